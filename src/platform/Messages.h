@@ -1,0 +1,15 @@
+#pragma once
+// The program's string table: every message that the player shows to the
+// user, word for word. Append new entries; never reword an existing one.
+
+namespace vandrel::Messages {
+
+inline constexpr const char* StreamReadError = "Stream read error";
+inline constexpr const char* RuntimePackageNotFound = "RunTime Package not found. Install KITSETUP.exe";
+inline constexpr const char* StartupCaption = "Vandrel Studio";
+inline constexpr const char* DefaultGameTitle = "Untitled";
+inline constexpr const char* OutOfMemory = "Out of memory";
+inline constexpr const char* InvalidSwitch = "Invalid Switch";
+inline constexpr const char* InvalidVariable = "Invalid Variable";
+
+}  // namespace vandrel::Messages
