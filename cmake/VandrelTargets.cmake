@@ -26,7 +26,15 @@ function(vandrel_tests folder)
   set(target tests_${folder})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE vandrel_kit GTest::gtest GTest::gmock GTest::gtest_main)
+  # Each folder's tests link only that folder's library (and what it
+  # depends on), so one layer can be built and tested while another is
+  # still being written.
+  if(folder STREQUAL "app")
+    set(library vandrel_kit)
+  else()
+    set(library vandrel_${folder})
+  endif()
+  target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     VANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VANDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
