@@ -1,0 +1,19 @@
+#pragma once
+// Conversions between the game data's Shift-JIS (code page 932) byte strings
+// and UTF-8, for file names, window captions and message boxes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vandrel::platform {
+
+// The UTF-8 form of a Shift-JIS byte string; nothing when the bytes are not
+// valid Shift-JIS.
+[[nodiscard]] std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis);
+
+// The Shift-JIS form of a UTF-8 string; nothing when the text is not valid
+// UTF-8 or holds a character that Shift-JIS cannot encode.
+[[nodiscard]] std::optional<std::string> Utf8ToShiftJis(std::string_view utf8);
+
+}  // namespace vandrel::platform
