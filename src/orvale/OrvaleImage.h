@@ -1,0 +1,71 @@
+#pragma once
+// Small value types shared by the graphics library: rectangles, palette
+// entries and the decoded image that the file readers produce and the
+// writers consume.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+
+namespace vandrel {
+
+// A rectangle with exclusive right and bottom edges.
+struct OrvaleRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    [[nodiscard]] constexpr int Width() const { return Right - Left; }
+    [[nodiscard]] constexpr int Height() const { return Bottom - Top; }
+    [[nodiscard]] constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool operator==(const OrvaleRect&) const = default;
+};
+
+// One palette entry; Flags is kept only so that palettes round-trip.
+struct OrvalePaletteEntry {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    std::uint8_t Flags = 0;
+    bool operator==(const OrvalePaletteEntry&) const = default;
+};
+
+using OrvalePalette = std::array<OrvalePaletteEntry, 256>;
+
+// A decoded image. 8 bits per pixel holds palette indices; 24 bits per pixel
+// holds blue, green, red per pixel. Other depths are only described (the BMP
+// reader reports them so that the sheet loader can refuse them); their
+// Pixels stay empty. Rows are top row first with no gap between rows.
+struct OrvaleImage {
+    int Width = 0;
+    int Height = 0;
+    int BitsPerPixel = 8;
+    // The number of palette entries the file itself carried (for reports).
+    int PaletteSize = 0;
+    OrvalePalette Palette{};
+    std::vector<std::uint8_t> Pixels;
+
+    [[nodiscard]] int RowBytes() const { return Width * ((BitsPerPixel + 7) / 8); }
+    [[nodiscard]] std::uint8_t* Row(int y) { return Pixels.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    [[nodiscard]] const std::uint8_t* Row(int y) const {
+        return Pixels.data() + static_cast<std::size_t>(y) * RowBytes();
+    }
+};
+
+// An image file that is malformed or of a kind the library does not read.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Largest width or height the readers accept, and the largest pixel count:
+// far above any game graphic, small enough that a hostile header cannot make
+// the reader allocate more than a few hundred megabytes.
+inline constexpr std::uint32_t kMaxImageSide = 32768;
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
+
+}  // namespace vandrel
