@@ -12,4 +12,12 @@ inline constexpr const char* OutOfMemory = "Out of memory";
 inline constexpr const char* InvalidSwitch = "Invalid Switch";
 inline constexpr const char* InvalidVariable = "Invalid Variable";
 
+inline constexpr const char* BitmapEmpty = "A bitmap is empty";
+inline constexpr const char* ImageFormatIllegal = "An image format is illegal";
+inline constexpr const char* InvalidXyzImage = "Invalid XYZ Image";
+inline constexpr const char* ZlibError = "Zlib Error";
+inline constexpr const char* InvalidPngImage = "Invalid PNG Image";
+inline constexpr const char* UnsupportedPngImage = "Unsupported PNG Image";
+inline constexpr const char* InvalidBmpImage = "Invalid BMP Image";
+
 }  // namespace vandrel::Messages
