@@ -1,0 +1,533 @@
+#include "data/Catalog.h"
+
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+
+namespace vandrel {
+
+namespace {
+
+[[noreturn]] void RaiseAt(std::size_t offset, const std::string& what) {
+    throw EReadError("offset " + std::to_string(offset) + ": " + what);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ByteStream
+
+ByteStream ByteStream::FromFile(const std::string& path) {
+    return ByteStream(platform::ReadWholeFile(path));
+}
+
+void ByteStream::Require(std::size_t count, const char* what) const {
+    if (count > Remaining()) {
+        RaiseAt(position_, std::string(what) + " needs " + std::to_string(count) + " bytes, " +
+                               std::to_string(Remaining()) + " remain");
+    }
+}
+
+void ByteStream::Read(void* target, std::size_t count) {
+    Require(count, "read");
+    if (count != 0) std::memcpy(target, bytes_.data() + position_, count);
+    position_ += count;
+}
+
+void ByteStream::Write(const void* source, std::size_t count) {
+    if (count == 0) return;
+    if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
+    std::memcpy(bytes_.data() + position_, source, count);
+    position_ += count;
+}
+
+void ByteStream::SetPosition(std::size_t position) {
+    if (position > bytes_.size()) RaiseAt(position, "seek past the end");
+    position_ = position;
+}
+
+void ByteStream::Clear() {
+    bytes_.clear();
+    position_ = 0;
+}
+
+std::vector<std::uint8_t> ByteStream::TakeBytes() {
+    position_ = 0;
+    return std::move(bytes_);
+}
+
+std::uint8_t ByteStream::ReadU8() {
+    std::uint8_t value;
+    Read(&value, 1);
+    return value;
+}
+
+std::uint16_t ByteStream::ReadU16() {
+    std::uint8_t b[2];
+    Read(b, 2);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::uint32_t ByteStream::ReadU32() {
+    std::uint8_t b[4];
+    Read(b, 4);
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+double ByteStream::ReadDouble() {
+    const std::uint64_t low = ReadU32();
+    const std::uint64_t high = ReadU32();
+    return std::bit_cast<double>(low | (high << 32));
+}
+
+void ByteStream::WriteU16(std::uint16_t value) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    Write(b, 2);
+}
+
+void ByteStream::WriteU32(std::uint32_t value) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    Write(b, 4);
+}
+
+void ByteStream::WriteDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    WriteU32(static_cast<std::uint32_t>(bits));
+    WriteU32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+// ------------------------------------------------------ compressed integers
+
+std::int32_t ReadCompressedInt(ByteStream& stream) {
+    std::uint32_t value = 0;
+    std::uint8_t byte;
+    do {
+        byte = stream.ReadU8();
+        value = (value << 7) | (byte & 0x7Fu);
+    } while (byte & 0x80u);
+    return static_cast<std::int32_t>(value);
+}
+
+int CompressedIntSize(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    int size = 1;
+    for (int i = 1; i <= 4; ++i) {
+        if ((bits >> (7 * i)) != 0) size = i + 1;
+    }
+    return size;
+}
+
+void WriteCompressedInt(ByteStream& stream, std::int32_t value, bool withLength) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    const int size = CompressedIntSize(value);
+    std::uint8_t bytes[6];
+    int n = 0;
+    if (withLength) bytes[n++] = static_cast<std::uint8_t>(size);
+    for (int group = size - 1; group >= 0; --group) {
+        auto byte = static_cast<std::uint8_t>((bits >> (7 * group)) & 0x7Fu);
+        if (group != 0) byte |= 0x80u;
+        bytes[n++] = byte;
+    }
+    stream.Write(bytes, static_cast<std::size_t>(n));
+}
+
+std::string ReadLcfString(ByteStream& stream) {
+    const std::size_t start = stream.Position();
+    const std::int32_t length = ReadCompressedInt(stream);
+    if (length < 0) RaiseAt(start, "negative string length " + std::to_string(length));
+    stream.Require(static_cast<std::size_t>(length), "string");
+    std::string text(static_cast<std::size_t>(length), '\0');
+    stream.Read(text.data(), text.size());
+    return text;
+}
+
+void WriteLcfString(ByteStream& stream, const std::string& text) {
+    WriteCompressedInt(stream, static_cast<std::int32_t>(text.size()));
+    stream.Write(text.data(), text.size());
+}
+
+// ----------------------------------------------------------- TCatalogVarData
+
+void TCatalogVarData::Integer(std::int32_t* field, std::int32_t def, const char* name) {
+    Kind = TChunkKind::ckInteger;
+    Target = field;
+    Size = 0;
+    IntDefault = def;
+    Name = name;
+}
+
+void TCatalogVarData::Flag(std::uint8_t* field, std::uint8_t def, const char* name) {
+    Kind = TChunkKind::ckFlag;
+    Target = field;
+    Size = 1;
+    ByteDefault = def;
+    FlagIsBool = false;
+    Name = name;
+}
+
+void TCatalogVarData::Flag(bool* field, bool def, const char* name) {
+    Kind = TChunkKind::ckFlag;
+    Target = field;
+    Size = 1;
+    ByteDefault = def ? 1 : 0;
+    FlagIsBool = true;
+    Name = name;
+}
+
+void TCatalogVarData::Double(double* field, double def, const char* name) {
+    Kind = TChunkKind::ckDouble;
+    Target = field;
+    Size = 8;
+    DoubleDefault = def;
+    Name = name;
+}
+
+void TCatalogVarData::String(std::string* field, bool skipIfEmpty, const char* name) {
+    Kind = TChunkKind::ckString;
+    Target = field;
+    Size = 0;
+    SkipIfEmpty = skipIfEmpty;
+    Name = name;
+}
+
+void TCatalogVarData::Block(void* field, std::int32_t size, const char* name) {
+    Generic(TChunkKind::ckBlock, field, size, name);
+}
+
+void TCatalogVarData::Buffer(std::vector<std::uint8_t>* field, const char* name) {
+    Generic(TChunkKind::ckBuffer, field, static_cast<std::int32_t>(field->size()), name);
+}
+
+void TCatalogVarData::List(TCatalog* list, const char* name) {
+    Generic(TChunkKind::ckList, list, 0, name);
+}
+
+void TCatalogVarData::Record(TCatalogBaseItem* record, const char* name) {
+    Generic(TChunkKind::ckRecord, record, 0, name);
+}
+
+void TCatalogVarData::Generic(TChunkKind kind, void* target, std::int32_t size, const char* name) {
+    Kind = kind;
+    Target = target;
+    Size = size;
+    IntDefault = 2147483647;
+    Name = name;
+}
+
+// ---------------------------------------------------------- TCatalogBaseItem
+
+namespace {
+
+// An integer chunk's value must lie inside its payload; a compressed integer
+// running past the payload (possible only in a damaged chunk) is ignored like
+// a fixed-size chunk of the wrong size, so the reader never has to step back.
+std::optional<std::int32_t> ReadCompressedIntWithin(ByteStream& stream, std::size_t end) {
+    std::uint32_t value = 0;
+    while (stream.Position() < end) {
+        const std::uint8_t byte = stream.ReadU8();
+        value = (value << 7) | (byte & 0x7Fu);
+        if ((byte & 0x80u) == 0) return static_cast<std::int32_t>(value);
+    }
+    return std::nullopt;
+}
+
+void ReadFixed(ByteStream& stream, const TCatalogVarData& data) {
+    switch (data.Kind) {
+        case TChunkKind::ckFlag: {
+            const std::uint8_t byte = stream.ReadU8();
+            if (data.FlagIsBool) {
+                *static_cast<bool*>(data.Target) = byte != 0;
+            } else {
+                *static_cast<std::uint8_t*>(data.Target) = byte;
+            }
+            break;
+        }
+        case TChunkKind::ckDouble:
+            *static_cast<double*>(data.Target) = stream.ReadDouble();
+            break;
+        default:
+            stream.Read(data.Target, static_cast<std::size_t>(data.Size));
+            break;
+    }
+}
+
+void LoadPayload(ByteStream& stream, const TCatalogVarData& data, std::size_t length) {
+    const std::size_t end = stream.Position() + length;
+    switch (data.Kind) {
+        case TChunkKind::ckInteger:
+            if (auto value = ReadCompressedIntWithin(stream, end)) *static_cast<std::int32_t*>(data.Target) = *value;
+            break;
+        case TChunkKind::ckBlock:
+        case TChunkKind::ckFlag:
+        case TChunkKind::ckDouble:
+            if (static_cast<std::int64_t>(length) == data.Size) ReadFixed(stream, data);
+            break;
+        case TChunkKind::ckBuffer: {
+            auto& buffer = *static_cast<std::vector<std::uint8_t>*>(data.Target);
+            buffer.resize(length);
+            stream.Read(buffer.data(), length);
+            break;
+        }
+        case TChunkKind::ckString: {
+            auto& text = *static_cast<std::string*>(data.Target);
+            text.resize(length);
+            stream.Read(text.data(), length);
+            break;
+        }
+        case TChunkKind::ckList:
+            static_cast<TCatalog*>(data.Target)->LoadFromStream(stream);
+            break;
+        case TChunkKind::ckRecord:
+            static_cast<TCatalogBaseItem*>(data.Target)->LoadFromStream(stream);
+            break;
+        case TChunkKind::ckNone:
+            break;
+    }
+}
+
+bool IsLeftOut(const TCatalogVarData& data) {
+    switch (data.Kind) {
+        case TChunkKind::ckNone:
+            return true;
+        case TChunkKind::ckInteger:
+            return *static_cast<const std::int32_t*>(data.Target) == data.IntDefault;
+        case TChunkKind::ckFlag: {
+            const std::uint8_t byte = data.FlagIsBool ? (*static_cast<const bool*>(data.Target) ? 1 : 0)
+                                                      : *static_cast<const std::uint8_t*>(data.Target);
+            return byte == data.ByteDefault;
+        }
+        case TChunkKind::ckDouble:
+            return *static_cast<const double*>(data.Target) == data.DoubleDefault;
+        case TChunkKind::ckString:
+            return data.SkipIfEmpty && static_cast<const std::string*>(data.Target)->empty();
+        default:
+            return false;
+    }
+}
+
+void WriteSized(ByteStream& stream, const void* bytes, std::size_t size) {
+    WriteCompressedInt(stream, static_cast<std::int32_t>(size));
+    stream.Write(bytes, size);
+}
+
+void SavePayload(ByteStream& stream, const TCatalogVarData& data, ByteStream& scratch) {
+    switch (data.Kind) {
+        case TChunkKind::ckInteger:
+            WriteCompressedInt(stream, *static_cast<const std::int32_t*>(data.Target), true);
+            break;
+        case TChunkKind::ckFlag: {
+            const std::uint8_t byte = data.FlagIsBool ? (*static_cast<const bool*>(data.Target) ? 1 : 0)
+                                                      : *static_cast<const std::uint8_t*>(data.Target);
+            WriteSized(stream, &byte, 1);
+            break;
+        }
+        case TChunkKind::ckDouble: {
+            WriteCompressedInt(stream, 8);
+            stream.WriteDouble(*static_cast<const double*>(data.Target));
+            break;
+        }
+        case TChunkKind::ckBlock:
+            WriteSized(stream, data.Target, static_cast<std::size_t>(data.Size));
+            break;
+        case TChunkKind::ckBuffer: {
+            const auto& buffer = *static_cast<const std::vector<std::uint8_t>*>(data.Target);
+            WriteSized(stream, buffer.data(), buffer.size());
+            break;
+        }
+        case TChunkKind::ckString:
+            WriteLcfString(stream, *static_cast<const std::string*>(data.Target));
+            break;
+        case TChunkKind::ckList:
+        case TChunkKind::ckRecord:
+            scratch.Clear();
+            if (data.Kind == TChunkKind::ckList) {
+                static_cast<TCatalog*>(data.Target)->SaveToStream(scratch);
+            } else {
+                static_cast<TCatalogBaseItem*>(data.Target)->SaveToStream(scratch);
+            }
+            WriteSized(stream, scratch.Bytes().data(), scratch.Size());
+            break;
+        case TChunkKind::ckNone:
+            break;
+    }
+}
+
+}  // namespace
+
+void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
+    if (&source == this) return;
+    ByteStream scratch;
+    // Saving only re-encodes derived forms; the source's content is unchanged.
+    const_cast<TCatalogBaseItem&>(source).SaveToStream(scratch);
+    scratch.SetPosition(0);
+    LoadFromStream(scratch);
+}
+
+void TCatalogBaseItem::LoadFromStream(ByteStream& stream) {
+    Reset();
+    for (;;) {
+        const std::size_t chunkStart = stream.Position();
+        const std::int32_t id = ReadCompressedInt(stream);
+        if (id == 0) break;
+        const std::int32_t length = ReadCompressedInt(stream);
+        if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) {
+            RaiseAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
+                                    " with " + std::to_string(stream.Remaining()) + " bytes left");
+        }
+        TCatalogVarData data;
+        data.ChunkLength = length;
+        DescribeChunk(id, data, true);
+        const std::size_t end = stream.Position() + static_cast<std::size_t>(length);
+        LoadPayload(stream, data, static_cast<std::size_t>(length));
+        // A nested object that read beyond its chunk leaves the reader where
+        // it stopped: stepping back would parse the same bytes again.
+        if (stream.Position() < end) stream.SetPosition(end);
+    }
+    AfterLoad();
+}
+
+void TCatalogBaseItem::SaveToStream(ByteStream& stream) {
+    BeforeSave();
+    ByteStream scratch;
+    for (int id = 1; id <= 999; ++id) {
+        TCatalogVarData data;
+        DescribeChunk(id, data, false);
+        if (IsLeftOut(data)) continue;
+        WriteCompressedInt(stream, id);
+        SavePayload(stream, data, scratch);
+    }
+    WriteCompressedInt(stream, 0);
+}
+
+std::vector<std::uint8_t> TCatalogBaseItem::SaveToBytes() {
+    ByteStream stream;
+    SaveToStream(stream);
+    return stream.TakeBytes();
+}
+
+// ------------------------------------------------------------------ TCatalog
+
+void TCatalog::LoadItem(int index, ByteStream& stream) {
+    items_[static_cast<std::size_t>(index)]->LoadFromStream(stream);
+}
+
+void TCatalog::SaveItem(int index, ByteStream& stream) {
+    items_[static_cast<std::size_t>(index)]->SaveToStream(stream);
+}
+
+void TCatalog::Assign(const TCatalog& source) {
+    if (&source == this) return;
+    Clear();
+    for (const auto& element : source.items_) Obtain(element->Id).Assign(*element);
+}
+
+void TCatalog::LoadFromStream(ByteStream& stream) {
+    Clear();
+    try {
+        const std::size_t start = stream.Position();
+        const std::int32_t count = ReadCompressedInt(stream);
+        // Every element takes at least its id byte and its closing 00.
+        if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / 2) {
+            RaiseAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
+                               " bytes left");
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::int32_t id = ReadCompressedInt(stream);
+            LoadItem(ObtainIndex(id), stream);
+        }
+    } catch (...) {
+        Clear();
+        throw;
+    }
+}
+
+void TCatalog::SaveToStream(ByteStream& stream) {
+    WriteCompressedInt(stream, Count());
+    for (int index = 0; index < Count(); ++index) {
+        WriteCompressedInt(stream, items_[static_cast<std::size_t>(index)]->Id);
+        SaveItem(index, stream);
+    }
+}
+
+TCatalogItem* TCatalog::Items(int index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    return items_[static_cast<std::size_t>(index)].get();
+}
+
+const TCatalogItem* TCatalog::Items(int index) const {
+    return const_cast<TCatalog*>(this)->Items(index);
+}
+
+TCatalogItem* TCatalog::Find(std::int32_t id) {
+    if (items_.empty() || id > items_.back()->Id) return nullptr;
+    if (id >= 1 && id <= Count() && items_[static_cast<std::size_t>(id - 1)]->Id == id) {
+        return items_[static_cast<std::size_t>(id - 1)].get();
+    }
+    for (const auto& element : items_) {
+        if (element->Id == id) return element.get();
+    }
+    return nullptr;
+}
+
+const TCatalogItem* TCatalog::Find(std::int32_t id) const {
+    return const_cast<TCatalog*>(this)->Find(id);
+}
+
+int TCatalog::ObtainIndex(std::int32_t id) {
+    if (!items_.empty() && id <= items_.back()->Id) {
+        for (std::size_t index = 0; index < items_.size(); ++index) {
+            if (items_[index]->Id == id) return static_cast<int>(index);
+            if (items_[index]->Id > id) {
+                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), CreateItem(id));
+                return static_cast<int>(index);
+            }
+        }
+    }
+    items_.push_back(CreateItem(id));
+    return Count() - 1;
+}
+
+TCatalogItem& TCatalog::Obtain(std::int32_t id) {
+    return *items_[static_cast<std::size_t>(ObtainIndex(id))];
+}
+
+TCatalogItem& TCatalog::Append() {
+    const std::int32_t id = items_.empty() ? 1 : items_.back()->Id + 1;
+    items_.push_back(CreateItem(id));
+    return *items_.back();
+}
+
+void TCatalog::Delete(std::int32_t id) {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        if (items_[index]->Id != id) continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        for (std::size_t after = index; after < items_.size(); ++after) items_[after]->SetId(items_[after]->Id - 1);
+        return;
+    }
+}
+
+std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
+    return factory_(id);
+}
+
+std::vector<std::uint8_t> TCatalog::SaveToBytes() {
+    ByteStream stream;
+    SaveToStream(stream);
+    return stream.TakeBytes();
+}
+
+TCatalogItem& TCatalog::FindOrRaise(std::int32_t id, const char* message) {
+    TCatalogItem* element = Find(id);
+    if (element == nullptr) throw Exception(message);
+    return *element;
+}
+
+const TCatalogItem& TCatalog::FindOrRaise(std::int32_t id, const char* message) const {
+    return const_cast<TCatalog*>(this)->FindOrRaise(id, message);
+}
+
+}  // namespace vandrel

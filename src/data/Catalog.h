@@ -1,0 +1,328 @@
+#pragma once
+// The chunked record encoding shared by every data file (database, map tree,
+// maps, save files) and the three bases every record derives from.
+//
+//   compressed integer  7-bit groups, most significant first, bit 7 set on
+//                       every byte but the last
+//   string              compressed length, then the raw bytes (Shift-JIS,
+//                       treated as opaque)
+//   chunk               compressed id (>= 1), compressed payload length,
+//                       payload
+//   record              chunks, then the single byte 00
+//   list                compressed count, then (compressed id, record) pairs
+//
+// A derived record supplies one function, DescribeChunk, that maps each chunk
+// id to a field; loading, saving, copying, and the generic JSON walker of
+// vandrel-kit are all driven by it. A typical record:
+//
+//   void TLcfMusic::DescribeChunk(int id, TCatalogVarData& data, bool) {
+//       switch (id) {
+//           case 1: data.String(&FileName, false, "fileName"); break;
+//           case 3: data.Integer(&Volume, 100, "volume"); break;
+//       }
+//   }
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vandrel {
+
+class TCatalog;
+class TCatalogBaseItem;
+
+// A growable byte buffer with a read/write position. Every read goes through
+// one checked primitive: asking for more bytes than remain raises EReadError
+// ("Stream read error") without moving the position. Files are parsed by
+// loading them whole into one of these first.
+class ByteStream {
+public:
+    ByteStream() = default;
+    explicit ByteStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit ByteStream(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+
+    // The whole file at `path` (platform::ReadWholeFile; EFileError when it
+    // cannot be read), positioned at 0.
+    [[nodiscard]] static ByteStream FromFile(const std::string& path);
+
+    // The one read primitive: copies `count` bytes or raises EReadError.
+    void Read(void* target, std::size_t count);
+    // Writes at the position, growing the buffer as needed.
+    void Write(const void* source, std::size_t count);
+
+    [[nodiscard]] std::size_t Position() const { return position_; }
+    // Any position up to Size() is allowed; raises EReadError beyond it.
+    void SetPosition(std::size_t position);
+    [[nodiscard]] std::size_t Size() const { return bytes_.size(); }
+    [[nodiscard]] std::size_t Remaining() const { return bytes_.size() - position_; }
+    // Empties the buffer and rewinds (a scratch stream is reused this way).
+    void Clear();
+
+    [[nodiscard]] const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    [[nodiscard]] std::vector<std::uint8_t> TakeBytes();
+
+    // Fixed-size little-endian helpers on top of Read/Write.
+    [[nodiscard]] std::uint8_t ReadU8();
+    [[nodiscard]] std::uint16_t ReadU16();
+    [[nodiscard]] std::uint32_t ReadU32();
+    [[nodiscard]] std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
+    [[nodiscard]] double ReadDouble();
+    void WriteU8(std::uint8_t value) { Write(&value, 1); }
+    void WriteU16(std::uint16_t value);
+    void WriteU32(std::uint32_t value);
+    void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
+    void WriteDouble(double value);
+
+    // Raises EReadError (detail naming the offset) unless `count` bytes remain.
+    // Use it before allocating anything whose size comes from the data.
+    void Require(std::size_t count, const char* what) const;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+// Compressed integer. Reading accumulates in unsigned 32 bits (any number of
+// bytes; the low 32 bits are kept) and returns the signed value.
+[[nodiscard]] std::int32_t ReadCompressedInt(ByteStream& stream);
+// Writes 1..5 bytes; negative values take 5. With `withLength` a byte holding
+// the encoded size comes first (the payload form of an integer chunk).
+void WriteCompressedInt(ByteStream& stream, std::int32_t value, bool withLength = false);
+// Number of bytes WriteCompressedInt uses for `value` (without the length byte).
+[[nodiscard]] int CompressedIntSize(std::int32_t value);
+
+// Length-prefixed byte string; a length beyond the remaining bytes raises
+// EReadError before anything is allocated.
+[[nodiscard]] std::string ReadLcfString(ByteStream& stream);
+void WriteLcfString(ByteStream& stream, const std::string& text);
+
+// The kind of a described chunk. The numbers are internal, never stored.
+enum class TChunkKind : std::uint8_t {
+    ckInteger = 0,
+    ckBlock = 1,
+    ckBuffer = 2,
+    ckString = 3,
+    ckList = 4,
+    ckRecord = 5,
+    ckFlag = 6,
+    ckDouble = 7,
+    ckNone = 8,
+};
+
+// What a record says about one chunk id. Fill it with exactly one helper
+// call; leaving it untouched (Kind ckNone) means "no such chunk": the chunk
+// is skipped when read and never written.
+//
+// Every helper takes the field's role name in camelCase ("titleMusic"). The
+// name is the field's key in vandrel-kit's JSON, so it must be unique within
+// the record and must not be "id" in a list element. It must point to storage
+// that outlives the call (a string literal).
+struct TCatalogVarData {
+    TChunkKind Kind = TChunkKind::ckNone;
+    // The field: int32_t* (ckInteger), raw bytes of Size (ckBlock),
+    // std::vector<uint8_t>* (ckBuffer), std::string* (ckString),
+    // TCatalog* (ckList), TCatalogBaseItem* (ckRecord), uint8_t* or bool*
+    // (ckFlag, see FlagIsBool), double* (ckDouble).
+    void* Target = nullptr;
+    // ckBlock: the exact payload length; ckBuffer: the current length;
+    // ckFlag 1; ckDouble 8; otherwise 0.
+    std::int32_t Size = 0;
+    std::int32_t IntDefault = 2147483647;
+    std::uint8_t ByteDefault = 0;
+    double DoubleDefault = 0.0;
+    bool SkipIfEmpty = false;
+    const char* Name = nullptr;
+    // ckFlag only: the target is a bool (any non-zero byte reads as true and
+    // true is written as 1).
+    bool FlagIsBool = false;
+    // Set by the loader before a reading description: the payload length of
+    // the chunk about to be read. A record that prepares storage from
+    // earlier fields can compare its expected size with it before
+    // allocating. -1 when not reading from a stream.
+    std::int64_t ChunkLength = -1;
+
+    // An integer chunk, left out when saving while the value equals `def`.
+    void Integer(std::int32_t* field, std::int32_t def, const char* name);
+    // A one-byte chunk, read only when its length is 1, left out while equal to `def`.
+    void Flag(std::uint8_t* field, std::uint8_t def, const char* name);
+    void Flag(bool* field, bool def, const char* name);
+    // An 8-byte little-endian IEEE double, read only when its length is 8.
+    void Double(double* field, double def, const char* name);
+    // A string chunk; with skipIfEmpty an empty string is not written.
+    void String(std::string* field, bool skipIfEmpty, const char* name);
+    // Exactly `size` raw bytes at `field`, read only when the chunk has that
+    // length (otherwise the field keeps its reset value); always written.
+    void Block(void* field, std::int32_t size, const char* name);
+    // Raw bytes of any length; resized to the chunk's length when read.
+    void Buffer(std::vector<std::uint8_t>* field, const char* name);
+    // A nested list owned by the record; it loads and saves itself.
+    void List(TCatalog* list, const char* name);
+    // A nested record owned by the record; it loads and saves itself.
+    void Record(TCatalogBaseItem* record, const char* name);
+    // Kind, target and size given directly; the integer default is then
+    // 2147483647 (the field is written whenever it holds anything else).
+    void Generic(TChunkKind kind, void* target, std::int32_t size, const char* name);
+};
+
+// Base of every record.
+//
+// Lifetime: a record owns the nested lists and records it creates in its
+// constructor for its whole life; loading refills them in place, so
+// references to them stay valid across reloads. Records are not copyable;
+// copy content with Assign.
+class TCatalogBaseItem {
+public:
+    TCatalogBaseItem() = default;
+    TCatalogBaseItem(const TCatalogBaseItem&) = delete;
+    TCatalogBaseItem& operator=(const TCatalogBaseItem&) = delete;
+    virtual ~TCatalogBaseItem() = default;
+
+    // Fills `data` for the field stored under `id`, or leaves it untouched.
+    // Called with reading=true once per chunk met while loading (in file
+    // order) and with reading=false for every id 1..999 while saving or
+    // dumping. With reading=true a record may prepare storage whose size
+    // depends on fields read before (check data.ChunkLength first). With
+    // reading=false it must not change the record's content.
+    virtual void DescribeChunk(int id, TCatalogVarData& data, bool reading) = 0;
+
+    // Restores every field to its default and resets or clears the nested
+    // objects. Derived constructors call their own Reset (a virtual call
+    // from the base constructor would not reach them); a derived Reset calls
+    // its base's first.
+    virtual void Reset() {}
+
+    // Copies `source` by serialising it into a scratch stream and loading
+    // that. Records with a field-by-field copy override it (and do nothing
+    // when `source` is of another class).
+    virtual void Assign(const TCatalogBaseItem& source);
+
+    // Reset, then chunks until the closing 00. Unknown chunks and chunks of
+    // a fixed size that does not match are skipped. A chunk length that is
+    // negative or runs past the end of the stream raises EReadError at once.
+    // If a nested object consumes more than its chunk's length, reading goes
+    // on where it stopped: the reader never moves backwards. A failure
+    // leaves the fields read so far and the reset values for the rest.
+    // Calls AfterLoad on success.
+    virtual void LoadFromStream(ByteStream& stream);
+
+    // Calls BeforeSave, then writes the described chunks in id order
+    // 1..999 and the closing 00, leaving out fields at their defaults.
+    virtual void SaveToStream(ByteStream& stream);
+
+    // Hooks for records that keep a decoded form beside the stored bytes
+    // (scripts, move routes): AfterLoad decodes once every chunk is in,
+    // BeforeSave re-encodes before anything is described for writing. The
+    // JSON walker calls them too, around its own reading and writing.
+    virtual void AfterLoad() {}
+    virtual void BeforeSave() {}
+
+    // Serialises this record alone (a convenience for tests and tools).
+    [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
+};
+
+// A record that is an element of a list.
+class TCatalogItem : public TCatalogBaseItem {
+public:
+    explicit TCatalogItem(std::int32_t id) : Id(id) {}
+
+    // Clears Name; the id is left alone.
+    void Reset() override { Name.clear(); }
+    virtual void SetId(std::int32_t id) { Id = id; }
+
+    std::int32_t Id;
+    // Many records store it as their chunk 1 (skip-if-empty); the base does not.
+    std::string Name;
+};
+
+// An id-ordered list that owns its elements. Elements are created only by
+// the list (Obtain, Append), through the factory given at construction,
+// which plays the role of the item class's virtual constructor. Loading
+// frees and recreates the elements, so pointers to elements do not survive a
+// reload while references to the list itself do.
+class TCatalog {
+public:
+    using ItemFactory = std::function<std::unique_ptr<TCatalogItem>(std::int32_t id)>;
+
+    explicit TCatalog(ItemFactory factory) : factory_(std::move(factory)) {}
+    TCatalog(const TCatalog&) = delete;
+    TCatalog& operator=(const TCatalog&) = delete;
+    virtual ~TCatalog() = default;
+
+    // The element at list position `index` loads or saves itself.
+    virtual void LoadItem(int index, ByteStream& stream);
+    virtual void SaveItem(int index, ByteStream& stream);
+
+    // Clears, then for each element of `source` in order obtains the element
+    // with the same id and assigns the source element to it.
+    virtual void Assign(const TCatalog& source);
+
+    // Clear, count, then (id, record) pairs; a repeated id reloads the same
+    // element. A count that cannot fit in the remaining bytes (each element
+    // takes at least two) raises EReadError before anything is created. Any
+    // failure clears the list before the error propagates.
+    virtual void LoadFromStream(ByteStream& stream);
+    // Count, then each element's id and record in list order.
+    virtual void SaveToStream(ByteStream& stream);
+
+    void Clear() { items_.clear(); }
+    [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+    // The element at 0-based position `index`, or nullptr when out of range.
+    [[nodiscard]] TCatalogItem* Items(int index);
+    [[nodiscard]] const TCatalogItem* Items(int index) const;
+    // The element with `id`, or nullptr.
+    [[nodiscard]] TCatalogItem* Find(std::int32_t id);
+    [[nodiscard]] const TCatalogItem* Find(std::int32_t id) const;
+    // The element with `id`, created in its sorted place when absent.
+    TCatalogItem& Obtain(std::int32_t id);
+    // A new element with the last id + 1 (or 1), at the end.
+    TCatalogItem& Append();
+    // Frees the element with `id` and renumbers the ones after it down by one.
+    void Delete(std::int32_t id);
+
+    // A new, detached element of this list's item class (for tools).
+    [[nodiscard]] std::unique_ptr<TCatalogItem> CreateItem(std::int32_t id) const;
+
+    [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
+
+protected:
+    // Find for checked lookups: the element or an Exception with `message`.
+    [[nodiscard]] TCatalogItem& FindOrRaise(std::int32_t id, const char* message);
+    [[nodiscard]] const TCatalogItem& FindOrRaise(std::int32_t id, const char* message) const;
+
+private:
+    // Position of the element with `id`, created in its sorted place when absent.
+    int ObtainIndex(std::int32_t id);
+
+    ItemFactory factory_;
+    std::vector<std::unique_ptr<TCatalogItem>> items_;
+};
+
+// A list whose elements are TItem (a TCatalogItem with an (int32_t id)
+// constructor), with typed access.
+template <class TItem>
+class TCatalogOf : public TCatalog {
+public:
+    TCatalogOf() : TCatalog([](std::int32_t id) { return std::make_unique<TItem>(id); }) {}
+
+    [[nodiscard]] TItem* Items(int index) { return static_cast<TItem*>(TCatalog::Items(index)); }
+    [[nodiscard]] const TItem* Items(int index) const { return static_cast<const TItem*>(TCatalog::Items(index)); }
+    [[nodiscard]] TItem* Find(std::int32_t id) { return static_cast<TItem*>(TCatalog::Find(id)); }
+    [[nodiscard]] const TItem* Find(std::int32_t id) const { return static_cast<const TItem*>(TCatalog::Find(id)); }
+    TItem& Obtain(std::int32_t id) { return static_cast<TItem&>(TCatalog::Obtain(id)); }
+    TItem& Append() { return static_cast<TItem&>(TCatalog::Append()); }
+
+protected:
+    // For the checked lookups of concrete lists ("Invalid Switch", ...).
+    [[nodiscard]] TItem& FindOrRaise(std::int32_t id, const char* message) {
+        return static_cast<TItem&>(TCatalog::FindOrRaise(id, message));
+    }
+    [[nodiscard]] const TItem& FindOrRaise(std::int32_t id, const char* message) const {
+        return static_cast<const TItem&>(TCatalog::FindOrRaise(id, message));
+    }
+};
+
+}  // namespace vandrel
