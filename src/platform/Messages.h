@@ -19,5 +19,15 @@ inline constexpr const char* ZlibError = "Zlib Error";
 inline constexpr const char* InvalidPngImage = "Invalid PNG Image";
 inline constexpr const char* UnsupportedPngImage = "Unsupported PNG Image";
 inline constexpr const char* InvalidBmpImage = "Invalid BMP Image";
+inline constexpr const char* InvalidHero = "Invalid Hero";
+inline constexpr const char* InvalidSkill = "Invalid Skill";
+inline constexpr const char* InvalidItem = "Invalid Item";
+inline constexpr const char* InvalidTerrain = "Invalid Terrain";
+inline constexpr const char* InvalidAttributeName = "Invalid Attribute Name";
+inline constexpr const char* InvalidCondition = "Invalid Condition";
+inline constexpr const char* InvalidNameOfBattleAnimations = "Invalid Name Of Battle Animations";
+inline constexpr const char* InvalidChipSetName = "Invalid ChipSet Name";
+inline constexpr const char* InvalidMonsterChara = "Invalid Monster Chara";
+inline constexpr const char* InvalidMonstersGroup = "Invalid Monsters Group";
 
 }  // namespace vandrel::Messages
