@@ -1,10 +1,162 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "orvale/OrvaleSheet.h"
 
 namespace vandrel {
 namespace {
+
+// ---- pixel kernels ---------------------------------------------------------
+// The four ways of writing a pixel (opaque or blended, with or without
+// index-0 transparency) are separate loops so that no per-pixel test picks
+// one of them.
+
+enum class BlitMode { Opaque, OpaqueKeyed, Blended, BlendedKeyed };
+
+// Blending works on red and blue spread into one 32-bit word (blue in bits
+// 0-12, red from bit 16) and green on its own, so each channel gets
+// (a·new + k·old) div 256 exactly.
+constexpr std::uint32_t SpreadRedBlue(std::uint32_t p) { return (p & 0x001F) | ((p & 0xF800) << 5); }
+constexpr std::uint32_t Green(std::uint32_t p) { return (p >> 5) & 0x3F; }
+
+struct BlendTable {
+    std::array<std::uint32_t, 256> redBlue;  // a·new, spread
+    std::array<std::uint32_t, 256> green;    // a·new
+    std::uint32_t keep;                      // k
+};
+
+inline std::uint16_t BlendPixel(const BlendTable& t, std::uint8_t c, std::uint16_t old) {
+    const std::uint32_t rb = (t.redBlue[c] + SpreadRedBlue(old) * t.keep) >> 8;
+    const std::uint32_t g = (t.green[c] + Green(old) * t.keep) >> 8;
+    return static_cast<std::uint16_t>(((rb >> 5) & 0xF800) | (g << 5) | (rb & 0x1F));
+}
+
+BlendTable MakeBlendTable(const TOrvaleSheet& sheet) {
+    BlendTable t{};
+    const std::uint32_t add = static_cast<std::uint32_t>(sheet.Opacity()) + 1;
+    t.keep = 256 - static_cast<std::uint32_t>(sheet.Opacity());
+    for (int c = 0; c < 256; ++c) {
+        t.redBlue[c] = SpreadRedBlue(sheet.ColorTable[c]) * add;
+        t.green[c] = Green(sheet.ColorTable[c]) * add;
+    }
+    return t;
+}
+
+BlitMode ModeOf(const TOrvaleSheet& sheet) {
+    if (sheet.Opacity() >= 255) return sheet.Transparent ? BlitMode::OpaqueKeyed : BlitMode::Opaque;
+    return sheet.Transparent ? BlitMode::BlendedKeyed : BlitMode::Blended;
+}
+
+// Everything a blit needs from the sheet, prepared once per call.
+struct Painter {
+    BlitMode mode;
+    const std::uint16_t* table;
+    BlendTable blend;
+
+    explicit Painter(TOrvaleSheet& sheet, int boardBrightness) : mode(BlitMode::Opaque), table(nullptr), blend{} {
+        if (sheet.TableBrightness != boardBrightness) {
+            sheet.TableBrightness = boardBrightness;
+            sheet.RebuildColorTable();
+        }
+        mode = ModeOf(sheet);
+        table = sheet.ColorTable.data();
+        if (mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed) blend = MakeBlendTable(sheet);
+    }
+
+    // A run of consecutive source pixels.
+    void Run(const std::uint8_t* source, std::uint16_t* dest, int count) const {
+        switch (mode) {
+            case BlitMode::Opaque:
+                for (int i = 0; i < count; ++i) dest[i] = table[source[i]];
+                break;
+            case BlitMode::OpaqueKeyed:
+                for (int i = 0; i < count; ++i) {
+                    if (const std::uint8_t c = source[i]) dest[i] = table[c];
+                }
+                break;
+            case BlitMode::Blended:
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, source[i], dest[i]);
+                break;
+            case BlitMode::BlendedKeyed:
+                for (int i = 0; i < count; ++i) {
+                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(blend, c, dest[i]);
+                }
+                break;
+        }
+    }
+
+    // A run whose source columns come from a column map.
+    void Mapped(const std::uint8_t* sourceRow, const int* columns, std::uint16_t* dest, int count) const {
+        switch (mode) {
+            case BlitMode::Opaque:
+                for (int i = 0; i < count; ++i) dest[i] = table[sourceRow[columns[i]]];
+                break;
+            case BlitMode::OpaqueKeyed:
+                for (int i = 0; i < count; ++i) {
+                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = table[c];
+                }
+                break;
+            case BlitMode::Blended:
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, sourceRow[columns[i]], dest[i]);
+                break;
+            case BlitMode::BlendedKeyed:
+                for (int i = 0; i < count; ++i) {
+                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(blend, c, dest[i]);
+                }
+                break;
+        }
+    }
+
+    void Pixel(std::uint8_t c, std::uint16_t& dest) const {
+        switch (mode) {
+            case BlitMode::Opaque: dest = table[c]; break;
+            case BlitMode::OpaqueKeyed: if (c) dest = table[c]; break;
+            case BlitMode::Blended: dest = BlendPixel(blend, c, dest); break;
+            case BlitMode::BlendedKeyed: if (c) dest = BlendPixel(blend, c, dest); break;
+        }
+    }
+};
+
+// Real coordinates from callers are turned into integers through here, so
+// that absurd values (huge zooms, NaN) can never overflow an int.
+constexpr double kCoordinateLimit = 1 << 29;
+
+int TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), -kCoordinateLimit, kCoordinateLimit));
+}
+
+int NearestInt(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(std::nearbyint(value), -kCoordinateLimit, kCoordinateLimit));
+}
+
+// Samples destination positions [destStart, destStart + destSize) onto the
+// source positions sourceStart + (i·sourceSize) div destSize, keeping only
+// those whose destination lies in [0, destLimit) and whose source lies in
+// [0, sourceLimit). The kept destinations are contiguous because the mapping
+// is monotone; returns the first one and fills `map` with the sources.
+int BuildAxisMap(int destStart, int destSize, int sourceStart, int sourceSize, int destLimit, int sourceLimit,
+                 std::vector<int>& map) {
+    map.clear();
+    const int first = std::max(destStart, 0);
+    const int last = static_cast<int>(std::min<std::int64_t>(std::int64_t{destStart} + destSize, destLimit));
+    int firstKept = first;
+    for (int d = first; d < last; ++d) {
+        const std::int64_t s = sourceStart + (std::int64_t{d} - destStart) * sourceSize / destSize;
+        if (s < 0 || s >= sourceLimit) {
+            if (map.empty()) {
+                firstKept = d + 1;
+                continue;
+            }
+            break;
+        }
+        map.push_back(static_cast<int>(s));
+    }
+    return firstKept;
+}
 
 int ScaleComponent(int component, int brightness) {
     if (brightness < 100) return component * brightness / 100;
@@ -80,6 +232,166 @@ void TOrvaleBoard::PresentTo(TOrvaleBoard& target, const OrvaleRect& destRect) c
         std::uint16_t* destRow = target.ScanLine(y);
         for (int x = left; x < right; ++x) {
             destRow[x] = sourceRow[static_cast<std::int64_t>(x - destRect.Left) * width_ / destWidth];
+        }
+    }
+}
+
+void TOrvaleBoard::DrawSheet(int x, int y, TOrvaleSheet& sheet, const OrvaleRect& sourceRect) {
+    int sx = sourceRect.Left;
+    int sy = sourceRect.Top;
+    int w = sourceRect.Width();
+    int h = sourceRect.Height();
+    if (sx < 0) { w += sx; x -= sx; sx = 0; }
+    if (sy < 0) { h += sy; y -= sy; sy = 0; }
+    w = std::min(w, sheet.Width() - sx);
+    h = std::min(h, sheet.Height() - sy);
+    if (x < 0) { w += x; sx -= x; x = 0; }
+    if (y < 0) { h += y; sy -= y; y = 0; }
+    w = std::min(w, width_ - x);
+    h = std::min(h, height_ - y);
+    if (w <= 0 || h <= 0) return;
+    const Painter painter(sheet, brightness_);
+    for (int row = 0; row < h; ++row) painter.Run(sheet.ScanLine(sy + row) + sx, ScanLine(y + row) + x, w);
+}
+
+void TOrvaleBoard::DrawSheetStretched(const OrvaleRect& destRect, TOrvaleSheet& sheet, const OrvaleRect& sourceRect) {
+    if (destRect.Width() == sourceRect.Width() && destRect.Height() == sourceRect.Height()) {
+        DrawSheet(destRect.Left, destRect.Top, sheet, sourceRect);
+        return;
+    }
+    if (destRect.Width() <= 0 || destRect.Height() <= 0) return;
+    // Both maps are measured from the unclipped rectangles; entries that
+    // fall outside the board or the sheet are dropped afterwards.
+    std::vector<int> columns;
+    std::vector<int> rows;
+    const int left = BuildAxisMap(destRect.Left, destRect.Width(), sourceRect.Left, sourceRect.Width(), width_,
+                                  sheet.Width(), columns);
+    const int top = BuildAxisMap(destRect.Top, destRect.Height(), sourceRect.Top, sourceRect.Height(), height_,
+                                 sheet.Height(), rows);
+    if (columns.empty() || rows.empty()) return;
+    const Painter painter(sheet, brightness_);
+    const int count = static_cast<int>(columns.size());
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        painter.Mapped(sheet.ScanLine(rows[j]), columns.data(), ScanLine(top + static_cast<int>(j)) + left, count);
+    }
+}
+
+void TOrvaleBoard::DrawSheetZoomed(double cx, double cy, double zoom, double halfHeight, double halfWidth,
+                                   const OrvaleRect& sourceRect, TOrvaleSheet& sheet) {
+    if (zoom == 1.0) {
+        DrawSheet(NearestInt(cx - halfWidth), NearestInt(cy - halfHeight), sheet, sourceRect);
+        return;
+    }
+    const OrvaleRect dest{NearestInt(cx - zoom * halfWidth), NearestInt(cy - zoom * halfHeight),
+                          NearestInt(cx + zoom * halfWidth), NearestInt(cy + zoom * halfHeight)};
+    DrawSheetStretched(dest, sheet, sourceRect);
+}
+
+void TOrvaleBoard::DrawSheetRotated(double cx, double cy, double zoom, std::uint8_t angle, double halfHeight,
+                                    double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet) {
+    if (!(zoom > 0)) return;
+    const double s = SineTable()[angle];
+    const double c = CosineTable()[angle];
+    const double w = sourceRect.Width();
+    const double h = sourceRect.Height();
+    const int x0 = TruncToInt(cx - zoom * (halfWidth * c - halfHeight * s));
+    const int y0 = TruncToInt(cy - zoom * (halfWidth * s + halfHeight * c));
+    const int x1 = TruncToInt(x0 + zoom * w * c);
+    const int y1 = TruncToInt(y0 + zoom * w * s);
+    const int x3 = TruncToInt(x0 - zoom * h * s);
+    const int y3 = TruncToInt(y0 + zoom * h * c);
+    const int x2 = TruncToInt(x3 + zoom * w * c);
+    const int y2 = TruncToInt(y3 + zoom * w * s);
+    const int left = std::max({std::min({x0, x1, x2, x3}), 0});
+    const int top = std::max({std::min({y0, y1, y2, y3}), 0});
+    const int right = std::min({std::max({x0, x1, x2, x3}) + 1, width_});
+    const int bottom = std::min({std::max({y0, y1, y2, y3}) + 1, height_});
+    if (left >= right || top >= bottom) return;
+
+    // Only source pixels inside both the source rectangle and the sheet are
+    // drawn.
+    const std::int64_t minU = std::max(sourceRect.Left, 0);
+    const std::int64_t minV = std::max(sourceRect.Top, 0);
+    const std::int64_t maxU = std::min(sourceRect.Right, sheet.Width());
+    const std::int64_t maxV = std::min(sourceRect.Bottom, sheet.Height());
+    if (minU >= maxU || minV >= maxV) return;
+
+    // 16.16 fixed point in 64 bits; the clamps keep absurd zooms from
+    // overflowing while stepping across at most a board's width.
+    static constexpr double kFixedLimit = 1e15;
+    auto fixed = [](double v) {
+        return static_cast<std::int64_t>(std::clamp(std::trunc(v), -kFixedLimit, kFixedLimit));
+    };
+    const std::int64_t du = fixed(c * 65536.0 / zoom);
+    const std::int64_t dv = fixed(-s * 65536.0 / zoom);
+    const Painter painter(sheet, brightness_);
+    for (int y = top; y < bottom; ++y) {
+        const double dx = left - cx;
+        const double dy = y - cy;
+        std::int64_t u = fixed(((dx * c + dy * s) / zoom + halfWidth + sourceRect.Left) * 65536.0);
+        std::int64_t v = fixed(((-s * dx + dy * c) / zoom + halfHeight + sourceRect.Top) * 65536.0);
+        std::uint16_t* dest = ScanLine(y);
+        for (int x = left; x < right; ++x, u += du, v += dv) {
+            const std::int64_t su = u >> 16;
+            const std::int64_t sv = v >> 16;
+            if (su < minU || su >= maxU || sv < minV || sv >= maxV) continue;
+            painter.Pixel(sheet.ScanLine(static_cast<int>(sv))[su], dest[x]);
+        }
+    }
+}
+
+void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, int period, double amplitude,
+                                  double halfHeight, double halfWidth, const OrvaleRect& sourceRect,
+                                  TOrvaleSheet& sheet) {
+    const int centreX = TruncToInt(cx);
+    const int centreY = TruncToInt(cy);
+    const int left = centreX - TruncToInt(halfWidth * zoom);
+    const int right = centreX + TruncToInt(halfWidth * zoom);
+    const int top = centreY - TruncToInt(halfHeight * zoom);
+    const int bottom = centreY + TruncToInt(halfHeight * zoom);
+    const int sourceWidth = sourceRect.Width();
+    const int sourceHeight = sourceRect.Height();
+    const int drawnWidth = TruncToInt(zoom * sourceWidth);
+    const int drawnHeight = TruncToInt(zoom * sourceHeight);
+    if (left >= right || top >= bottom || period <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || drawnWidth <= 0 ||
+        drawnHeight <= 0) {
+        return;
+    }
+    const int spanX = right - left;
+    const int spanY = bottom - top;
+    const double swing = zoom * amplitude;
+    const Painter painter(sheet, brightness_);
+    for (int j = std::max(0, -top); j < spanY && top + j < height_; ++j) {
+        const int sourceY = sourceRect.Top + std::min<int>(sourceHeight - 1,
+                                                           static_cast<std::int64_t>(sourceHeight) * j / spanY);
+        if (sourceY < 0 || sourceY >= sheet.Height()) continue;
+        const std::int64_t step = static_cast<std::int64_t>(sourceHeight) * j * 256 / drawnHeight / period;
+        const int index = static_cast<int>(((phase + step) % 256 + 256) % 256);
+        const int shift = TruncToInt(swing * SineTable()[index]);
+        // Columns i whose destination left + shift + i lies on the board.
+        const std::int64_t rowLeft = std::int64_t{left} + shift;
+        const std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
+        const std::int64_t endColumn = std::min<std::int64_t>(drawnWidth, width_ - rowLeft);
+        if (firstColumn >= endColumn) continue;
+        const std::uint8_t* sourceRow = sheet.ScanLine(sourceY);
+        std::uint16_t* destRow = ScanLine(top + j);
+        // Source column sourceWidth·i div spanX stepped without per-pixel
+        // multiplication: quotient and remainder advance together.
+        std::int64_t quotient = sourceWidth * firstColumn / spanX;
+        std::int64_t remainder = sourceWidth * firstColumn % spanX;
+        const std::int64_t wholeStep = sourceWidth / spanX;
+        const std::int64_t partStep = sourceWidth % spanX;
+        for (std::int64_t i = firstColumn; i < endColumn; ++i) {
+            const std::int64_t sourceX = sourceRect.Left + std::min<std::int64_t>(sourceWidth - 1, quotient);
+            if (sourceX >= 0 && sourceX < sheet.Width()) {
+                painter.Pixel(sourceRow[sourceX], destRow[rowLeft + i]);
+            }
+            quotient += wholeStep;
+            remainder += partStep;
+            if (remainder >= spanX) {
+                remainder -= spanX;
+                ++quotient;
+            }
         }
     }
 }

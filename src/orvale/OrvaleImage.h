@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 
 namespace vandrel {
 
@@ -65,7 +67,21 @@ public:
 // Largest width or height the readers accept, and the largest pixel count:
 // far above any game graphic, small enough that a hostile header cannot make
 // the reader allocate more than a few hundred megabytes.
-inline constexpr std::uint32_t kMaxImageSide = 32768;
+inline constexpr std::uint32_t kMaxImageSide = 65535;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
+
+enum class OrvaleImageFormat { Xyz, Png, Bmp };
+
+// The reader that a file's first bytes select: 137 "PNG" is PNG, "XYZ1" is
+// XYZ, anything else is read as BMP.
+[[nodiscard]] OrvaleImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes);
+// Decodes an image file's whole contents with the reader DetectImageFormat
+// selects. Raises the reader's errors.
+[[nodiscard]] OrvaleImage ReadImage(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::vector<std::uint8_t> WriteImage(const OrvaleImage& image, OrvaleImageFormat format);
+
+// Raises "Out of memory" when a size taken from a file is beyond the caps
+// above; the readers call it before they allocate.
+void CheckImageSize(std::uint64_t width, std::uint64_t height);
 
 }  // namespace vandrel

@@ -1,0 +1,261 @@
+#include "orvale/OrvalePng.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "orvale/OrvaleBytes.h"
+#include "orvale/OrvaleZlib.h"
+
+namespace vandrel {
+namespace {
+
+constexpr std::uint8_t kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::size_t kOutputBufferSize = 65536;
+
+constexpr std::uint32_t ChunkType(const char (&name)[5]) {
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+constexpr std::uint32_t kIhdr = ChunkType("IHDR");
+constexpr std::uint32_t kPlte = ChunkType("PLTE");
+constexpr std::uint32_t kIdat = ChunkType("IDAT");
+constexpr std::uint32_t kIend = ChunkType("IEND");
+
+[[noreturn]] void Invalid() { throw EInvalidGraphic(Messages::InvalidPngImage); }
+[[noreturn]] void Unsupported() { throw EInvalidGraphic(Messages::UnsupportedPngImage); }
+
+inline std::uint8_t Paeth(int left, int above, int upperLeft) {
+    const int estimate = left + above - upperLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toUpperLeft = std::abs(estimate - upperLeft);
+    if (toLeft <= toAbove && toLeft <= toUpperLeft) return static_cast<std::uint8_t>(left);
+    if (toAbove <= toUpperLeft) return static_cast<std::uint8_t>(above);
+    return static_cast<std::uint8_t>(upperLeft);
+}
+
+// Undoes the row filter in place. `row` and `previous` are the data bytes
+// without the filter byte.
+void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t length, std::size_t pixelBytes) {
+    switch (filter) {
+        case 1:
+            for (std::size_t i = pixelBytes; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < pixelBytes && i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + previous[i] / 2);
+            }
+            for (std::size_t i = pixelBytes; i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + (row[i - pixelBytes] + previous[i]) / 2);
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < pixelBytes && i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + Paeth(0, previous[i], 0));
+            }
+            for (std::size_t i = pixelBytes; i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(
+                    row[i] + Paeth(row[i - pixelBytes], previous[i], previous[i - pixelBytes]));
+            }
+            break;
+        default:
+            // 0, and unknown filter types, leave the bytes as they are.
+            break;
+    }
+}
+
+class PngDecoder {
+public:
+    explicit PngDecoder(std::span<const std::uint8_t> bytes) : reader_(bytes) {}
+
+    OrvaleImage Decode() {
+        const auto signature = reader_.Read(8);
+        if (!std::equal(signature.begin(), signature.end(), kSignature)) Invalid();
+        bool ended = false;
+        while (!ended) {
+            const std::uint32_t length = reader_.U32BE();
+            const std::uint32_t type = reader_.U32BE();
+            // A length beyond the rest of the file fails here, before any
+            // of its data is used.
+            if (length > reader_.Remaining()) reader_.Read(length);
+            if (!haveHeader_ && type != kIhdr) Invalid();
+            switch (type) {
+                case kIhdr: ReadHeader(length); break;
+                case kPlte: ReadPalette(length); break;
+                case kIdat: ReadData(length); break;
+                case kIend:
+                    if (length != 0) Invalid();
+                    ended = true;
+                    break;
+                default: reader_.Skip(length); break;
+            }
+            reader_.Skip(4);  // CRC, not verified
+        }
+        return std::move(image_);
+    }
+
+private:
+    void ReadHeader(std::uint32_t length) {
+        if (length > 13 || haveHeader_) Invalid();
+        std::uint8_t record[13] = {};
+        const auto data = reader_.Read(length);
+        std::copy(data.begin(), data.end(), record);
+        const std::uint32_t width = (std::uint32_t{record[0]} << 24) | (std::uint32_t{record[1]} << 16) |
+                                    (std::uint32_t{record[2]} << 8) | record[3];
+        const std::uint32_t height = (std::uint32_t{record[4]} << 24) | (std::uint32_t{record[5]} << 16) |
+                                     (std::uint32_t{record[6]} << 8) | record[7];
+        const int bitDepth = record[8];
+        const int colourType = record[9];
+        const int interlace = record[12];
+        if (colourType == 2 && bitDepth == 8) {
+            image_.BitsPerPixel = 24;
+        } else if (colourType == 3 && bitDepth == 8) {
+            image_.BitsPerPixel = 8;
+        } else {
+            Unsupported();
+        }
+        if (interlace != 0) Unsupported();
+        CheckImageSize(width, height);
+        image_.Width = static_cast<int>(width);
+        image_.Height = static_cast<int>(height);
+        pixelBytes_ = static_cast<std::size_t>(image_.BitsPerPixel / 8);
+        dataBytes_ = static_cast<std::size_t>(width) * pixelBytes_;
+        image_.Pixels.assign(dataBytes_ * height, 0);
+        row_.assign(dataBytes_ + 1, 0);
+        previous_.assign(dataBytes_ + 1, 0);
+        haveHeader_ = true;
+    }
+
+    void ReadPalette(std::uint32_t length) {
+        if (length > 768) Invalid();
+        const auto data = reader_.Read(length);
+        std::copy(data.begin(), data.end(), palette_.begin());
+        for (int i = 0; i < 256; ++i) image_.Palette[i] = {palette_[i * 3], palette_[i * 3 + 1], palette_[i * 3 + 2], 0};
+        image_.PaletteSize = static_cast<int>(length / 3);
+    }
+
+    void ReadData(std::uint32_t length) {
+        inflater_.SetInput(reader_.Read(length));
+        while (nextRow_ < image_.Height) {
+            if (inflater_.InputLeft() == 0) return;
+            std::size_t filled = 0;
+            Fill(filled);
+            while (filled < row_.size()) {
+                // The row goes on in the next chunk, which must be IDAT too.
+                reader_.Skip(4);
+                const std::uint32_t nextLength = reader_.U32BE();
+                const std::uint32_t nextType = reader_.U32BE();
+                if (nextType != kIdat) Invalid();
+                inflater_.SetInput(reader_.Read(nextLength));
+                Fill(filled);
+            }
+            FinishRow();
+        }
+        // Anything after the last row (usually the stream's end) is ignored.
+    }
+
+    void Fill(std::size_t& filled) {
+        std::size_t produced = 0;
+        inflater_.Inflate(std::span(row_).subspan(filled), Z_NO_FLUSH, produced);
+        filled += produced;
+    }
+
+    void FinishRow() {
+        Unfilter(row_[0], row_.data() + 1, previous_.data() + 1, dataBytes_, pixelBytes_);
+        std::uint8_t* target = image_.Row(nextRow_);
+        std::memcpy(target, row_.data() + 1, dataBytes_);
+        if (image_.BitsPerPixel == 24) {
+            for (std::size_t i = 0; i + 2 < dataBytes_; i += 3) std::swap(target[i], target[i + 2]);
+        }
+        row_.swap(previous_);
+        ++nextRow_;
+    }
+
+    OrvaleByteReader reader_;
+    ZlibInflater inflater_;
+    OrvaleImage image_;
+    std::array<std::uint8_t, 768> palette_{};
+    std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> previous_;
+    std::size_t pixelBytes_ = 1;
+    std::size_t dataBytes_ = 0;
+    int nextRow_ = 0;
+    bool haveHeader_ = false;
+};
+
+void PutChunk(std::vector<std::uint8_t>& file, const char (&type)[5], std::span<const std::uint8_t> data) {
+    PutU32BE(file, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeStart = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, file.data() + typeStart, static_cast<uInt>(4 + data.size()));
+    PutU32BE(file, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+OrvaleImage ReadPngImage(std::span<const std::uint8_t> bytes) { return PngDecoder(bytes).Decode(); }
+
+std::vector<std::uint8_t> WritePngImage(const OrvaleImage& image) {
+    if ((image.BitsPerPixel != 8 && image.BitsPerPixel != 24) || image.Width < 0 || image.Height < 0 ||
+        image.Pixels.size() != static_cast<std::size_t>(image.RowBytes()) * static_cast<std::size_t>(image.Height)) {
+        throw EInvalidGraphic(Messages::ImageFormatIllegal);
+    }
+    ZlibDeflater deflater;
+    std::vector<std::uint8_t> file(std::begin(kSignature), std::end(kSignature));
+    std::vector<std::uint8_t> header;
+    PutU32BE(header, static_cast<std::uint32_t>(image.Width));
+    PutU32BE(header, static_cast<std::uint32_t>(image.Height));
+    header.push_back(8);
+    header.push_back(image.BitsPerPixel == 8 ? 3 : 2);
+    header.insert(header.end(), {0, 0, 0});
+    PutChunk(file, "IHDR", header);
+    if (image.BitsPerPixel == 8) {
+        std::vector<std::uint8_t> palette;
+        for (const OrvalePaletteEntry& entry : image.Palette) palette.insert(palette.end(), {entry.Red, entry.Green, entry.Blue});
+        PutChunk(file, "PLTE", palette);
+    }
+
+    z_stream& stream = deflater.Stream();
+    std::vector<std::uint8_t> output(kOutputBufferSize);
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    auto flushFull = [&] {
+        if (stream.avail_out == 0) {
+            PutChunk(file, "IDAT", output);
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+        }
+    };
+    const auto rowBytes = static_cast<std::size_t>(image.RowBytes());
+    std::vector<std::uint8_t> record(rowBytes + 1, 0);
+    for (int y = 0; y < image.Height; ++y) {
+        std::memcpy(record.data() + 1, image.Row(y), rowBytes);
+        if (image.BitsPerPixel == 24) {
+            for (std::size_t i = 1; i + 2 < record.size(); i += 3) std::swap(record[i], record[i + 2]);
+        }
+        stream.next_in = record.data();
+        stream.avail_in = static_cast<uInt>(record.size());
+        while (stream.avail_in > 0) {
+            if (deflate(&stream, Z_NO_FLUSH) < 0) throw Exception(Messages::ZlibError);
+            flushFull();
+        }
+    }
+    for (;;) {
+        const int result = deflate(&stream, Z_FINISH);
+        if (result < 0 && !(result == Z_BUF_ERROR && stream.avail_out == 0)) throw Exception(Messages::ZlibError);
+        if (result == Z_STREAM_END) break;
+        flushFull();
+    }
+    const std::size_t rest = output.size() - stream.avail_out;
+    if (rest > 0) PutChunk(file, "IDAT", std::span(output).first(rest));
+    PutChunk(file, "IEND", {});
+    return file;
+}
+
+}  // namespace vandrel
