@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "platform/Exception.h"
 
@@ -21,6 +25,92 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void RaiseFileError(const std::string& what, const std::string& path) {
     throw EFileError(what + " \"" + path + "\": " + std::strerror(errno));
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsAbsoluteName(std::string_view name) {
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+    // A drive letter such as "C:" is absolute on the system the data came from.
+    return name.size() >= 2 && name[1] == ':';
+}
+
+// Splits a Windows- or POSIX-style relative name into components and applies
+// "." and "..". Nothing when ".." would climb above the start.
+std::optional<std::vector<std::string>> NormalizedComponents(std::string_view name) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..") {
+            if (components.empty()) return std::nullopt;
+            components.pop_back();
+        } else if (!part.empty() && part != ".") {
+            components.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    return components;
+}
+
+bool HasKind(const fs::path& path, bool wantDirectory) {
+    std::error_code error;
+    return wantDirectory ? fs::is_directory(path, error) : fs::is_regular_file(path, error);
+}
+
+// The entry of `folder` named `component` regardless of letter case.
+std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& component, bool wantDirectory) {
+    const fs::path exact = folder / component;
+    if (HasKind(exact, wantDirectory)) return exact;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return std::nullopt;
+    std::optional<std::string> best;
+    for (const auto& entry : entries) {
+        const std::string entryName = entry.path().filename().string();
+        if (!EqualsIgnoringAsciiCase(entryName, component)) continue;
+        if (!HasKind(entry.path(), wantDirectory)) continue;
+        if (!best || entryName < *best) best = entryName;
+    }
+    if (!best) return std::nullopt;
+    return folder / *best;
+}
+
+bool IsInside(const fs::path& path, const fs::path& root) {
+    std::error_code error;
+    const fs::path realRoot = fs::canonical(root, error);
+    if (error) return false;
+    const fs::path realPath = fs::canonical(path, error);
+    if (error) return false;
+    auto rootPart = realRoot.begin();
+    auto pathPart = realPath.begin();
+    for (; rootPart != realRoot.end(); ++rootPart, ++pathPart) {
+        // A trailing empty component comes from a root given with a delimiter.
+        if (rootPart->empty()) continue;
+        if (pathPart == realPath.end() || *rootPart != *pathPart) return false;
+    }
+    return true;
+}
+
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
+    // Relative values are invalid by the base-directory rules and are ignored.
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    return (fs::path(HomeDirectory()) / fallbackBelowHome).string();
 }
 
 }  // namespace
@@ -77,5 +167,56 @@ bool IsDirectory(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);
 }
+
+std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, std::size_t count) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes(count);
+    const std::size_t got = std::fread(bytes.data(), 1, count, file.get());
+    if (std::ferror(file.get())) return std::nullopt;
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string FindFileIgnoringCase(const std::string& root, std::string_view relative) {
+    if (root.empty() || IsAbsoluteName(relative)) return {};
+    const auto components = NormalizedComponents(relative);
+    if (!components || components->empty()) return {};
+    fs::path current(root);
+    for (std::size_t i = 0; i < components->size(); ++i) {
+        const bool last = i + 1 == components->size();
+        const auto next = FindEntry(current, (*components)[i], !last);
+        if (!next) return {};
+        current = *next;
+    }
+    if (!IsInside(current, root)) return {};
+    return current.string();
+}
+
+std::string ExecutablePath() {
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::string CurrentDirectory() {
+    std::error_code error;
+    const fs::path path = fs::current_path(error);
+    return error ? std::string() : path.string();
+}
+
+bool IsWritableDirectory(const std::string& path) {
+    return IsDirectory(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool CreateDirectories(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return IsDirectory(path);
+}
+
+std::string UserConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserDataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 }  // namespace vandrel::platform

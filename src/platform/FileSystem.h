@@ -3,7 +3,9 @@
 // itself; it asks here, so every path the game data names passes one place.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandrel::platform {
@@ -29,5 +31,36 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 
 [[nodiscard]] bool IsRegularFile(const std::string& path);
 [[nodiscard]] bool IsDirectory(const std::string& path);
+
+// Up to `count` bytes from the start of a file; nothing when the file cannot
+// be opened or read. Never raises.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path,
+                                                                    std::size_t count);
+
+// Finds a file below `root` the way a Windows file system would: `relative`
+// may use "\" and "/" as separators and every component matches regardless
+// of ASCII letter case (an exact match wins over others; among inexact ones
+// the first in byte order). "." and ".." are applied to the name itself.
+// Returns the path of the existing regular file, or an empty string when
+// there is none, when the name is absolute, or when the name or a symbolic
+// link along the way would leave `root`.
+[[nodiscard]] std::string FindFileIgnoringCase(const std::string& root, std::string_view relative);
+
+// The full path of the running executable, or an empty string.
+[[nodiscard]] std::string ExecutablePath();
+[[nodiscard]] std::string CurrentDirectory();
+
+// Whether files can be created in the folder by this process.
+[[nodiscard]] bool IsWritableDirectory(const std::string& path);
+
+// Creates the folder and every missing parent; returns whether the folder
+// exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+// The per-user folders of the XDG base-directory rules: $XDG_CONFIG_HOME and
+// $XDG_DATA_HOME when they hold absolute paths, else ~/.config and
+// ~/.local/share. No trailing delimiter.
+[[nodiscard]] std::string UserConfigHome();
+[[nodiscard]] std::string UserDataHome();
 
 }  // namespace vandrel::platform

@@ -29,5 +29,7 @@ inline constexpr const char* InvalidNameOfBattleAnimations = "Invalid Name Of Ba
 inline constexpr const char* InvalidChipSetName = "Invalid ChipSet Name";
 inline constexpr const char* InvalidMonsterChara = "Invalid Monster Chara";
 inline constexpr const char* InvalidMonstersGroup = "Invalid Monsters Group";
+inline constexpr const char* NoGameDatabase = "No game database VANDREL.ldb in the folder";
+inline constexpr const char* NameGameFolderHint = "start the player in a game folder or name one with --game DIR";
 
 }  // namespace vandrel::Messages

@@ -1,0 +1,139 @@
+#include "shell/GameFolder.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/Messages.h"
+#include "platform/TextCodec.h"
+#include "shell/Settings.h"
+
+namespace vandrel::shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* GameIniSection = "VANDREL";
+constexpr const char* UserIniSection = "VandrelStudio";
+
+std::string AbsoluteFolder(const std::string& folder, const std::string& currentDirectory) {
+    fs::path path(folder);
+    if (path.is_relative()) path = fs::path(currentDirectory) / path;
+    std::string text = path.lexically_normal().string();
+    return AddPathDelimiter(text);
+}
+
+bool HoldsDatabase(const std::string& folder) {
+    return !platform::FindFileIgnoringCase(folder, DatabaseFileName).empty();
+}
+
+std::string LastComponent(const std::string& folderWithDelimiter) {
+    std::string folder = folderWithDelimiter;
+    while (!folder.empty() && folder.back() == PathDelimiter) folder.pop_back();
+    return folder.substr(folder.find_last_of(PathDelimiter) + 1);
+}
+
+// Names from the game data are Shift-JIS; a game unpacked on Linux usually
+// has UTF-8 file names, one copied byte for byte keeps the raw bytes.
+std::vector<std::string> NameForms(std::string_view name) {
+    std::vector<std::string> forms;
+    if (const auto utf8 = platform::ShiftJisToUtf8(name); utf8 && *utf8 != name) forms.push_back(*utf8);
+    forms.emplace_back(name);
+    return forms;
+}
+
+}  // namespace
+
+std::string AddPathDelimiter(std::string path) {
+    if (path.empty() || path.back() != PathDelimiter) path.push_back(PathDelimiter);
+    return path;
+}
+
+bool IsRiffFile(const std::string& path) {
+    const auto head = platform::ReadFileHead(path, 4);
+    return head && head->size() == 4 && std::string(head->begin(), head->end()) == "RIFF";
+}
+
+GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption, const std::string& executablePath,
+                                  const std::string& currentDirectory) {
+    std::string folder;
+    if (gameOption) {
+        folder = AbsoluteFolder(*gameOption, currentDirectory);
+    } else {
+        const std::string executableFolder =
+            executablePath.empty() ? std::string() : AddPathDelimiter(fs::path(executablePath).parent_path().string());
+        folder = !executableFolder.empty() && HoldsDatabase(executableFolder)
+                     ? executableFolder
+                     : AbsoluteFolder(currentDirectory, currentDirectory);
+    }
+    if (!HoldsDatabase(folder)) {
+        return {{}, std::string(Messages::NoGameDatabase) + " \"" + folder + "\"; " + Messages::NameGameFolderHint};
+    }
+    return {folder, {}};
+}
+
+UserFolders UserFolders::FromEnvironment() {
+    return {platform::UserConfigHome(), platform::UserDataHome()};
+}
+
+GameFiles::GameFiles(const std::string& gameFolder, std::optional<std::string> runtimePackageOverride,
+                     UserFolders userFolders)
+    : gameFolder_(AddPathDelimiter(gameFolder)),
+      gameFolderName_(LastComponent(gameFolder_)),
+      runtimePackageOverride_(std::move(runtimePackageOverride)),
+      userFolders_(std::move(userFolders)),
+      exeReadOnly_(!platform::IsWritableDirectory(gameFolder_)) {}
+
+std::string GameFiles::UserSettingsFile() const {
+    return (fs::path(userFolders_.ConfigHome) / "vandrel" / "vandrel.ini").string();
+}
+
+std::string GameFiles::GetRuntimePackagePath() const {
+    const std::string path = runtimePackageOverride_
+                                 ? *runtimePackageOverride_
+                                 : IniFile::Load(UserSettingsFile()).ReadString(UserIniSection, "RuntimePackagePath", "");
+    return path.empty() ? std::string() : AddPathDelimiter(path);
+}
+
+bool GameFiles::ReadFullPackageFlag() const {
+    return IniFile::Load(GameFilePath(GameIniFileName)).ReadBool(GameIniSection, "FullPackageFlag", false);
+}
+
+std::string GameFiles::ReadGameTitle() const {
+    return IniFile::Load(GameFilePath(GameIniFileName)).ReadString(GameIniSection, "GameTitle", Messages::DefaultGameTitle);
+}
+
+std::string GameFiles::GameFilePath(std::string_view fileName) const {
+    std::string found = platform::FindFileIgnoringCase(gameFolder_, fileName);
+    return found.empty() ? gameFolder_ + std::string(fileName) : found;
+}
+
+std::string GameFiles::FindGameFile(std::string_view name, std::string_view folder, ExtensionList extensions) const {
+    if (name.empty()) return {};
+    std::vector<std::string> roots = {gameFolder_};
+    if (const std::string package = GetRuntimePackagePath(); !package.empty() && platform::IsDirectory(package)) {
+        roots.push_back(package);
+    }
+    const std::vector<std::string> forms = NameForms(name);
+    for (const std::string& root : roots) {
+        for (const char* extension : extensions) {
+            for (const std::string& form : forms) {
+                const std::string relative = std::string(folder) + PathDelimiter + form + "." + extension;
+                if (std::string found = platform::FindFileIgnoringCase(root, relative); !found.empty()) return found;
+            }
+        }
+    }
+    return {};
+}
+
+std::string GameFiles::SaveFolder() const {
+    if (!exeReadOnly_) return gameFolder_;
+    const std::string folder =
+        AddPathDelimiter((fs::path(userFolders_.DataHome) / "vandrel" / gameFolderName_).string());
+    // A folder that cannot be created makes the save itself fail with the
+    // file's own error, which names the path.
+    platform::CreateDirectories(folder);
+    return folder;
+}
+
+}  // namespace vandrel::shell

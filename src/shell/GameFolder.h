@@ -1,0 +1,101 @@
+#pragma once
+// The game folder and the runtime package folder, and the services that turn
+// names from the game data into paths: the resource resolver, the save
+// folder and the RIFF check.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vandrel::shell {
+
+inline constexpr char PathDelimiter = '/';
+
+inline constexpr std::array<const char*, 3> ImageExtensions = {"bmp", "png", "xyz"};
+inline constexpr std::array<const char*, 2> MusicExtensions = {"mid", "wav"};
+inline constexpr std::array<const char*, 1> SoundExtensions = {"wav"};
+inline constexpr std::array<const char*, 2> MovieExtensions = {"avi", "mpg"};
+using ExtensionList = std::span<const char* const>;
+
+inline constexpr const char* DatabaseFileName = "VANDREL.ldb";
+inline constexpr const char* MapTreeFileName = "VANDREL.lmt";
+inline constexpr const char* GameIniFileName = "VANDREL.ini";
+
+// The path unchanged if it ends in the delimiter, else with one appended.
+[[nodiscard]] std::string AddPathDelimiter(std::string path);
+
+// Whether the file starts with the four bytes "RIFF". Never raises: a
+// missing, unreadable or short file gives false.
+[[nodiscard]] bool IsRiffFile(const std::string& path);
+
+struct GameFolderChoice {
+    std::string Folder;  // absolute, ending in the delimiter; empty on error
+    std::string Error;   // the message for the user; empty on success
+};
+
+// The game folder: the --game option if given; else the executable's folder
+// when it holds the database; else the current folder. The chosen folder
+// must hold the database.
+[[nodiscard]] GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption,
+                                                const std::string& executablePath,
+                                                const std::string& currentDirectory);
+
+// Where the per-user settings and data live; tests point these at
+// temporary folders.
+struct UserFolders {
+    std::string ConfigHome;  // holds vandrel/vandrel.ini
+    std::string DataHome;    // holds vandrel/<game folder name>/ for saves on read-only media
+    [[nodiscard]] static UserFolders FromEnvironment();
+};
+
+class GameFiles {
+public:
+    // `gameFolder` must be an existing folder. `runtimePackageOverride` is
+    // the --rtp option, which wins over the settings file.
+    GameFiles(const std::string& gameFolder, std::optional<std::string> runtimePackageOverride,
+              UserFolders userFolders);
+
+    // Always ends in the delimiter.
+    [[nodiscard]] const std::string& GameFolder() const { return gameFolder_; }
+    [[nodiscard]] const std::string& GameFolderName() const { return gameFolderName_; }
+    // The game folder is not writable, so saves go to the user's data folder.
+    [[nodiscard]] bool ExeReadOnly() const { return exeReadOnly_; }
+    void SetExeReadOnly(bool readOnly) { exeReadOnly_ = readOnly; }
+
+    // The runtime package folder with a trailing delimiter, or an empty
+    // string when none is configured. Read again on every call.
+    [[nodiscard]] std::string GetRuntimePackagePath() const;
+    [[nodiscard]] std::string UserSettingsFile() const;
+
+    // "FullPackageFlag" of the game's settings file.
+    [[nodiscard]] bool ReadFullPackageFlag() const;
+    // "GameTitle" of the game's settings file, as Shift-JIS bytes.
+    [[nodiscard]] std::string ReadGameTitle() const;
+
+    // A file of the game folder itself (database, map tree, maps, settings),
+    // matched regardless of letter case; the plain path when it is missing,
+    // so the loader names it in its error.
+    [[nodiscard]] std::string GameFilePath(std::string_view fileName) const;
+
+    // Resolves a resource name of the game data (Shift-JIS bytes, "\" or "/"
+    // inside) in `folder`: the game folder before the runtime package, the
+    // extensions in list order, letter case ignored. An empty string when the
+    // name is empty or nothing matches.
+    [[nodiscard]] std::string FindGameFile(std::string_view name, std::string_view folder,
+                                           ExtensionList extensions) const;
+
+    // The folder for save files, ending in the delimiter; created with its
+    // parents on each call.
+    [[nodiscard]] std::string SaveFolder() const;
+
+private:
+    std::string gameFolder_;
+    std::string gameFolderName_;
+    std::optional<std::string> runtimePackageOverride_;
+    UserFolders userFolders_;
+    bool exeReadOnly_ = false;
+};
+
+}  // namespace vandrel::shell

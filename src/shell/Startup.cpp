@@ -1,0 +1,34 @@
+#include "shell/Startup.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Messages.h"
+
+namespace vandrel::shell {
+
+Startup::Startup(PlayerOptions options, GameFiles files)
+    : BattleTestMode(options.BattleTestMode),
+      TestPlayMode(options.TestPlayMode),
+      ShowTitle(options.ShowTitle),
+      ShowLogos(!options.TestPlayMode),
+      options_(std::move(options)),
+      files_(std::move(files)) {
+    GameTitle = files_.ReadGameTitle();
+}
+
+std::variant<std::unique_ptr<Startup>, StartupError> Startup::Create(const PlayerOptions& options,
+                                                                     const std::string& executablePath,
+                                                                     const std::string& currentDirectory,
+                                                                     UserFolders userFolders) {
+    const GameFolderChoice choice = ChooseGameFolder(options.GameFolder, executablePath, currentDirectory);
+    if (!choice.Error.empty()) return StartupError{choice.Error, 1};
+    GameFiles files(choice.Folder, options.RuntimePackageFolder, std::move(userFolders));
+    // A configured folder that does not exist is as good as none: every
+    // lookup in it would fail later with a less helpful message.
+    const std::string package = files.GetRuntimePackagePath();
+    if (!files.ReadFullPackageFlag() && (package.empty() || !platform::IsDirectory(package))) {
+        return StartupError{Messages::RuntimePackageNotFound, 1};
+    }
+    return std::unique_ptr<Startup>(new Startup(options, std::move(files)));
+}
+
+}  // namespace vandrel::shell

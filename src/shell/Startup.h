@@ -1,0 +1,47 @@
+#pragma once
+// Everything fixed before the first frame: the options, the folders and the
+// flags that other parts of the player read. One owner object, built by
+// Create, so a test builds a fresh one and nothing lives in static storage.
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "shell/CommandLine.h"
+#include "shell/GameFolder.h"
+
+namespace vandrel::shell {
+
+struct StartupError {
+    std::string Message;
+    int ExitStatus = 1;
+};
+
+class Startup {
+public:
+    // Chooses the game folder and checks that a runtime package folder is
+    // known unless the game carries the full package.
+    [[nodiscard]] static std::variant<std::unique_ptr<Startup>, StartupError> Create(
+        const PlayerOptions& options, const std::string& executablePath, const std::string& currentDirectory,
+        UserFolders userFolders);
+
+    [[nodiscard]] const PlayerOptions& Options() const { return options_; }
+    [[nodiscard]] GameFiles& Files() { return files_; }
+    [[nodiscard]] const GameFiles& Files() const { return files_; }
+
+    bool BattleTestMode = false;
+    bool TestPlayMode = false;
+    bool ShowTitle = true;
+    // Cleared by the title scene once it has shown the logos.
+    bool ShowLogos = true;
+    // Shift-JIS bytes from the game's settings file.
+    std::string GameTitle;
+
+private:
+    Startup(PlayerOptions options, GameFiles files);
+
+    PlayerOptions options_;
+    GameFiles files_;
+};
+
+}  // namespace vandrel::shell

@@ -1,0 +1,108 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/TestHelpers.h"
+
+namespace vandrel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FindFileIgnoringCaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        temp_.Write("game/Picture/Hero.png");
+        temp_.Write("game/CharSet/Sub/Deep.png");
+        temp_.Write("game/Music/Both.mid");
+        temp_.Write("game/Music/both.mid");
+        temp_.Write("secret.png");
+        temp_.Write("outside/x.png");
+        fs::create_symlink("../../secret.png", temp_ / "game/Picture/escape.png");
+        fs::create_symlink(temp_ / "outside", temp_ / "game/Link");
+        fs::create_symlink("Hero.png", temp_ / "game/Picture/inner.png");
+    }
+
+    testing::TempFolder temp_;
+};
+
+TEST_F(FindFileIgnoringCaseTest, ResolvesInsideTheRootOnly) {
+    const std::string root = temp_ / "game";
+    const struct {
+        const char* name;
+        std::string relative;
+        std::string expected;  // below the root, or empty for not found
+    } cases[] = {
+        {"exact", "Picture/Hero.png", "Picture/Hero.png"},
+        {"backslashes and other case", "picture\\HERO.PNG", "Picture/Hero.png"},
+        {"nested folders", "charset\\sub\\deep.PNG", "CharSet/Sub/Deep.png"},
+        {"doubled separators", "Picture\\\\Hero.png", "Picture/Hero.png"},
+        {"dot-dot that stays inside", "Picture\\..\\Picture\\.\\Hero.png", "Picture/Hero.png"},
+        {"exact match wins", "Music/both.mid", "Music/both.mid"},
+        {"first inexact match in byte order", "Music/BOTH.mid", "Music/Both.mid"},
+        {"symlink inside the root", "Picture/inner.png", "Picture/inner.png"},
+        {"missing file", "Picture/Nobody.png", ""},
+        {"empty name", "", ""},
+        {"a folder is no file", "Picture", ""},
+        {"a file is no folder", "Picture/Hero.png/x", ""},
+        {"dot-dot out of the root", "../secret.png", ""},
+        {"dot-dot out through a folder", "Picture\\..\\..\\secret.png", ""},
+        {"absolute POSIX path", temp_ / "secret.png", ""},
+        {"leading backslash", "\\secret.png", ""},
+        {"drive letter", "C:\\secret.png", ""},
+        {"symlinked file pointing outside", "Picture/escape.png", ""},
+        {"symlinked folder pointing outside", "Link/x.png", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = c.expected.empty() ? "" : (fs::path(root) / c.expected).string();
+        EXPECT_EQ(FindFileIgnoringCase(root, c.relative), expected) << c.name;
+    }
+}
+
+TEST_F(FindFileIgnoringCaseTest, RootGivenWithTrailingDelimiter) {
+    EXPECT_EQ(FindFileIgnoringCase(temp_ / "game/", "PICTURE/hero.png"), temp_ / "game/Picture/Hero.png");
+}
+
+TEST(FileSystemTest, ReadFileHead) {
+    testing::TempFolder temp;
+    const std::string file = temp.Write("f", "RIFFdata");
+    EXPECT_EQ(ReadFileHead(file, 4), (std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}));
+    EXPECT_EQ(ReadFileHead(file, 100)->size(), 8U) << "a short file gives what it has";
+    EXPECT_EQ(ReadFileHead(temp / "missing", 4), std::nullopt);
+}
+
+TEST(FileSystemTest, ReadOnlyFolderIsNotWritable) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    testing::TempFolder temp;
+    EXPECT_TRUE(IsWritableDirectory(temp.Path().string()));
+    fs::permissions(temp.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(IsWritableDirectory(temp.Path().string()));
+}
+
+TEST(FileSystemTest, XdgFolders) {
+    testing::ScopedEnvironment environment;
+    environment.Set("HOME", "/home/player");
+    const struct {
+        const char* name;
+        const char* config;
+        const char* data;
+        std::string expectedConfig;
+        std::string expectedData;
+    } cases[] = {
+        {"set", "/cfg", "/data", "/cfg", "/data"},
+        {"unset", nullptr, nullptr, "/home/player/.config", "/home/player/.local/share"},
+        {"relative values are ignored", "cfg", "data", "/home/player/.config", "/home/player/.local/share"},
+    };
+    for (const auto& c : cases) {
+        environment.Set("XDG_CONFIG_HOME", c.config);
+        environment.Set("XDG_DATA_HOME", c.data);
+        EXPECT_EQ(UserConfigHome(), c.expectedConfig) << c.name;
+        EXPECT_EQ(UserDataHome(), c.expectedData) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vandrel::platform

@@ -1,0 +1,199 @@
+#include "shell/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/TestHelpers.h"
+
+namespace vandrel::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GameFolderTest, AddPathDelimiter) {
+    EXPECT_EQ(AddPathDelimiter("/games/a"), "/games/a/");
+    EXPECT_EQ(AddPathDelimiter("/games/a/"), "/games/a/");
+    EXPECT_EQ(AddPathDelimiter(""), "/");
+}
+
+TEST(GameFolderTest, IsRiffFile) {
+    testing::TempFolder temp;
+    fs::create_directory(temp / "folder");
+    const struct {
+        const char* name;
+        std::string path;
+        bool expected;
+    } cases[] = {
+        {"wave file", temp.Write("a.wav", "RIFF\x24\x00\x00\x00WAVE"), true},
+        {"exactly four bytes", temp.Write("b.wav", "RIFF"), true},
+        {"short file", temp.Write("c.wav", "RIF"), false},
+        {"other header", temp.Write("d.mid", "MThd\x00\x00\x00\x06"), false},
+        {"lower case", temp.Write("e.wav", "riff...."), false},
+        {"missing", temp / "missing.wav", false},
+        {"folder", temp / "folder", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRiffFile(c.path), c.expected) << c.name;
+}
+
+TEST(GameFolderTest, ChooseGameFolder) {
+    testing::TempFolder temp;
+    temp.Write("game/VANDREL.ldb");
+    temp.Write("lower/vandrel.LDB");
+    temp.Write("bin/vandrel");
+    temp.Write("installed/vandrel");
+    temp.Write("installed/VANDREL.ldb");
+    fs::create_directory(temp / "empty");
+    const std::string root = AddPathDelimiter(temp.Path().string());
+    const struct {
+        const char* name;
+        std::optional<std::string> option;
+        std::string executable;
+        std::string current;
+        std::string expected;  // below the temporary folder; empty for an error
+    } cases[] = {
+        {"option, relative to the current folder", "game", temp / "bin/vandrel", root, "game/"},
+        {"option, absolute", temp / "game", temp / "bin/vandrel", temp / "empty", "game/"},
+        {"database name in other case", "lower", temp / "bin/vandrel", root, "lower/"},
+        {"executable's folder holds the database", std::nullopt, temp / "installed/vandrel", temp / "game", "installed/"},
+        {"else the current folder", std::nullopt, temp / "bin/vandrel", temp / "game", "game/"},
+        {"unknown executable", std::nullopt, "", temp / "game", "game/"},
+        {"option without a database", "empty", temp / "installed/vandrel", root, ""},
+        {"option naming no folder", "nowhere", temp / "installed/vandrel", root, ""},
+        {"current folder without a database", std::nullopt, temp / "bin/vandrel", temp / "empty", ""},
+    };
+    for (const auto& c : cases) {
+        const GameFolderChoice choice = ChooseGameFolder(c.option, c.executable, c.current);
+        if (c.expected.empty()) {
+            EXPECT_EQ(choice.Folder, "") << c.name;
+            EXPECT_NE(choice.Error.find("VANDREL.ldb"), std::string::npos) << c.name << ": " << choice.Error;
+            EXPECT_NE(choice.Error.find("--game"), std::string::npos) << c.name << ": " << choice.Error;
+        } else {
+            EXPECT_EQ(choice.Folder, root + c.expected) << c.name;
+            EXPECT_EQ(choice.Error, "") << c.name;
+        }
+    }
+    EXPECT_NE(ChooseGameFolder("empty", "", root).Error.find(root + "empty/"), std::string::npos)
+        << "the error names the folder";
+}
+
+class GameFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        temp_.Write("game/VANDREL.ldb");
+        temp_.Write("game/Title/Title.xyz");
+        temp_.Write("game/Picture/Both.png");
+        temp_.Write("game/Picture/Both.xyz");
+        temp_.Write("game/Music/Song.wav");
+        temp_.Write("game/Picture/\xe3\x82\xbf.png");  // "タ" with a UTF-8 name
+        temp_.Write("game/Picture/Sub/Inner.png");
+        temp_.Write("rtp/Title/Title.bmp");
+        temp_.Write("rtp/Title/OnlyPackage.png");
+        temp_.Write("rtp/Music/Song.mid");
+        temp_.Write("rtp/Music/Theme.MID");
+        temp_.Write("rtp/Picture/\x83\x60.png");  // "チ" with its Shift-JIS bytes as the name
+        temp_.Write("secret.png");
+    }
+
+    GameFiles Files(std::optional<std::string> runtimePackage) const {
+        return GameFiles(temp_ / "game", std::move(runtimePackage), {temp_ / "config", temp_ / "data"});
+    }
+
+    std::string Game(const std::string& relative) const { return temp_ / ("game/" + relative); }
+    std::string Package(const std::string& relative) const { return temp_ / ("rtp/" + relative); }
+
+    testing::TempFolder temp_;
+};
+
+TEST_F(GameFilesTest, FindGameFilePrecedence) {
+    const GameFiles files = Files(temp_ / "rtp");
+    const struct {
+        const char* name;
+        std::string resource;
+        const char* folder;
+        ExtensionList extensions;
+        std::string expected;
+    } cases[] = {
+        {"game folder before the package, whatever the extension", "Title", "Title", ImageExtensions,
+         Game("Title/Title.xyz")},
+        {"only in the package", "OnlyPackage", "Title", ImageExtensions, Package("Title/OnlyPackage.png")},
+        {"png before xyz", "Both", "Picture", ImageExtensions, Game("Picture/Both.png")},
+        {"game wave before package MIDI", "Song", "Music", MusicExtensions, Game("Music/Song.wav")},
+        {"letter case of name, folder and extension", "theme", "music", MusicExtensions, Package("Music/Theme.MID")},
+        {"backslash inside the name", "Sub\\inner", "Picture", ImageExtensions, Game("Picture/Sub/Inner.png")},
+        {"slash inside the name", "Sub/Inner", "Picture", ImageExtensions, Game("Picture/Sub/Inner.png")},
+        {"Shift-JIS name, UTF-8 file", "\x83\x5e", "Picture", ImageExtensions, Game("Picture/\xe3\x82\xbf.png")},
+        {"Shift-JIS name, raw file", "\x83\x60", "Picture", ImageExtensions, Package("Picture/\x83\x60.png")},
+        {"extension outside the list", "Both", "Picture", SoundExtensions, ""},
+        {"missing", "Nobody", "Picture", ImageExtensions, ""},
+        {"empty name", "", "Picture", ImageExtensions, ""},
+        {"dot-dot out of both roots", "..\\..\\secret", "Picture", ImageExtensions, ""},
+        {"dot-dot into the other root", "..\\..\\rtp\\Title\\OnlyPackage", "Title", ImageExtensions, ""},
+        {"absolute name", temp_ / "secret", "Picture", ImageExtensions, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files.FindGameFile(c.resource, c.folder, c.extensions), c.expected) << c.name;
+    }
+}
+
+TEST_F(GameFilesTest, FindGameFileWithoutPackageFolder) {
+    for (const auto& package : {std::optional<std::string>(), std::optional<std::string>(temp_ / "missing")}) {
+        const GameFiles files = Files(package);
+        EXPECT_EQ(files.FindGameFile("OnlyPackage", "Title", ImageExtensions), "");
+        EXPECT_EQ(files.FindGameFile("Title", "Title", ImageExtensions), Game("Title/Title.xyz"));
+    }
+}
+
+TEST_F(GameFilesTest, RuntimePackagePath) {
+    EXPECT_EQ(Files(std::nullopt).GetRuntimePackagePath(), "") << "no settings file";
+    const std::string settings = temp_.Write("config/vandrel/vandrel.ini", "[VandrelStudio]\nRuntimePackagePath=/opt/rtp\n");
+    const GameFiles files = Files(std::nullopt);
+    EXPECT_EQ(files.UserSettingsFile(), settings);
+    EXPECT_EQ(files.GetRuntimePackagePath(), "/opt/rtp/");
+    temp_.Write("config/vandrel/vandrel.ini", "[vandrelstudio]\nruntimepackagepath=/other/\n");
+    EXPECT_EQ(files.GetRuntimePackagePath(), "/other/") << "read again on every call";
+    temp_.Write("config/vandrel/vandrel.ini", "[VandrelStudio]\nRuntimePackagePath=\n");
+    EXPECT_EQ(files.GetRuntimePackagePath(), "");
+    EXPECT_EQ(Files("/from/option").GetRuntimePackagePath(), "/from/option/") << "the option wins";
+}
+
+TEST_F(GameFilesTest, GameSettings) {
+    EXPECT_FALSE(Files(std::nullopt).ReadFullPackageFlag());
+    EXPECT_EQ(Files(std::nullopt).ReadGameTitle(), "Untitled");
+    temp_.Write("game/vandrel.INI", "[Vandrel]\nFullPackageFlag=1\nGameTitle=\x83\x5e\x83\x43\x83\x67\x83\x8b\n");
+    EXPECT_TRUE(Files(std::nullopt).ReadFullPackageFlag());
+    EXPECT_EQ(Files(std::nullopt).ReadGameTitle(), "\x83\x5e\x83\x43\x83\x67\x83\x8b");
+}
+
+TEST_F(GameFilesTest, GameFolderNameAndFiles) {
+    const GameFiles files = Files(std::nullopt);
+    EXPECT_EQ(files.GameFolder(), Game(""));
+    EXPECT_EQ(files.GameFolderName(), "game");
+    EXPECT_EQ(files.GameFilePath("vandrel.LDB"), Game("VANDREL.ldb"));
+    EXPECT_EQ(files.GameFilePath("Map0001.lmu"), Game("Map0001.lmu")) << "a missing file keeps its plain path";
+}
+
+TEST_F(GameFilesTest, SaveFolder) {
+    GameFiles files = Files(std::nullopt);
+    EXPECT_FALSE(files.ExeReadOnly());
+    EXPECT_EQ(files.SaveFolder(), Game(""));
+
+    files.SetExeReadOnly(true);
+    const std::string expected = temp_ / "data/vandrel/game/";
+    EXPECT_FALSE(fs::exists(expected));
+    EXPECT_EQ(files.SaveFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected)) << "created on first use";
+    EXPECT_EQ(files.SaveFolder(), expected) << "and found again";
+}
+
+TEST_F(GameFilesTest, ReadOnlyGameFolderSavesToUserData) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(temp_ / "game", fs::perms::owner_read | fs::perms::owner_exec);
+    const GameFiles files = Files(std::nullopt);
+    EXPECT_TRUE(files.ExeReadOnly());
+    EXPECT_EQ(files.SaveFolder(), temp_ / "data/vandrel/game/");
+}
+
+}  // namespace
+}  // namespace vandrel::shell
