@@ -32,4 +32,15 @@ inline constexpr const char* InvalidMonstersGroup = "Invalid Monsters Group";
 inline constexpr const char* NoGameDatabase = "No game database VANDREL.ldb in the folder";
 inline constexpr const char* NameGameFolderHint = "start the player in a game folder or name one with --game DIR";
 
+// Display, input and error handling.
+inline constexpr const char* UnknownError = "Unknown error";
+inline constexpr const char* InputScriptLine = "Input script line";
+inline constexpr const char* InputScriptBadFrame = "frame must be a whole number from 0 to 999999999";
+inline constexpr const char* InputScriptMissingAction = "missing action (press, release, tap, hold or close)";
+inline constexpr const char* InputScriptUnknownAction = "unknown action";
+inline constexpr const char* InputScriptMissingName = "missing button or key";
+inline constexpr const char* InputScriptUnknownName = "unknown button or key";
+inline constexpr const char* InputScriptBadCount = "hold needs a frame count from 1 to 999999999";
+inline constexpr const char* InputScriptExtraText = "unexpected text";
+
 }  // namespace vandrel::Messages

@@ -1,0 +1,351 @@
+#include "orvale/OrvaleDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ErrorHandler.h"
+
+namespace vandrel {
+namespace {
+
+int FloorDiv(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
+        --quotient;
+    }
+    return static_cast<int>(quotient);
+}
+
+bool IsAlt(platform::Key key) { return key == platform::Key::LAlt || key == platform::Key::RAlt; }
+
+}  // namespace
+
+OrvaleRect WindowDestRect(bool zoom) {
+    const int scale = zoom ? 2 : 1;
+    return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+}
+
+OrvaleRect FullScreenDestRect(int outputWidth, int outputHeight) {
+    const int scale = std::max(1, std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight));
+    const int width = kScreenWidth * scale;
+    const int height = kScreenHeight * scale;
+    const int left = FloorDiv(outputWidth - width, 2);
+    const int top = FloorDiv(outputHeight - height, 2);
+    return {left, top, left + width, top + height};
+}
+
+OrvalePoint OutputToBoard(const OrvaleRect& dest, OrvalePoint output) {
+    if (dest.IsEmpty()) {
+        return output;
+    }
+    return {FloorDiv(static_cast<std::int64_t>(output.X - dest.Left) * kScreenWidth, dest.Width()),
+            FloorDiv(static_cast<std::int64_t>(output.Y - dest.Top) * kScreenHeight, dest.Height())};
+}
+
+OrvalePoint BoardToOutput(const OrvaleRect& dest, OrvalePoint board) {
+    return {dest.Left + FloorDiv(static_cast<std::int64_t>(board.X) * dest.Width(), kScreenWidth),
+            dest.Top + FloorDiv(static_cast<std::int64_t>(board.Y) * dest.Height(), kScreenHeight)};
+}
+
+int RoundHalfToEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    double rounded = floor;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) {
+        rounded = floor + 1.0;
+    }
+    return static_cast<int>(rounded);
+}
+
+TOrvaleDraw::TOrvaleDraw(platform::Display& display, platform::Clock& clock, platform::EventSource& events,
+                         platform::MessageBox& messageBox)
+    : display_(display),
+      clock_(clock),
+      events_(events),
+      messageBox_(messageBox),
+      screenBoard_(std::make_unique<TOrvaleBoard>(kScreenWidth, kScreenHeight)),
+      startTime_(clock.NowMs()),
+      msPerFrame_(1000.0 / frameRate_) {}
+
+void TOrvaleDraw::SetFrameRate(int framesPerSecond) {
+    if (framesPerSecond <= 0) {
+        return;
+    }
+    frameRate_ = framesPerSecond;
+    msPerFrame_ = 1000.0 / frameRate_;
+}
+
+void TOrvaleDraw::SetMaxLag(int frames) { maxLag_ = frames < 2 ? 1 : frames; }
+
+void TOrvaleDraw::SetScreenMode(TOrvaleScreenMode mode) {
+    if (mode == screenMode_) {
+        return;
+    }
+    if (!initialized_) {
+        screenMode_ = mode;
+        return;
+    }
+    const auto mouse = MouseBoardPosition();
+    screenMode_ = mode;
+    ApplyScreenMode();
+    if (mouse) {
+        const OrvalePoint output = BoardToOutput(destRect_, *mouse);
+        display_.MovePointer({output.X, output.Y});
+    }
+    ResetTiming();
+}
+
+void TOrvaleDraw::SetScreenZoom(bool zoom) {
+    screenZoom_ = zoom;
+    if (!initialized_) {
+        return;
+    }
+    if (screenMode_ == TOrvaleScreenMode::smWindow) {
+        const OrvaleRect dest = WindowDestRect(screenZoom_);
+        display_.ShowWindowed({dest.Width(), dest.Height()});
+    }
+    UpdateDestRect();
+    Present();
+    ResetTiming();
+}
+
+void TOrvaleDraw::Initialize() {
+    initialized_ = true;
+    ApplyScreenMode();
+    ResetTiming();
+}
+
+void TOrvaleDraw::SetCaption(const std::string& shiftJisTitle) {
+    caption_ = shiftJisTitle;
+    display_.SetTitle(platform::GameTextForDesktop(shiftJisTitle));
+}
+
+void TOrvaleDraw::Close() { screenBoard_.reset(); }
+
+void TOrvaleDraw::ApplyScreenMode() {
+    display_.SetPointerVisible(false);
+    if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
+        display_.ShowFullScreen();
+    } else {
+        const OrvaleRect dest = WindowDestRect(screenZoom_);
+        display_.ShowWindowed({dest.Width(), dest.Height()});
+    }
+    UpdateDestRect();
+    if (OnModeChange) {
+        OnModeChange();
+    }
+    display_.SetPointerVisible(!active_);
+    // The new output holds nothing yet; show the current board at once rather
+    // than leave it blank until the next frame is drawn.
+    Present();
+}
+
+void TOrvaleDraw::UpdateDestRect() {
+    if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
+        const platform::PixelSize output = display_.OutputSize();
+        destRect_ = FullScreenDestRect(output.Width, output.Height);
+    } else {
+        destRect_ = WindowDestRect(screenZoom_);
+    }
+}
+
+void TOrvaleDraw::Present() {
+    if (!screenBoard_) {
+        return;
+    }
+    if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
+        UpdateDestRect();  // the desktop may have changed size
+    }
+    const platform::PixelView view{screenBoard_->Pixels(), screenBoard_->Width(), screenBoard_->Height(),
+                                   screenBoard_->Pitch()};
+    display_.Present(view, {destRect_.Left, destRect_.Top, destRect_.Right, destRect_.Bottom});
+}
+
+std::int64_t TOrvaleDraw::ElapsedTime() { return clock_.NowMs() - startTime_; }
+
+double TOrvaleDraw::NextFrameDue() const { return static_cast<double>(frameBase_) + frameCount_ * msPerFrame_; }
+
+int TOrvaleDraw::Lag() {
+    return RoundHalfToEven((static_cast<double>(ElapsedTime()) - NextFrameDue()) / msPerFrame_);
+}
+
+void TOrvaleDraw::ResetTiming() {
+    display_.WaitVerticalBlank();
+    frameBase_ = ElapsedTime();
+    frameCount_ = 0;
+}
+
+void TOrvaleDraw::RequestReset() { throw EOrvaleDrawReset(); }
+
+void TOrvaleDraw::WaitFrame() {
+    if (OnFrameEnd) {
+        OnFrameEnd(framesWaited_);
+    }
+    for (;;) {
+        clock_.SleepMs(1);
+        if (Lag() > maxLag_) {
+            ResetTiming();
+        }
+        const std::int64_t t0 = ElapsedTime();
+        for (;;) {
+            ProcessMessages();
+            const std::int64_t now = ElapsedTime();
+            const double due = NextFrameDue();
+            if (static_cast<double>(now) > due) {
+                break;
+            }
+            // Sleep to the first whole millisecond past the due time instead
+            // of spinning; pending events wait in the queue meanwhile.
+            clock_.SleepMs(static_cast<std::int64_t>(std::floor(due)) + 1 - now);
+        }
+        if (++frameCount_ >= frameRate_) {
+            frameBase_ += 1000;
+            frameCount_ = 0;
+        }
+        if (static_cast<double>(ElapsedTime() - t0) > 2 * msPerFrame_) {
+            ResetTiming();
+        }
+        if (active_) {
+            break;
+        }
+        // Inactive: the game pauses until something happens to the window,
+        // and then carries on from now rather than catching up.
+        platform::Event event;
+        if (events_.WaitEvent(event)) {
+            HandleEvent(event);
+            if (terminated_) {
+                throw EOrvaleDrawAbort();
+            }
+        } else {
+            active_ = true;  // nothing can ever wake us: do not hang
+        }
+        ResetTiming();
+    }
+    ++framesWaited_;
+}
+
+void TOrvaleDraw::ProcessMessages() {
+    platform::Event event;
+    while (!terminated_ && events_.PollEvent(event)) {
+        HandleEvent(event);
+    }
+    if (terminated_) {
+        throw EOrvaleDrawAbort();
+    }
+}
+
+void TOrvaleDraw::AddEventListener(platform::EventListener& listener) { listeners_.push_back(&listener); }
+
+void TOrvaleDraw::RemoveEventListener(platform::EventListener& listener) {
+    std::erase(listeners_, &listener);
+}
+
+void TOrvaleDraw::HandleEvent(const platform::Event& event) {
+    for (auto* listener : listeners_) {
+        listener->OnEvent(event);
+    }
+    using platform::EventType;
+    switch (event.Type) {
+    case EventType::Quit:
+        terminated_ = true;
+        break;
+    case EventType::FocusGained:
+        active_ = true;
+        display_.SetPointerVisible(false);
+        break;
+    case EventType::FocusLost:
+        active_ = false;
+        altHeld_ = false;
+        display_.SetPointerVisible(true);
+        break;
+    case EventType::Exposed:
+        Present();
+        break;
+    case EventType::KeyDown:
+        if (IsAlt(event.KeyCode)) {
+            altHeld_ = true;
+        } else if (!event.Repeat && inMain_) {
+            HandleKey(event.KeyCode);
+        }
+        break;
+    case EventType::KeyUp:
+        if (IsAlt(event.KeyCode)) {
+            altHeld_ = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TOrvaleDraw::HandleKey(platform::Key key) {
+    using platform::Key;
+    const auto toggleMode = [this] {
+        SetScreenMode(screenMode_ == TOrvaleScreenMode::smWindow ? TOrvaleScreenMode::smFullScreen
+                                                                 : TOrvaleScreenMode::smWindow);
+    };
+    if ((key == Key::F4 && !altHeld_) || ((key == Key::Return || key == Key::KpEnter) && altHeld_)) {
+        toggleMode();
+    } else if (key == Key::F5) {
+        SetScreenZoom(!screenZoom_);
+    } else if (key == Key::F12) {
+        RequestReset();
+    }
+}
+
+std::optional<OrvalePoint> TOrvaleDraw::MouseBoardPosition() const {
+    const auto pointer = display_.PointerPosition();
+    if (!pointer) {
+        return std::nullopt;
+    }
+    return OutputToBoard(destRect_, {pointer->X, pointer->Y});
+}
+
+void TOrvaleDraw::PlayMovie(const std::string& path, int x, int y, int width, int height) {
+    if (!UseMovie || !MoviePlayer) {
+        return;
+    }
+    movieRect_ = {x, y, x + width, y + height};
+    moviePlaying_ = true;
+    struct Finish {
+        TOrvaleDraw& draw;
+        ~Finish() {
+            draw.moviePlaying_ = false;
+            draw.movieRect_ = {};
+            draw.ResetTiming();
+        }
+    } finish{*this};
+    MoviePlayer(path, movieRect_);
+}
+
+int TOrvaleDraw::Run() {
+    while (!terminated_) {
+        try {
+            inMain_ = true;
+            if (OnMain) {
+                OnMain();
+            }
+            WaitFrame();
+            inMain_ = false;
+        } catch (const EOrvaleDrawReset&) {
+            inMain_ = false;
+        } catch (...) {
+            inMain_ = false;
+            return HandleError(std::current_exception());
+        }
+    }
+    return 0;
+}
+
+int TOrvaleDraw::HandleError(std::exception_ptr failure) {
+    if (platform::FailureMessage(failure) && initialized_ && screenMode_ == TOrvaleScreenMode::smFullScreen) {
+        try {
+            SetScreenMode(TOrvaleScreenMode::smWindow);
+        } catch (...) {
+            // The message matters more than the mode it is shown over.
+        }
+    }
+    return platform::ReportFailure(messageBox_, caption_, failure);
+}
+
+}  // namespace vandrel

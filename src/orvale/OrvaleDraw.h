@@ -1,0 +1,174 @@
+#pragma once
+// The display object: shows the 320x240 screen board in a window or full
+// screen, keeps the frame schedule, runs the game's main routine from the
+// idle loop, handles the window's special keys and turns uncaught errors
+// into one message and an orderly exit. It reaches the desktop only through
+// the platform interfaces, so the same logic drives a real window and a
+// headless run.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvale/OrvaleSheet.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Exception.h"
+#include "platform/InputDevice.h"
+#include "platform/MessageBox.h"
+
+namespace vandrel {
+
+// Raised by a frame wait once the window has been closed; unwinds the game
+// silently.
+class EOrvaleDrawAbort : public EAbort {};
+
+// Raised to restart the game from the beginning (F12, or the end of the
+// game-over scene); the idle loop swallows it and calls OnMain again.
+class EOrvaleDrawReset : public Exception {
+public:
+    EOrvaleDrawReset() : Exception("Reset") {}
+};
+
+enum class TOrvaleScreenMode { smWindow, smFullScreen };
+
+struct OrvalePoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const OrvalePoint&) const = default;
+};
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 240;
+
+// Where the board goes in a window: doubled when zoomed.
+[[nodiscard]] OrvaleRect WindowDestRect(bool zoom);
+// Where the board goes over a desktop of the given size: the largest whole
+// multiple of 320x240 that fits (at least 1), centred, the rest black.
+[[nodiscard]] OrvaleRect FullScreenDestRect(int outputWidth, int outputHeight);
+// An output pixel as a board pixel through `dest`, and back (to the top-left
+// output pixel of a board pixel). Points outside `dest` map outside the board.
+[[nodiscard]] OrvalePoint OutputToBoard(const OrvaleRect& dest, OrvalePoint output);
+[[nodiscard]] OrvalePoint BoardToOutput(const OrvaleRect& dest, OrvalePoint board);
+// frames behind schedule, rounded to the nearest whole frame, halves to even.
+[[nodiscard]] int RoundHalfToEven(double value);
+
+class TOrvaleDraw {
+public:
+    // The display, clock, event source and message box belong to the caller
+    // and must outlive this object.
+    TOrvaleDraw(platform::Display& display, platform::Clock& clock, platform::EventSource& events,
+                platform::MessageBox& messageBox);
+    TOrvaleDraw(const TOrvaleDraw&) = delete;
+    TOrvaleDraw& operator=(const TOrvaleDraw&) = delete;
+
+    // --- published properties; set before Initialize ---
+    [[nodiscard]] int FrameRate() const { return frameRate_; }
+    void SetFrameRate(int framesPerSecond);  // values <= 0 are ignored
+    [[nodiscard]] int MaxLag() const { return maxLag_; }
+    void SetMaxLag(int frames);  // values below 2 are stored as 1
+    [[nodiscard]] TOrvaleScreenMode ScreenMode() const { return screenMode_; }
+    void SetScreenMode(TOrvaleScreenMode mode);
+    [[nodiscard]] bool ScreenZoom() const { return screenZoom_; }
+    void SetScreenZoom(bool zoom);
+    bool UseMovie = true;
+    // The game's main routine, run from the idle loop; may run for the whole game.
+    std::function<void()> OnMain;
+    // Fired after every change of the screen mode.
+    std::function<void()> OnModeChange;
+    // Plays a movie file into a board rectangle and returns when it has
+    // ended; installed by the movie player. Without it PlayMovie does nothing.
+    std::function<void(const std::string& path, const OrvaleRect& boardRect)> MoviePlayer;
+    // Called at the start of every frame wait with the number of the frame
+    // that is ending (0 for the first); headless runs take screenshots and
+    // feed scripted input here. May raise EOrvaleDrawAbort to end the run.
+    std::function<void(std::int64_t frame)> OnFrameEnd;
+
+    // Shows the output in the chosen mode. Call once, after the properties.
+    void Initialize();
+    // The window caption and the title of error messages (Shift-JIS).
+    void SetCaption(const std::string& shiftJisTitle);
+    [[nodiscard]] const std::string& Caption() const { return caption_; }
+
+    // The screen; nothing once the window has agreed to close.
+    [[nodiscard]] TOrvaleBoard* ScreenBoard() { return screenBoard_.get(); }
+    // Frees the screen board, after which Present does nothing.
+    void Close();
+
+    void Present();
+    void WaitFrame();
+    [[nodiscard]] int Lag();
+    void ResetTiming();
+    [[noreturn]] void RequestReset();
+    void PlayMovie(const std::string& path, int x, int y, int width, int height);
+    [[nodiscard]] const OrvaleRect& MovieRect() const { return movieRect_; }
+    [[nodiscard]] bool MoviePlaying() const { return moviePlaying_; }
+
+    // Runs OnMain from the idle loop until the program ends; returns the exit
+    // status (0 after the window was closed, 1 after an error was shown).
+    int Run();
+    // The application-wide error handler: leaves full screen, shows the
+    // error (nothing for a silent abort) and returns the exit status.
+    int HandleError(std::exception_ptr failure);
+
+    // Takes and handles every pending event, handing each to the listeners
+    // first. Raises EOrvaleDrawAbort once the window has been closed.
+    void ProcessMessages();
+    // Listeners (the input object) see every event in order; not owned.
+    void AddEventListener(platform::EventListener& listener);
+    void RemoveEventListener(platform::EventListener& listener);
+
+    [[nodiscard]] OrvaleRect DestRect() const { return destRect_; }
+    [[nodiscard]] bool Active() const { return active_; }
+    // The mouse pointer in board pixels; nothing while it is not over the output.
+    [[nodiscard]] std::optional<OrvalePoint> MouseBoardPosition() const;
+
+    // The frame schedule, in milliseconds since creation.
+    [[nodiscard]] std::int64_t ElapsedTime();
+    [[nodiscard]] std::int64_t FrameBase() const { return frameBase_; }
+    [[nodiscard]] int FrameCount() const { return frameCount_; }
+    [[nodiscard]] double MsPerFrame() const { return msPerFrame_; }
+    // Frame waits completed since creation.
+    [[nodiscard]] std::int64_t FramesWaited() const { return framesWaited_; }
+
+private:
+    void ApplyScreenMode();
+    void UpdateDestRect();
+    void HandleEvent(const platform::Event& event);
+    void HandleKey(platform::Key key);
+    [[nodiscard]] double NextFrameDue() const;
+
+    platform::Display& display_;
+    platform::Clock& clock_;
+    platform::EventSource& events_;
+    platform::MessageBox& messageBox_;
+    std::vector<platform::EventListener*> listeners_;
+
+    int frameRate_ = 20;
+    int maxLag_ = 4;
+    TOrvaleScreenMode screenMode_ = TOrvaleScreenMode::smFullScreen;
+    bool screenZoom_ = false;
+    std::string caption_;
+
+    std::unique_ptr<TOrvaleBoard> screenBoard_;
+    std::int64_t startTime_ = 0;
+    double msPerFrame_ = 50.0;
+    std::int64_t frameBase_ = 0;
+    int frameCount_ = 0;
+    std::int64_t framesWaited_ = 0;
+
+    OrvaleRect destRect_{};
+    OrvaleRect movieRect_{};
+    bool moviePlaying_ = false;
+    bool initialized_ = false;
+    bool inMain_ = false;
+    bool active_ = true;
+    bool altHeld_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace vandrel

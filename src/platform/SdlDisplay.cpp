@@ -1,0 +1,151 @@
+#include "platform/SdlDisplay.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Exception.h"
+
+namespace vandrel::platform {
+namespace {
+
+[[noreturn]] void RaiseSdlError() { throw Exception(SDL_GetError()); }
+
+void Check(int result) {
+    if (result < 0) {
+        RaiseSdlError();
+    }
+}
+
+}  // namespace
+
+void SdlDisplay::WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void SdlDisplay::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+void SdlDisplay::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+SdlDisplay::SdlDisplay(const std::string& utf8Title) {
+    // Scaling of the board must replicate pixels, never smooth them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Check(SDL_InitSubSystem(SDL_INIT_VIDEO));
+    videoStarted_ = true;
+    try {
+        window_.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
+                                       SDL_WINDOW_HIDDEN));
+        if (!window_) {
+            RaiseSdlError();
+        }
+        // No vertical-sync wait in the renderer: the frame schedule paces
+        // presents itself, and a blocking present would steal its time.
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        if (!renderer_) {
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
+        if (!renderer_) {
+            RaiseSdlError();
+        }
+        EnsureTexture(320, 240);
+    } catch (...) {
+        texture_.reset();
+        renderer_.reset();
+        window_.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+}
+
+SdlDisplay::~SdlDisplay() {
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlDisplay::EnsureTexture(int width, int height) {
+    if (texture_ && textureWidth_ == width && textureHeight_ == height) {
+        return;
+    }
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height));
+    if (!texture_) {
+        RaiseSdlError();
+    }
+    textureWidth_ = width;
+    textureHeight_ = height;
+}
+
+void SdlDisplay::ShowWindowed(PixelSize clientSize) {
+    Check(SDL_SetWindowFullscreen(window_.get(), 0));
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowSize(window_.get(), clientSize.Width, clientSize.Height);
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window_.get());
+}
+
+void SdlDisplay::ShowFullScreen() {
+    SDL_ShowWindow(window_.get());
+    Check(SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+PixelSize SdlDisplay::OutputSize() const {
+    PixelSize size;
+    Check(SDL_GetRendererOutputSize(renderer_.get(), &size.Width, &size.Height));
+    return size;
+}
+
+PixelSize SdlDisplay::WindowSize() const {
+    PixelSize size;
+    SDL_GetWindowSize(window_.get(), &size.Width, &size.Height);
+    return size;
+}
+
+bool SdlDisplay::IsFullScreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlDisplay::Present(const PixelView& board, const PixelRect& dest) {
+    if (board.Pixels == nullptr || board.Width <= 0 || board.Height <= 0) {
+        return;
+    }
+    EnsureTexture(board.Width, board.Height);
+    Check(SDL_UpdateTexture(texture_.get(), nullptr, board.Pixels, board.Pitch * 2));
+    Check(SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255));
+    Check(SDL_RenderClear(renderer_.get()));
+    const SDL_Rect target{dest.Left, dest.Top, dest.Width(), dest.Height()};
+    Check(SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target));
+    SDL_RenderPresent(renderer_.get());
+}
+
+std::vector<std::uint32_t> SdlDisplay::ReadOutputPixels() const {
+    const PixelSize size = OutputSize();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.Width) * size.Height);
+    Check(SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), size.Width * 4));
+    for (auto& pixel : pixels) {
+        pixel &= 0xFFFFFFu;
+    }
+    return pixels;
+}
+
+void SdlDisplay::SetTitle(const std::string& utf8Title) { SDL_SetWindowTitle(window_.get(), utf8Title.c_str()); }
+
+void SdlDisplay::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+std::optional<PixelPoint> SdlDisplay::PointerPosition() const {
+    if (SDL_GetMouseFocus() != window_.get()) {
+        return std::nullopt;
+    }
+    PixelPoint point;
+    SDL_GetMouseState(&point.X, &point.Y);
+    return point;
+}
+
+void SdlDisplay::MovePointer(PixelPoint position) {
+    // Only a pointer that is over the game is put back; one elsewhere on the
+    // desktop is not pulled into the window.
+    if (SDL_GetMouseFocus() == window_.get()) {
+        SDL_WarpMouseInWindow(window_.get(), position.X, position.Y);
+    }
+}
+
+}  // namespace vandrel::platform

@@ -1,0 +1,59 @@
+#pragma once
+// The real output: one SDL window with a renderer and one streaming RGB565
+// texture that the board is uploaded into and stretched from by pixel
+// replication. Full screen is the desktop-sized borderless kind, so the
+// screen's video mode never changes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vandrel::platform {
+
+class SdlDisplay final : public Display {
+public:
+    // Opens the video subsystem and a hidden window; raises vandrel::Exception
+    // with SDL's error text when that fails (no display, for example).
+    explicit SdlDisplay(const std::string& utf8Title);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    void ShowWindowed(PixelSize clientSize) override;
+    void ShowFullScreen() override;
+    [[nodiscard]] PixelSize OutputSize() const override;
+    void Present(const PixelView& board, const PixelRect& dest) override;
+    void SetTitle(const std::string& utf8Title) override;
+    void SetPointerVisible(bool visible) override;
+    [[nodiscard]] std::optional<PixelPoint> PointerPosition() const override;
+    void MovePointer(PixelPoint position) override;
+
+    // For tests and screenshots of the real output: the pixels of the output
+    // as last presented, as 0xRRGGBB values, row by row.
+    [[nodiscard]] std::vector<std::uint32_t> ReadOutputPixels() const;
+    [[nodiscard]] PixelSize WindowSize() const;
+    [[nodiscard]] bool IsFullScreen() const;
+
+private:
+    struct WindowDeleter { void operator()(SDL_Window* window) const; };
+    struct RendererDeleter { void operator()(SDL_Renderer* renderer) const; };
+    struct TextureDeleter { void operator()(SDL_Texture* texture) const; };
+
+    void EnsureTexture(int width, int height);
+
+    bool videoStarted_ = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+};
+
+}  // namespace vandrel::platform
