@@ -1,0 +1,56 @@
+#pragma once
+// Helpers for the record tests: saving and loading through bytes, and the
+// chunk ids a saved record holds.
+
+#include <cstdint>
+#include <vector>
+
+#include "data/Catalog.h"
+
+namespace vandrel::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The ids of the chunks of one saved record, in the order written.
+inline std::vector<int> ChunkIds(const Bytes& record) {
+    ByteStream stream(record);
+    std::vector<int> ids;
+    for (;;) {
+        const int id = ReadCompressedInt(stream);
+        if (id == 0) break;
+        const int length = ReadCompressedInt(stream);
+        ids.push_back(id);
+        stream.SetPosition(stream.Position() + static_cast<std::size_t>(length));
+    }
+    return ids;
+}
+
+template <class TRecord>
+void LoadFromBytes(TRecord& record, const Bytes& bytes) {
+    ByteStream stream(bytes);
+    record.LoadFromStream(stream);
+}
+
+// Saves `original`, loads the bytes into `copy`, and returns what `copy`
+// saves; equal to the first save when every field survived.
+template <class TRecord>
+Bytes RoundTrip(TRecord& original, TRecord& copy) {
+    const Bytes first = original.SaveToBytes();
+    LoadFromBytes(copy, first);
+    return copy.SaveToBytes();
+}
+
+// Record bytes written by hand for corrupt-input cases: (id, payload) chunks
+// and the closing 00. Only for ids and lengths below 128.
+inline Bytes RawRecord(std::initializer_list<std::pair<int, Bytes>> chunks) {
+    Bytes bytes;
+    for (const auto& [id, payload] : chunks) {
+        bytes.push_back(static_cast<std::uint8_t>(id));
+        bytes.push_back(static_cast<std::uint8_t>(payload.size()));
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+    }
+    bytes.push_back(0);
+    return bytes;
+}
+
+}  // namespace vandrel::test
