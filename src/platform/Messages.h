@@ -43,4 +43,10 @@ inline constexpr const char* InputScriptUnknownName = "unknown button or key";
 inline constexpr const char* InputScriptBadCount = "hold needs a frame count from 1 to 999999999";
 inline constexpr const char* InputScriptExtraText = "unexpected text";
 
+// Events, common events, map tree and maps.
+inline constexpr const char* InvalidEventPage = "Invalid Event Page";
+inline constexpr const char* InvalidEventName = "Invalid Event Name";
+inline constexpr const char* InvalidCommonEvent = "Invalid Common Event";
+inline constexpr const char* InvalidMap = "Invalid Map";
+
 }  // namespace vandrel::Messages
