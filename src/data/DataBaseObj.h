@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_CmnEvent.h"
 #include "data/LD_Switch.h"
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
@@ -29,7 +30,8 @@ namespace vandrel {
     X(21, TLcfVocabulary, Vocabulary, "vocabulary") \
     X(22, TLcfSystem, System, "system")             \
     X(23, TLcfSwitch, Switches, "switches")         \
-    X(24, TLcfVariable, Variables, "variables")
+    X(24, TLcfVariable, Variables, "variables")     \
+    X(25, TLcfCommonEvent, CommonEvents, "commonEvents")
 // ---------------------------------------------------------------------------
 
 class TLcfGameDatabase {
