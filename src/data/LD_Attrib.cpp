@@ -6,7 +6,7 @@
 namespace vandrel {
 
 namespace {
-constexpr std::int32_t DefaultRates[TLcfAttribItem::RankCount] = {300, 200, 100, 50, 0};
+constexpr std::array<std::int32_t, TLcfAttribItem::RankCount> DefaultRates{300, 200, 100, 50, 0};
 constexpr const char* RateNames[TLcfAttribItem::RankCount] = {"rateA", "rateB", "rateC", "rateD", "rateE"};
 }  // namespace
 
@@ -15,12 +15,12 @@ TLcfAttribItem::TLcfAttribItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
 void TLcfAttribItem::Reset() {
     TCatalogItem::Reset();
     Class = 0;
-    for (std::int32_t rank = 0; rank < RankCount; ++rank) RankRates[rank] = DefaultRates[rank];
+    RankRates = DefaultRates;
 }
 
 void TLcfAttribItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     if (id >= 11 && id < 11 + RankCount) {
-        const auto rank = id - 11;
+        const auto rank = static_cast<std::size_t>(id - 11);
         data.Integer(&RankRates[rank], DefaultRates[rank], RateNames[rank]);
         return;
     }
@@ -33,7 +33,7 @@ void TLcfAttribItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 
 std::int32_t TLcfAttribItem::Rate(std::int32_t rank) const {
     if (rank < 0 || rank >= RankCount) return 0;
-    return RankRates[rank];
+    return RankRates[static_cast<std::size_t>(rank)];
 }
 
 const TLcfAttribItem& TLcfAttrib::Attribute(std::int32_t id) const {

@@ -2,6 +2,7 @@
 // Attributes (elements and weapon kinds) with their damage rate per
 // resistance rank.
 
+#include <array>
 #include <cstdint>
 
 #include "data/Catalog.h"
@@ -18,7 +19,7 @@ public:
 
     std::uint8_t Class = 0;
     // Damage rate in percent for ranks A..E.
-    std::int32_t RankRates[RankCount] = {300, 200, 100, 50, 0};
+    std::array<std::int32_t, RankCount> RankRates{300, 200, 100, 50, 0};
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
