@@ -1,0 +1,401 @@
+#include "orvale/OrvaleDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessDisplay.h"
+
+namespace vandrel {
+namespace {
+
+using platform::Event;
+using platform::EventType;
+using platform::Key;
+
+Event Plain(EventType type) {
+    Event e;
+    e.Type = type;
+    return e;
+}
+Event KeyEv(EventType type, Key key) {
+    Event e = Plain(type);
+    e.KeyCode = key;
+    return e;
+}
+
+// Events that are pending now, and events that only arrive while the game
+// blocks waiting for one (each after `awayMs` of the user being elsewhere).
+class TestEvents final : public platform::EventSource {
+public:
+    explicit TestEvents(platform::VirtualClock& clock) : clock_(clock) {}
+    bool PollEvent(Event& event) override {
+        if (pending.empty()) return false;
+        event = pending.front();
+        pending.pop_front();
+        return true;
+    }
+    bool WaitEvent(Event& event) override {
+        ++waits;
+        if (later.empty()) return false;
+        clock_.Advance(awayMs);
+        event = later.front();
+        later.pop_front();
+        return true;
+    }
+    std::deque<Event> pending;
+    std::deque<Event> later;
+    int awayMs = 5000;
+    int waits = 0;
+
+private:
+    platform::VirtualClock& clock_;
+};
+
+class RecordingBox final : public platform::MessageBox {
+public:
+    void ShowError(const std::string& caption, const std::string& text) override {
+        shown.push_back(caption + "|" + text);
+    }
+    std::vector<std::string> shown;
+};
+
+class CallbackListener final : public platform::EventListener {
+public:
+    std::function<void(const Event&)> Callback;
+    void OnEvent(const Event& event) override { Callback(event); }
+};
+
+class OrvaleDrawTest : public ::testing::Test {
+protected:
+    // Set up as the player does: 60 frames per second, lag limit 20, zoomed window.
+    OrvaleDrawTest() : events(clock), draw(display, clock, events, box) {
+        draw.SetFrameRate(60);
+        draw.SetMaxLag(20);
+        draw.SetScreenZoom(true);
+        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+        display.SetDesktopSize({1920, 1080});
+        draw.Initialize();
+    }
+
+    // Runs the idle loop with a main routine that handles the pending events
+    // once, then ends the run; counts how often the main routine started.
+    int RunMainOnce(int& mainCalls) {
+        draw.OnMain = [this, &mainCalls] {
+            if (++mainCalls == 1) {
+                draw.ProcessMessages();
+            }
+            throw EOrvaleDrawAbort();
+        };
+        return draw.Run();
+    }
+
+    platform::VirtualClock clock;
+    platform::HeadlessDisplay display;
+    TestEvents events;
+    RecordingBox box;
+    TOrvaleDraw draw;
+};
+
+TEST_F(OrvaleDrawTest, FramesAreDueEverySixtiethOfASecondAndTheBaseMovesByWholeSeconds) {
+    for (int frame = 0; frame < 60; ++frame) {
+        draw.WaitFrame();
+        // Frame k is due at k * 16.67 ms; the wait returns on the first whole
+        // millisecond past that.
+        const auto due = static_cast<std::int64_t>(std::floor(frame * (1000.0 / 60))) + 1;
+        ASSERT_EQ(clock.NowMs(), due) << "frame " << frame;
+    }
+    EXPECT_EQ(draw.FrameBase(), 1000);
+    EXPECT_EQ(draw.FrameCount(), 0);
+    for (int frame = 0; frame < 60; ++frame) {
+        draw.WaitFrame();
+    }
+    EXPECT_EQ(draw.FrameBase(), 2000);
+    EXPECT_EQ(draw.FramesWaited(), 120);
+}
+
+TEST_F(OrvaleDrawTest, ShortStallIsCaughtUpButALongOneRestartsTheSchedule) {
+    for (int frame = 0; frame < 5; ++frame) draw.WaitFrame();
+
+    // 10 frames late (the next frame was due 16 ms after the last wait):
+    // within the lag limit, so the missed frames follow without waiting until
+    // the schedule is met again.
+    clock.Advance(11 * 1000 / 60);
+    EXPECT_EQ(draw.Lag(), 10);
+    int quickFrames = 0;
+    for (std::int64_t before = clock.NowMs(); draw.WaitFrame(), clock.NowMs() - before <= 1; before = clock.NowMs()) {
+        ++quickFrames;
+    }
+    EXPECT_GE(quickFrames, 9);
+    EXPECT_LE(draw.Lag(), 0);
+
+    // 30 frames late: beyond the limit; the schedule restarts from now.
+    clock.Advance(30 * 1000 / 60);
+    EXPECT_GT(draw.Lag(), 20);
+    draw.WaitFrame();
+    const std::int64_t restartedAt = draw.FrameBase();
+    EXPECT_EQ(draw.FrameCount(), 1);
+    EXPECT_EQ(restartedAt, draw.ElapsedTime() - 1);
+    const std::int64_t before = clock.NowMs();
+    draw.WaitFrame();
+    EXPECT_GE(clock.NowMs() - before, 16);
+}
+
+TEST_F(OrvaleDrawTest, AWaitThatItselfTakesOverTwoFramesRestartsTheSchedule) {
+    draw.WaitFrame();
+    CallbackListener dragging;
+    dragging.Callback = [this](const Event&) { clock.Advance(40); };
+    draw.AddEventListener(dragging);
+    events.pending.push_back(Plain(EventType::Exposed));
+    draw.WaitFrame();
+    EXPECT_EQ(draw.FrameCount(), 0);
+    EXPECT_EQ(draw.FrameBase(), draw.ElapsedTime());
+    draw.RemoveEventListener(dragging);
+}
+
+TEST_F(OrvaleDrawTest, LagRoundsHalvesToEven) {
+    struct Case {
+        std::int64_t ElapsedMs;
+        int Lag;
+    };
+    // At 20 frames per second a frame is exactly 50 ms, so halves occur.
+    for (const Case& c : std::vector<Case>{{0, 0}, {24, 0}, {25, 0}, {26, 1}, {75, 2}, {125, 2}, {175, 4}}) {
+        platform::VirtualClock localClock;
+        TOrvaleDraw local(display, localClock, events, box);
+        local.SetFrameRate(20);
+        localClock.Advance(c.ElapsedMs);
+        EXPECT_EQ(local.Lag(), c.Lag) << c.ElapsedMs << " ms";
+    }
+    EXPECT_EQ(RoundHalfToEven(-0.5), 0);
+    EXPECT_EQ(RoundHalfToEven(-1.5), -2);
+    EXPECT_EQ(RoundHalfToEven(2.5), 2);
+    EXPECT_EQ(RoundHalfToEven(3.5), 4);
+}
+
+TEST_F(OrvaleDrawTest, InactiveWindowPausesWithoutCatchingUp) {
+    draw.WaitFrame();
+    events.pending.push_back(Plain(EventType::FocusLost));
+    events.later.push_back(Plain(EventType::FocusGained));
+    const std::int64_t before = clock.NowMs();
+    draw.WaitFrame();
+    EXPECT_EQ(events.waits, 1);
+    EXPECT_GE(clock.NowMs() - before, events.awayMs);
+    EXPECT_TRUE(draw.Active());
+    EXPECT_EQ(draw.FrameCount(), 1);  // counted from the restart, not from before the pause
+    EXPECT_LE(draw.Lag(), 0);
+    EXPECT_FALSE(display.PointerVisible());
+}
+
+TEST_F(OrvaleDrawTest, ClosingTheWindowWhileInactiveEndsTheWait) {
+    events.pending.push_back(Plain(EventType::FocusLost));
+    events.later.push_back(Plain(EventType::Quit));
+    EXPECT_THROW(draw.WaitFrame(), EOrvaleDrawAbort);
+}
+
+TEST_F(OrvaleDrawTest, SpecialKeysWhileTheGameRuns) {
+    struct Case {
+        std::string Name;
+        std::vector<Event> Events;
+        bool FullScreen;
+        bool Zoom;
+        bool Reset;
+    };
+    const auto down = [](Key key) { return KeyEv(EventType::KeyDown, key); };
+    const auto up = [](Key key) { return KeyEv(EventType::KeyUp, key); };
+    const std::vector<Case> cases = {
+        {"F4 goes full screen", {down(Key::F4)}, true, true, false},
+        {"F4 twice comes back", {down(Key::F4), up(Key::F4), down(Key::F4)}, false, true, false},
+        {"Alt+F4 is not the mode key", {down(Key::LAlt), down(Key::F4)}, false, true, false},
+        {"Alt+Enter goes full screen", {down(Key::RAlt), down(Key::Return)}, true, true, false},
+        {"Enter without Alt does nothing", {down(Key::LAlt), up(Key::LAlt), down(Key::Return)}, false, true, false},
+        {"key repeat does not toggle again", {down(Key::F4), [] { Event e; e.Type = EventType::KeyDown; e.KeyCode = Key::F4; e.Repeat = true; return e; }()}, true, true, false},
+        {"F5 toggles the zoom", {down(Key::F5)}, false, false, false},
+        {"F12 resets the game", {down(Key::F12)}, false, true, true},
+    };
+    for (const auto& c : cases) {
+        platform::VirtualClock caseClock;
+        TestEvents caseEvents(caseClock);
+        platform::HeadlessDisplay caseDisplay({1920, 1080});
+        TOrvaleDraw caseDraw(caseDisplay, caseClock, caseEvents, box);
+        caseDraw.SetScreenZoom(true);
+        caseDraw.SetScreenMode(TOrvaleScreenMode::smWindow);
+        caseDraw.Initialize();
+        caseEvents.pending.assign(c.Events.begin(), c.Events.end());
+        int mainCalls = 0;
+        caseDraw.OnMain = [&] {
+            if (++mainCalls == 1) caseDraw.ProcessMessages();
+            throw EOrvaleDrawAbort();
+        };
+        EXPECT_EQ(caseDraw.Run(), 0) << c.Name;
+        EXPECT_EQ(caseDisplay.IsFullScreen(), c.FullScreen) << c.Name;
+        EXPECT_EQ(caseDraw.ScreenZoom(), c.Zoom) << c.Name;
+        EXPECT_EQ(mainCalls, c.Reset ? 2 : 1) << c.Name;
+    }
+}
+
+TEST_F(OrvaleDrawTest, SpecialKeysAreIgnoredOutsideTheGame) {
+    events.pending.push_back(KeyEv(EventType::KeyDown, Key::F4));
+    events.pending.push_back(KeyEv(EventType::KeyDown, Key::F12));
+    EXPECT_NO_THROW(draw.ProcessMessages());
+    EXPECT_FALSE(display.IsFullScreen());
+}
+
+TEST_F(OrvaleDrawTest, ZoomResizesTheWindowAndModeChangesKeepThePointerOnTheSamePixel) {
+    EXPECT_EQ(display.WindowClientSize(), (platform::PixelSize{640, 480}));
+    draw.SetScreenZoom(false);
+    EXPECT_EQ(display.WindowClientSize(), (platform::PixelSize{320, 240}));
+    EXPECT_EQ(draw.DestRect(), (OrvaleRect{0, 0, 320, 240}));
+    draw.SetScreenZoom(true);
+    EXPECT_EQ(draw.DestRect(), (OrvaleRect{0, 0, 640, 480}));
+
+    display.SetPointer(platform::PixelPoint{100, 51});
+    ASSERT_TRUE(draw.MouseBoardPosition());
+    EXPECT_EQ(*draw.MouseBoardPosition(), (OrvalePoint{50, 25}));
+    int modeChanges = 0;
+    draw.OnModeChange = [&] { ++modeChanges; };
+    draw.SetScreenMode(TOrvaleScreenMode::smFullScreen);
+    EXPECT_EQ(modeChanges, 1);
+    EXPECT_EQ(draw.DestRect(), (OrvaleRect{320, 60, 1600, 1020}));
+    EXPECT_EQ(display.PointerPosition(), (platform::PixelPoint{520, 160}));
+    EXPECT_EQ(display.LastDest(), (platform::PixelRect{320, 60, 1600, 1020}));
+}
+
+TEST(OrvaleDrawRects, FullScreenUsesTheLargestWholeScaleCentred) {
+    struct Case {
+        int Width, Height;
+        OrvaleRect Dest;
+    };
+    for (const Case& c : std::vector<Case>{
+             {320, 240, {0, 0, 320, 240}},
+             {640, 480, {0, 0, 640, 480}},
+             {800, 600, {80, 60, 720, 540}},
+             {1366, 768, {203, 24, 1163, 744}},
+             {1920, 1080, {320, 60, 1600, 1020}},
+             {3840, 2160, {480, 0, 3360, 2160}},
+             {639, 479, {159, 119, 479, 359}},
+             {300, 200, {-10, -20, 310, 220}},
+         }) {
+        EXPECT_EQ(FullScreenDestRect(c.Width, c.Height), c.Dest) << c.Width << "x" << c.Height;
+    }
+    EXPECT_EQ(WindowDestRect(false), (OrvaleRect{0, 0, 320, 240}));
+    EXPECT_EQ(WindowDestRect(true), (OrvaleRect{0, 0, 640, 480}));
+}
+
+TEST(OrvaleDrawRects, MousePositionsMapBetweenOutputAndBoard) {
+    struct Case {
+        OrvaleRect Dest;
+        OrvalePoint Output;
+        OrvalePoint Board;
+    };
+    const OrvaleRect window1{0, 0, 320, 240};
+    const OrvaleRect window2{0, 0, 640, 480};
+    const OrvaleRect full4{320, 60, 1600, 1020};
+    for (const Case& c : std::vector<Case>{
+             {window1, {17, 33}, {17, 33}},
+             {window2, {101, 51}, {50, 25}},
+             {window2, {639, 479}, {319, 239}},
+             {full4, {320, 60}, {0, 0}},
+             {full4, {323, 63}, {0, 0}},
+             {full4, {324, 64}, {1, 1}},
+             {full4, {319, 59}, {-1, -1}},  // in the black border
+         }) {
+        EXPECT_EQ(OutputToBoard(c.Dest, c.Output), c.Board) << c.Output.X << "," << c.Output.Y;
+    }
+    EXPECT_EQ(BoardToOutput(window2, {50, 25}), (OrvalePoint{100, 50}));
+    EXPECT_EQ(BoardToOutput(full4, {1, 1}), (OrvalePoint{324, 64}));
+}
+
+TEST_F(OrvaleDrawTest, PresentShowsTheBoardUntilTheWindowCloses) {
+    draw.ScreenBoard()->Pixels()[321] = 0xF800;
+    const int before = display.PresentCount();
+    draw.Present();
+    EXPECT_EQ(display.PresentCount(), before + 1);
+    EXPECT_EQ(display.LastBoard()[321], 0xF800);
+    draw.Close();
+    EXPECT_EQ(draw.ScreenBoard(), nullptr);
+    draw.Present();
+    EXPECT_EQ(display.PresentCount(), before + 1);
+}
+
+TEST_F(OrvaleDrawTest, ResetRestartsTheMainRoutineAndClosingEndsTheRunQuietly) {
+    int mainCalls = 0;
+    draw.OnMain = [&] {
+        if (++mainCalls < 3) draw.RequestReset();
+        events.pending.push_back(Plain(EventType::Quit));
+        draw.WaitFrame();
+        FAIL() << "the frame wait must not return after the window closed";
+    };
+    EXPECT_EQ(draw.Run(), 0);
+    EXPECT_EQ(mainCalls, 3);
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(OrvaleDrawTest, UncaughtErrorsLeaveFullScreenAndShowOneMessage) {
+    struct Case {
+        std::string Name;
+        std::function<void()> Raise;
+        std::string Shown;
+    };
+    const std::vector<Case> cases = {
+        {"game error", [] { throw Exception("Invalid Map"); }, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88|Invalid Map"},
+        {"out of memory", [] { throw std::bad_alloc(); }, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88|Out of memory"},
+        {"library error", [] { throw std::runtime_error("disk on fire"); },
+         "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88|disk on fire"},
+    };
+    for (const auto& c : cases) {
+        box.shown.clear();
+        draw.SetScreenMode(TOrvaleScreenMode::smFullScreen);
+        draw.SetCaption("\x83\x65\x83\x58\x83\x67");  // the title in Shift-JIS
+        draw.OnMain = c.Raise;
+        EXPECT_EQ(draw.Run(), 1) << c.Name;
+        EXPECT_EQ(box.shown, std::vector<std::string>{c.Shown}) << c.Name;
+        EXPECT_EQ(draw.ScreenMode(), TOrvaleScreenMode::smWindow) << c.Name;
+        EXPECT_FALSE(display.IsFullScreen()) << c.Name;
+    }
+    EXPECT_EQ(display.Title(), "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88");
+}
+
+TEST_F(OrvaleDrawTest, MovieHookGetsTheRectangleAndTheScheduleRestartsAfterwards) {
+    draw.PlayMovie("intro.avi", 10, 20, 160, 120);  // no player installed: nothing happens
+    OrvaleRect seen{};
+    draw.MoviePlayer = [&](const std::string& path, const OrvaleRect& rect) {
+        EXPECT_EQ(path, "intro.avi");
+        EXPECT_TRUE(draw.MoviePlaying());
+        seen = rect;
+        clock.Advance(3000);
+    };
+    draw.PlayMovie("intro.avi", 10, 20, 160, 120);
+    EXPECT_EQ(seen, (OrvaleRect{10, 20, 170, 140}));
+    EXPECT_FALSE(draw.MoviePlaying());
+    EXPECT_TRUE(draw.MovieRect().IsEmpty());
+    EXPECT_EQ(draw.Lag(), 0);
+}
+
+TEST(OrvaleDrawSettings, FrameRateAndLagLimitRejectNonsense) {
+    platform::VirtualClock clock;
+    platform::HeadlessDisplay display;
+    platform::QueuedEvents events;
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    TOrvaleDraw draw(display, clock, events, box);
+    EXPECT_EQ(draw.FrameRate(), 20);
+    EXPECT_EQ(draw.MaxLag(), 4);
+    EXPECT_EQ(draw.ScreenMode(), TOrvaleScreenMode::smFullScreen);
+    draw.SetFrameRate(0);
+    draw.SetFrameRate(-5);
+    EXPECT_EQ(draw.FrameRate(), 20);
+    EXPECT_DOUBLE_EQ(draw.MsPerFrame(), 50.0);
+    for (const auto& [given, stored] : std::vector<std::pair<int, int>>{{1, 1}, {0, 1}, {-3, 1}, {2, 2}, {20, 20}}) {
+        draw.SetMaxLag(given);
+        EXPECT_EQ(draw.MaxLag(), stored) << given;
+    }
+}
+
+}  // namespace
+}  // namespace vandrel
