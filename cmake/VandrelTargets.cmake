@@ -1,9 +1,13 @@
-# vandrel_library(name folder DEPS ...): a static library of every .cpp in the
-# folder. A folder with no sources yet becomes an interface library, so the
+# vandrel_library(name folders DEPS ...): a static library of every .cpp in the
+# folders. A folder with no sources yet becomes an interface library, so the
 # dependency chain holds while the layers are being built.
-function(vandrel_library name folder)
+function(vandrel_library name folders)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(sources "")
+  foreach(folder IN LISTS folders)
+    file(GLOB folderSources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folderSources})
+  endforeach()
   set(target vandrel_${name})
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -26,13 +30,15 @@ function(vandrel_tests folder)
   set(target tests_${folder})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # Each folder's tests link only that folder's library (and what it
-  # depends on), so one layer can be built and tested while another is
-  # still being written.
+  # Each folder's tests link only the library that holds that folder (and
+  # what it depends on), so a leaf can be built and tested while the game
+  # layers are still being written.
   if(folder STREQUAL "app")
     set(library vandrel_kit)
-  else()
+  elseif(folder MATCHES "^(platform|orvale|data)$")
     set(library vandrel_${folder})
+  else()
+    set(library vandrel_game)
   endif()
   target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
