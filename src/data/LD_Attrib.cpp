@@ -10,7 +10,7 @@ constexpr std::array<std::int32_t, TLcfAttribItem::RankCount> DefaultRates{300, 
 constexpr const char* RateNames[TLcfAttribItem::RankCount] = {"rateA", "rateB", "rateC", "rateD", "rateE"};
 }  // namespace
 
-TLcfAttribItem::TLcfAttribItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfAttribItem::TLcfAttribItem(std::int32_t id) : TCatalogItem(id) { TLcfAttribItem::Reset(); }
 
 void TLcfAttribItem::Reset() {
     TCatalogItem::Reset();

@@ -7,7 +7,7 @@
 
 namespace vandrel {
 
-TLcfChipSetItem::TLcfChipSetItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfChipSetItem::TLcfChipSetItem(std::int32_t id) : TCatalogItem(id) { TLcfChipSetItem::Reset(); }
 
 void TLcfChipSetItem::Reset() {
     TCatalogItem::Reset();
@@ -27,8 +27,7 @@ bool TLcfChipSetItem::TerrainsAtReset() const {
 }
 
 bool TLcfChipSetItem::LowerFlagsAtReset() const {
-    return std::all_of(LowerFlags.begin(), LowerFlags.end(),
-                       [](std::uint8_t flags) { return flags == DefaultFlags; });
+    return std::all_of(LowerFlags.begin(), LowerFlags.end(), [](std::uint8_t flags) { return flags == DefaultFlags; });
 }
 
 bool TLcfChipSetItem::UpperFlagsAtReset() const {
@@ -42,13 +41,16 @@ void TLcfChipSetItem::DescribeChunk(int id, TCatalogVarData& data, bool reading)
         case 1: data.String(&Name, true, "name"); break;
         case 2: data.String(&PictureName, true, "pictureName"); break;
         case 3:
-            if (reading || !TerrainsAtReset()) data.Block(TerrainIds.data(), static_cast<std::int32_t>(TerrainIds.size()), "terrainIds");
+            if (reading || !TerrainsAtReset())
+                data.Block(TerrainIds.data(), static_cast<std::int32_t>(TerrainIds.size()), "terrainIds");
             break;
         case 4:
-            if (reading || !LowerFlagsAtReset()) data.Block(LowerFlags.data(), static_cast<std::int32_t>(LowerFlags.size()), "lowerFlags");
+            if (reading || !LowerFlagsAtReset())
+                data.Block(LowerFlags.data(), static_cast<std::int32_t>(LowerFlags.size()), "lowerFlags");
             break;
         case 5:
-            if (reading || !UpperFlagsAtReset()) data.Block(UpperFlags.data(), static_cast<std::int32_t>(UpperFlags.size()), "upperFlags");
+            if (reading || !UpperFlagsAtReset())
+                data.Block(UpperFlags.data(), static_cast<std::int32_t>(UpperFlags.size()), "upperFlags");
             break;
         case 11: data.Integer(&AnimationCycle, 0, "animationCycle"); break;
         case 12: data.Integer(&AnimationSpeed, 0, "animationSpeed"); break;

@@ -5,7 +5,7 @@
 
 namespace vandrel {
 
-TLcfGroundItem::TLcfGroundItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfGroundItem::TLcfGroundItem(std::int32_t id) : TCatalogItem(id) { TLcfGroundItem::Reset(); }
 
 void TLcfGroundItem::Reset() {
     TCatalogItem::Reset();
@@ -34,8 +34,6 @@ void TLcfGroundItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     }
 }
 
-const TLcfGroundItem& TLcfGround::Terrain(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidTerrain);
-}
+const TLcfGroundItem& TLcfGround::Terrain(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidTerrain); }
 
 }  // namespace vandrel

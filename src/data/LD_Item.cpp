@@ -5,7 +5,7 @@
 
 namespace vandrel {
 
-TLcfItemItem::TLcfItemItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfItemItem::TLcfItemItem(std::int32_t id) : TCatalogItem(id) { TLcfItemItem::Reset(); }
 
 void TLcfItemItem::Reset() {
     TCatalogItem::Reset();
@@ -122,9 +122,7 @@ void TLcfItemItem::CutIdArrays(std::int32_t stateCount, std::int32_t attributeCo
     Attributes.Cut(attributeCount);
 }
 
-const TLcfItemItem& TLcfItem::Item(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidItem);
-}
+const TLcfItemItem& TLcfItem::Item(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidItem); }
 
 void TLcfItem::CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount) {
     for (std::int32_t i = 0; i < Count(); ++i) Items(i)->CutIdArrays(stateCount, attributeCount);

@@ -11,8 +11,8 @@ namespace vandrel {
 namespace {
 
 std::int32_t ClampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 bool Between(std::int32_t value, std::int32_t low, std::int32_t high) { return low <= value && value <= high; }
@@ -39,7 +39,7 @@ std::int32_t AverageLevel(std::span<const std::int32_t> levels) {
     return average == 0 ? 1 : average;
 }
 
-TLcfMonsterActItem::TLcfMonsterActItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfMonsterActItem::TLcfMonsterActItem(std::int32_t id) : TCatalogItem(id) { TLcfMonsterActItem::Reset(); }
 
 void TLcfMonsterActItem::Reset() {
     TCatalogItem::Reset();
@@ -93,7 +93,7 @@ bool TLcfMonsterActItem::ConditionHolds(const TMonsterActFacts& facts) const {
     return false;
 }
 
-TLcfMonsterItem::TLcfMonsterItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfMonsterItem::TLcfMonsterItem(std::int32_t id) : TCatalogItem(id) { TLcfMonsterItem::Reset(); }
 
 void TLcfMonsterItem::Reset() {
     TCatalogItem::Reset();

@@ -109,9 +109,7 @@ public:
     void BeforeSave() override;
 
     [[nodiscard]] std::int32_t StateRank(std::int32_t stateId) const { return StateRanks.At(stateId); }
-    [[nodiscard]] std::int32_t AttributeRank(std::int32_t attributeId) const {
-        return AttributeRanks.At(attributeId);
-    }
+    [[nodiscard]] std::int32_t AttributeRank(std::int32_t attributeId) const { return AttributeRanks.At(attributeId); }
     // As for actors: odds of 0 or below give no critical hits.
     [[nodiscard]] double CriticalChance() const;
     [[nodiscard]] std::int32_t HitRate() const { return MissesOften != 0 ? 70 : 90; }

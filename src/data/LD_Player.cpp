@@ -7,22 +7,20 @@ namespace vandrel {
 
 namespace {
 
-constexpr std::array<std::uint16_t, 50> HpSpCurve = {
-    40,  43,  49,  55,  60,  66,  72,  79,  85,  92,  98,  105, 112, 120, 127, 135, 143,
-    151, 160, 168, 177, 186, 195, 205, 215, 225, 236, 247, 258, 269, 281, 293, 305, 318,
-    331, 345, 359, 373, 388, 404, 419, 436, 453, 471, 489, 508, 527, 547, 568, 600};
+constexpr std::array<std::uint16_t, 50> HpSpCurve = {40,  43,  49,  55,  60,  66,  72,  79,  85,  92,  98,  105, 112,
+                                                     120, 127, 135, 143, 151, 160, 168, 177, 186, 195, 205, 215, 225,
+                                                     236, 247, 258, 269, 281, 293, 305, 318, 331, 345, 359, 373, 388,
+                                                     404, 419, 436, 453, 471, 489, 508, 527, 547, 568, 600};
 constexpr std::array<std::uint16_t, 50> AttackDefenseCurve = {
-    15, 16, 18, 19, 20, 22, 23, 25, 26, 28, 30, 31, 33,  35,  37,  38,  40,
-    42, 44, 47, 49, 51, 53, 55, 58, 60, 63, 65, 68, 71,  74,  77,  80,  83,
-    86, 89, 93, 96, 100, 103, 107, 111, 115, 119, 124, 128, 133, 138, 143, 150};
+    15, 16, 18, 19, 20, 22, 23, 25, 26, 28, 30, 31, 33, 35,  37,  38,  40,  42,  44,  47,  49,  51,  53,  55,  58,
+    60, 63, 65, 68, 71, 74, 77, 80, 83, 86, 89, 93, 96, 100, 103, 107, 111, 115, 119, 124, 128, 133, 138, 143, 150};
 constexpr std::array<std::uint16_t, 50> SpiritAgilityCurve = {
     20,  22,  25,  28,  31,  34,  37,  40,  43,  46,  50,  53,  57,  61,  64,  68,  72,
     76,  81,  85,  89,  94,  98,  103, 108, 113, 119, 124, 129, 135, 141, 147, 153, 160,
     166, 173, 180, 187, 194, 202, 210, 218, 227, 236, 245, 254, 264, 274, 284, 300};
 
 bool ValidCurvePoint(std::int32_t p, std::int32_t level) {
-    return p >= 0 && p < TLcfPlayerItem::ParameterCount && level >= 1 &&
-           level <= TLcfPlayerItem::CurveLevels;
+    return p >= 0 && p < TLcfPlayerItem::ParameterCount && level >= 1 && level <= TLcfPlayerItem::CurveLevels;
 }
 
 std::size_t CurveOffset(std::int32_t p, std::int32_t level) {
@@ -36,19 +34,16 @@ std::uint16_t DefaultParameterCurve(std::int32_t p, std::int32_t level) {
     const auto index = static_cast<std::size_t>(level - 1);
     switch (static_cast<TParameter>(p)) {
         case TParameter::MaxHp:
-        case TParameter::MaxSp:
-            return HpSpCurve[index];
+        case TParameter::MaxSp: return HpSpCurve[index];
         case TParameter::Attack:
-        case TParameter::Defense:
-            return AttackDefenseCurve[index];
+        case TParameter::Defense: return AttackDefenseCurve[index];
         case TParameter::Spirit:
-        case TParameter::Agility:
-            return SpiritAgilityCurve[index];
+        case TParameter::Agility: return SpiritAgilityCurve[index];
     }
     return 0;
 }
 
-TLcfPlayerLearningItem::TLcfPlayerLearningItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfPlayerLearningItem::TLcfPlayerLearningItem(std::int32_t id) : TCatalogItem(id) { TLcfPlayerLearningItem::Reset(); }
 
 void TLcfPlayerLearningItem::Reset() {
     TCatalogItem::Reset();
@@ -64,7 +59,7 @@ void TLcfPlayerLearningItem::DescribeChunk(int id, TCatalogVarData& data, bool) 
     }
 }
 
-TLcfPlayerItem::TLcfPlayerItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfPlayerItem::TLcfPlayerItem(std::int32_t id) : TCatalogItem(id) { TLcfPlayerItem::Reset(); }
 
 void TLcfPlayerItem::Reset() {
     TCatalogItem::Reset();
@@ -114,11 +109,16 @@ void TLcfPlayerItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
         case 22: data.Flag(&LockEquipment, false, "lockEquipment"); break;
         case 23: data.Flag(&AutoBattle, false, "autoBattle"); break;
         case 24: data.Flag(&StrongDefense, false, "strongDefense"); break;
-        case 31: data.Block(ParameterCurves.data(), static_cast<std::int32_t>(ParameterCurves.size()), "parameterCurves"); break;
+        case 31:
+            data.Block(ParameterCurves.data(), static_cast<std::int32_t>(ParameterCurves.size()), "parameterCurves");
+            break;
         case 41: data.Integer(&ExpBase, 30, "expBase"); break;
         case 42: data.Integer(&ExpGrowth, 30, "expGrowth"); break;
         case 43: data.Integer(&ExpCorrection, 0, "expCorrection"); break;
-        case 51: data.Block(InitialEquipmentIds.data(), static_cast<std::int32_t>(InitialEquipmentIds.size()), "initialEquipment"); break;
+        case 51:
+            data.Block(InitialEquipmentIds.data(), static_cast<std::int32_t>(InitialEquipmentIds.size()),
+                       "initialEquipment");
+            break;
         case 56: data.Integer(&UnarmedAnimation, 1, "unarmedAnimation"); break;
         case 63: data.List(&Learning, "learning"); break;
         case 66: data.Flag(&UseOwnSkillCommand, false, "useOwnSkillCommand"); break;
@@ -164,9 +164,7 @@ void TLcfPlayerItem::SetInitialEquipment(std::int32_t slot, std::uint16_t itemId
 
 std::int32_t TLcfPlayerItem::StateRank(std::int32_t stateId) const { return StateRanks.At(stateId); }
 
-std::int32_t TLcfPlayerItem::AttributeRank(std::int32_t attributeId) const {
-    return AttributeRanks.At(attributeId);
-}
+std::int32_t TLcfPlayerItem::AttributeRank(std::int32_t attributeId) const { return AttributeRanks.At(attributeId); }
 
 double TLcfPlayerItem::CriticalChance() const {
     if (CanCritical == 0 || CriticalOdds <= 0) return 0.0;
@@ -178,9 +176,7 @@ void TLcfPlayerItem::CutIdArrays(std::int32_t stateCount, std::int32_t attribute
     AttributeRanks.Cut(attributeCount);
 }
 
-const TLcfPlayerItem& TLcfPlayer::Hero(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidHero);
-}
+const TLcfPlayerItem& TLcfPlayer::Hero(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidHero); }
 
 void TLcfPlayer::CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount) {
     for (std::int32_t i = 0; i < Count(); ++i) Items(i)->CutIdArrays(stateCount, attributeCount);

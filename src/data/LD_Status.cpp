@@ -7,11 +7,10 @@ namespace vandrel {
 
 namespace {
 constexpr std::array<std::int32_t, TLcfStatusItem::RankCount> DefaultChances{100, 80, 60, 30, 0};
-constexpr const char* ChanceNames[TLcfStatusItem::RankCount] = {"chanceA", "chanceB", "chanceC",
-                                                                  "chanceD", "chanceE"};
+constexpr const char* ChanceNames[TLcfStatusItem::RankCount] = {"chanceA", "chanceB", "chanceC", "chanceD", "chanceE"};
 }  // namespace
 
-TLcfStatusItem::TLcfStatusItem(std::int32_t id) : TCatalogItem(id) { Reset(); }
+TLcfStatusItem::TLcfStatusItem(std::int32_t id) : TCatalogItem(id) { TLcfStatusItem::Reset(); }
 
 void TLcfStatusItem::Reset() {
     TCatalogItem::Reset();

@@ -59,9 +59,7 @@ public:
 
     // The chance of rank 0..4 (A..E); 0 for other ranks.
     [[nodiscard]] std::int32_t Chance(std::int32_t rank) const;
-    [[nodiscard]] TStatusRestriction StatusRestriction() const {
-        return static_cast<TStatusRestriction>(Restriction);
-    }
+    [[nodiscard]] TStatusRestriction StatusRestriction() const { return static_cast<TStatusRestriction>(Restriction); }
     // The attack- and spirit-influence limits this state imposes, NoSkillLimit without one.
     [[nodiscard]] std::int32_t AttackLimit() const;
     [[nodiscard]] std::int32_t SpiritLimit() const;

@@ -22,9 +22,9 @@ TEST(LD_Item, QueriesByKind) {
         bool twoHandedWeapon;
     };
     const Case cases[] = {
-        {0, 0, -1, false, false, false}, {1, 0, 0, true, false, false},  {1, 1, 0, true, false, true},
-        {2, 1, 1, false, true, false},   {3, 0, 2, false, true, false},  {4, 0, 3, false, true, false},
-        {5, 0, 4, false, true, false},   {6, 0, -1, false, false, false}, {10, 0, -1, false, false, false},
+        {0, 0, -1, false, false, false},   {1, 0, 0, true, false, false},   {1, 1, 0, true, false, true},
+        {2, 1, 1, false, true, false},     {3, 0, 2, false, true, false},   {4, 0, 3, false, true, false},
+        {5, 0, 4, false, true, false},     {6, 0, -1, false, false, false}, {10, 0, -1, false, false, false},
         {255, 0, -1, false, false, false},
     };
     for (const auto& c : cases) {
@@ -122,9 +122,9 @@ TEST(LD_Item, EveryFieldSurvivesSaveAndLoad) {
     item.StateChance = 20;
 
     const Bytes first = item.SaveToBytes();
-    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  5,  6,  11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23,
-                                                 24, 25, 26, 27, 28, 31, 32, 33, 34, 35, 37, 38, 41, 42, 43, 44, 45,
-                                                 46, 51, 53, 55, 57, 58, 61, 62, 63, 64, 65, 66, 67}));
+    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  5,  6,  11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22,
+                                                 23, 24, 25, 26, 27, 28, 31, 32, 33, 34, 35, 37, 38, 41, 42, 43,
+                                                 44, 45, 46, 51, 53, 55, 57, 58, 61, 62, 63, 64, 65, 66, 67}));
     TLcfItemItem copy(2);
     EXPECT_EQ(RoundTrip(item, copy), first);
     EXPECT_EQ(copy.Uses, 0);

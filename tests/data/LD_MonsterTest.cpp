@@ -65,9 +65,17 @@ TEST(LD_Monster, TurnMatches) {
     };
     constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
     const Case cases[] = {
-        {3, 2, 2, true},  {3, 2, 5, true},  {3, 2, 8, true},       {3, 2, 3, false},
-        {3, 2, 4, false}, {3, 2, -1, false}, {0, 2, 2, true},      {0, 2, 5, false},
-        {1, 0, 9, true},  {-1, 0, 4, true},  {-1, lowest, lowest, true},
+        {3, 2, 2, true},
+        {3, 2, 5, true},
+        {3, 2, 8, true},
+        {3, 2, 3, false},
+        {3, 2, 4, false},
+        {3, 2, -1, false},
+        {0, 2, 2, true},
+        {0, 2, 5, false},
+        {1, 0, 9, true},
+        {-1, 0, 4, true},
+        {-1, lowest, lowest, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TurnMatches(c.turn, c.a, c.b), c.expected) << "a " << c.a << " b " << c.b << " turn " << c.turn;
@@ -157,8 +165,8 @@ TEST(LD_Monster, SavesAndLoads) {
     action.Rating = 11;
 
     const Bytes first = monster.SaveToBytes();
-    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 26, 28,
-                                                 31, 32, 33, 34, 42}));
+    EXPECT_EQ(ChunkIds(first),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 26, 28, 31, 32, 33, 34, 42}));
     EXPECT_EQ(ChunkIds(action.SaveToBytes()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     TLcfMonsterItem copy(5);
     EXPECT_EQ(RoundTrip(monster, copy), first);

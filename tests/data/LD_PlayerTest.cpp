@@ -92,8 +92,7 @@ TEST(LD_Player, CriticalChanceWithDataOdds) {
         std::int32_t odds;
         double expected;
     };
-    const Case cases[] = {{true, 30, 100.0 / 30}, {true, 1, 100.0}, {false, 30, 0.0},
-                          {true, 0, 0.0},         {true, -4, 0.0}};
+    const Case cases[] = {{true, 30, 100.0 / 30}, {true, 1, 100.0}, {false, 30, 0.0}, {true, 0, 0.0}, {true, -4, 0.0}};
     for (const auto& c : cases) {
         TLcfPlayerItem actor(1);
         actor.CanCritical = c.canCritical;
@@ -140,8 +139,8 @@ TEST(LD_Player, EveryFieldSurvivesSaveAndLoad) {
 
     TLcfPlayerItem copy(4);
     const Bytes first = actor.SaveToBytes();
-    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  4,  5,  7,  8,  9,  10, 15, 16, 21, 22, 23, 24, 31, 41,
-                                                 42, 43, 51, 56, 63, 66, 67, 71, 72, 73, 74}));
+    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  4,  5,  7,  8,  9,  10, 15, 16, 21, 22, 23,
+                                                 24, 31, 41, 42, 43, 51, 56, 63, 66, 67, 71, 72, 73, 74}));
     EXPECT_EQ(RoundTrip(actor, copy), first);
     EXPECT_EQ(copy.Title, "Knight");
     EXPECT_EQ(copy.Parameter(5, 50), 999);

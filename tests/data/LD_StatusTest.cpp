@@ -98,9 +98,8 @@ TEST(LD_Status, SavesAndLoads) {
     state.MapSpSteps = 7;
     state.MapSpDamage = 8;
     const Bytes first = state.SaveToBytes();
-    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 21, 22, 23, 31, 32, 33,
-                                                 34, 35, 41, 42, 43, 44, 51, 52, 53, 54, 55, 61, 62, 63, 64, 65,
-                                                 66, 67, 68}));
+    EXPECT_EQ(ChunkIds(first), (std::vector<int>{1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 21, 22, 23, 31, 32, 33, 34, 35,
+                                                 41, 42, 43, 44, 51, 52, 53, 54, 55, 61, 62, 63, 64, 65, 66, 67, 68}));
     TLcfStatusItem copy(2);
     EXPECT_EQ(RoundTrip(state, copy), first);
     EXPECT_EQ(copy.Chance(4), 5);
