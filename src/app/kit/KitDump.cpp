@@ -1,12 +1,36 @@
 #include <ostream>
 
 #include "app/kit/KitCommands.h"
+#include "app/kit/KitFormats.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace vandrel::kit {
 
-int RunDump(const Arguments&, std::ostream&, std::ostream& err) {
-    err << "vandrel-kit: dump is not available yet\n";
-    return 2;
+int RunDump(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << "usage: vandrel-kit dump FILE\n";
+        return 2;
+    }
+    const std::string& path = args[0];
+    try {
+        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+        const DataFileKind* kind = KindOfFile(path, bytes);
+        if (kind == nullptr) {
+            err << "vandrel-kit: " << path << ": not a data file that dump knows\n";
+            return 1;
+        }
+        out << kind->Dump(bytes).dump(2) << "\n";
+        return 0;
+    } catch (const EReadError& error) {
+        err << "vandrel-kit: " << path << ": " << error.what();
+        if (!error.Detail().empty()) err << " (" << error.Detail() << ")";
+        err << "\n";
+        return 1;
+    } catch (const Exception& error) {
+        err << "vandrel-kit: " << error.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace vandrel::kit
