@@ -44,11 +44,14 @@ std::optional<std::string> FailureMessage(std::exception_ptr failure) {
 }
 
 std::string GameTextForDesktop(std::string_view shiftJis) {
-    if (auto utf8 = ShiftJisToUtf8(shiftJis)) {
-        return *utf8;
-    }
+    // Real Shift-JIS text almost never passes as UTF-8 (its lead bytes are
+    // UTF-8 continuation bytes), while UTF-8 often passes as Shift-JIS
+    // half-width katakana: so text that is valid UTF-8 is taken as it is.
     if (IsValidUtf8(shiftJis)) {
         return std::string(shiftJis);
+    }
+    if (auto utf8 = ShiftJisToUtf8(shiftJis)) {
+        return *utf8;
     }
     std::string shown;
     for (char c : shiftJis) {

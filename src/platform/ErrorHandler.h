@@ -16,8 +16,8 @@ namespace vandrel::platform {
 [[nodiscard]] std::optional<std::string> FailureMessage(std::exception_ptr failure);
 
 // A Shift-JIS string of the game (a title, a message naming a game file) as
-// UTF-8 for the desktop. Bytes that are not Shift-JIS are kept when they are
-// valid UTF-8 already (our own paths) and otherwise shown as "?".
+// UTF-8 for the desktop. Text that is valid UTF-8 already (our own paths) is
+// kept; bytes that are neither are shown as "?".
 [[nodiscard]] std::string GameTextForDesktop(std::string_view shiftJis);
 
 // Shows the failure's message under the game's title and returns the exit
