@@ -100,6 +100,11 @@ void TLcfGameDatabase::Parse(ByteStream& stream) {
 
 std::vector<std::uint8_t> TLcfGameDatabase::SaveToBytes(SaveCounterMode mode) {
     if (mode == SaveCounterMode::Increase) ++System_.SaveCounter;
+    // Per-id arrays never run past the database's own states and attributes.
+    Actors_.CutIdArrays(States_.Count(), Attributes_.Count());
+    Skills_.CutIdArrays(States_.Count(), Attributes_.Count());
+    Items_.CutIdArrays(States_.Count(), Attributes_.Count());
+    Monsters_.CutIdArrays(States_.Count(), Attributes_.Count());
     ByteStream stream;
     WriteLcfString(stream, kHeader);
     ByteStream payload;

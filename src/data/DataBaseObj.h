@@ -9,7 +9,17 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
 #include "data/LD_Switch.h"
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
@@ -26,7 +36,17 @@ namespace vandrel {
 // vandrel-kit pick it up from this table. Ids not listed are skipped on load.
 //   11 actors, 12 skills, 13 items, 14 monsters, 15 troops, 16 terrains,
 //   17 attributes, 18 states, 19 animations, 20 tilesets, 25 common events
-#define VANDREL_DATABASE_OBJECTS(X)                  \
+#define VANDREL_DATABASE_OBJECTS(X)                 \
+    X(11, TLcfPlayer, Actors, "actors")             \
+    X(12, TLcfSkill, Skills, "skills")              \
+    X(13, TLcfItem, Items, "items")                 \
+    X(14, TLcfMonster, Monsters, "monsters")        \
+    X(15, TLcfMonGroup, Troops, "troops")           \
+    X(16, TLcfGround, Terrains, "terrains")         \
+    X(17, TLcfAttrib, Attributes, "attributes")     \
+    X(18, TLcfStatus, States, "states")             \
+    X(19, TLcfAnimation, Animations, "animations")  \
+    X(20, TLcfChipSet, ChipSets, "chipSets")        \
     X(21, TLcfVocabulary, Vocabulary, "vocabulary") \
     X(22, TLcfSystem, System, "system")             \
     X(23, TLcfSwitch, Switches, "switches")         \
