@@ -196,19 +196,11 @@ void TOrvaleBoard::FillRectColor(const OrvaleRect& rect, std::uint8_t red, std::
 }
 
 void TOrvaleBoard::CopyBoard(int x, int y, const OrvaleRect& sourceRect, const TOrvaleBoard& source) {
-    int sx = sourceRect.Left;
-    int sy = sourceRect.Top;
-    int w = sourceRect.Width();
-    int h = sourceRect.Height();
-    if (sx < 0) { w += sx; x -= sx; sx = 0; }
-    if (sy < 0) { h += sy; y -= sy; sy = 0; }
-    w = std::min(w, source.width_ - sx);
-    h = std::min(h, source.height_ - sy);
-    if (x < 0) { w += x; sx -= x; x = 0; }
-    if (y < 0) { h += y; sy -= y; y = 0; }
-    w = std::min(w, width_ - x);
-    h = std::min(h, height_ - y);
-    if (w <= 0 || h <= 0) return;
+    OrvaleCopyArea area;
+    if (!ClipCopy(x, y, sourceRect, source.width_, source.height_, width_, height_, area)) return;
+    const int sx = area.sourceX, sy = area.sourceY, w = area.w, h = area.h;
+    x = area.destX;
+    y = area.destY;
     const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
     // memmove, and rows in the right order, so a board may copy onto itself.
     if (&source == this && y > sy) {
@@ -237,19 +229,11 @@ void TOrvaleBoard::PresentTo(TOrvaleBoard& target, const OrvaleRect& destRect) c
 }
 
 void TOrvaleBoard::DrawSheet(int x, int y, TOrvaleSheet& sheet, const OrvaleRect& sourceRect) {
-    int sx = sourceRect.Left;
-    int sy = sourceRect.Top;
-    int w = sourceRect.Width();
-    int h = sourceRect.Height();
-    if (sx < 0) { w += sx; x -= sx; sx = 0; }
-    if (sy < 0) { h += sy; y -= sy; sy = 0; }
-    w = std::min(w, sheet.Width() - sx);
-    h = std::min(h, sheet.Height() - sy);
-    if (x < 0) { w += x; sx -= x; x = 0; }
-    if (y < 0) { h += y; sy -= y; y = 0; }
-    w = std::min(w, width_ - x);
-    h = std::min(h, height_ - y);
-    if (w <= 0 || h <= 0) return;
+    OrvaleCopyArea area;
+    if (!ClipCopy(x, y, sourceRect, sheet.Width(), sheet.Height(), width_, height_, area)) return;
+    const int sx = area.sourceX, sy = area.sourceY, w = area.w, h = area.h;
+    x = area.destX;
+    y = area.destY;
     const Painter painter(sheet, brightness_);
     for (int row = 0; row < h; ++row) painter.Run(sheet.ScanLine(sy + row) + sx, ScanLine(y + row) + x, w);
 }
@@ -362,8 +346,8 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
     const double swing = zoom * amplitude;
     const Painter painter(sheet, brightness_);
     for (int j = std::max(0, -top); j < spanY && top + j < height_; ++j) {
-        const int sourceY = sourceRect.Top + std::min<int>(sourceHeight - 1,
-                                                           static_cast<std::int64_t>(sourceHeight) * j / spanY);
+        const std::int64_t sourceY =
+            sourceRect.Top + std::min<std::int64_t>(sourceHeight - 1, std::int64_t{sourceHeight} * j / spanY);
         if (sourceY < 0 || sourceY >= sheet.Height()) continue;
         const std::int64_t step = static_cast<std::int64_t>(sourceHeight) * j * 256 / drawnHeight / period;
         const int index = static_cast<int>(((phase + step) % 256 + 256) % 256);
@@ -373,7 +357,7 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
         const std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
         const std::int64_t endColumn = std::min<std::int64_t>(drawnWidth, width_ - rowLeft);
         if (firstColumn >= endColumn) continue;
-        const std::uint8_t* sourceRow = sheet.ScanLine(sourceY);
+        const std::uint8_t* sourceRow = sheet.ScanLine(static_cast<int>(sourceY));
         std::uint16_t* destRow = ScanLine(top + j);
         // Source column sourceWidth·i div spanX stepped without per-pixel
         // multiplication: quotient and remainder advance together.

@@ -21,11 +21,37 @@ struct OrvaleRect {
     int Right = 0;
     int Bottom = 0;
 
-    [[nodiscard]] constexpr int Width() const { return Right - Left; }
-    [[nodiscard]] constexpr int Height() const { return Bottom - Top; }
+    // Extents are computed in 64 bits and kept within ±2^30, so that absurd
+    // rectangles neither overflow here nor in the arithmetic of the blits.
+    [[nodiscard]] constexpr int Width() const { return Extent(Left, Right); }
+    [[nodiscard]] constexpr int Height() const { return Extent(Top, Bottom); }
     [[nodiscard]] constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool operator==(const OrvaleRect&) const = default;
+
+private:
+    static constexpr int Extent(int from, int to) {
+        const std::int64_t extent = std::int64_t{to} - from;
+        constexpr std::int64_t limit = std::int64_t{1} << 30;
+        return static_cast<int>(extent > limit ? limit : (extent < -limit ? -limit : extent));
+    }
 };
+
+// The part of a plain copy that lies inside both the source and the
+// destination: w × h pixels from (sourceX, sourceY) to (destX, destY).
+struct OrvaleCopyArea {
+    int sourceX = 0;
+    int sourceY = 0;
+    int destX = 0;
+    int destY = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Clips a copy of sourceRect to (destX, destY): first against the source's
+// size, then against the destination's, moving the other side along. False
+// when nothing remains. Works in 64 bits, so any int arguments are safe.
+[[nodiscard]] bool ClipCopy(int destX, int destY, const OrvaleRect& sourceRect, int sourceWidth, int sourceHeight,
+                            int destWidth, int destHeight, OrvaleCopyArea& area);
 
 // One palette entry; Flags is kept only so that palettes round-trip.
 struct OrvalePaletteEntry {

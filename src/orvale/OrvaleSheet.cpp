@@ -324,19 +324,11 @@ void TOrvaleSheet::FillRect(const OrvaleRect& r, std::uint8_t index) {
 }
 
 void TOrvaleSheet::CopyRect(int x, int y, const OrvaleRect& sourceRect, const TOrvaleSheet& source) {
-    int sx = sourceRect.Left;
-    int sy = sourceRect.Top;
-    int w = sourceRect.Width();
-    int h = sourceRect.Height();
-    if (sx < 0) { w += sx; x -= sx; sx = 0; }
-    if (sy < 0) { h += sy; y -= sy; sy = 0; }
-    w = std::min(w, source.width_ - sx);
-    h = std::min(h, source.height_ - sy);
-    if (x < 0) { w += x; sx -= x; x = 0; }
-    if (y < 0) { h += y; sy -= y; y = 0; }
-    w = std::min(w, width_ - x);
-    h = std::min(h, height_ - y);
-    if (w <= 0 || h <= 0) return;
+    OrvaleCopyArea area;
+    if (!ClipCopy(x, y, sourceRect, source.width_, source.height_, width_, height_, area)) return;
+    const int sx = area.sourceX, sy = area.sourceY, w = area.w, h = area.h;
+    x = area.destX;
+    y = area.destY;
     // Copying a sheet onto itself goes through a copy of the source rows.
     std::vector<std::uint8_t> scratch;
     auto sourceRow = [&](int row) -> const std::uint8_t* { return source.ScanLine(sy + row) + sx; };
