@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorHandler.h"
 #include "platform/FileSystem.h"
+#include "platform/Messages.h"
 #include "platform/Version.h"
 #include "shell/CommandLine.h"
+#include "shell/DisplayHost.h"
 #include "shell/Startup.h"
 
 namespace vandrel::shell {
@@ -29,12 +32,20 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     auto created = Startup::Create(parsed.Options, platform::ExecutablePath(), platform::CurrentDirectory(),
                                    UserFolders::FromEnvironment());
+    const auto messageBox = DisplayHost::CreateMessageBox(parsed.Options.Headless, err);
     if (const auto* error = std::get_if<StartupError>(&created)) {
-        err << error->Message << "\n";
+        messageBox->ShowError(Messages::StartupCaption, error->Message);
         return error->ExitStatus;
     }
     const std::unique_ptr<Startup> startup = std::move(std::get<std::unique_ptr<Startup>>(created));
-    return 0;
+
+    std::unique_ptr<DisplayHost> host;
+    try {
+        host = std::make_unique<DisplayHost>(startup->Options(), startup->GameTitle, *messageBox);
+    } catch (...) {
+        return platform::ReportFailure(*messageBox, startup->GameTitle, std::current_exception());
+    }
+    return host->Run([&host] { RunEmptyFrameLoop(host->Draw(), host->Input()); });
 }
 
 }  // namespace vandrel::shell

@@ -1,0 +1,132 @@
+#include "shell/DisplayHost.h"
+
+#include <ostream>
+#include <string>
+
+#include "platform/ErrorHandler.h"
+#include "platform/FileSystem.h"
+#include "platform/HeadlessDisplay.h"
+#include "platform/Png.h"
+#include "platform/SdlDisplay.h"
+#include "platform/SdlInput.h"
+
+namespace vandrel::shell {
+namespace {
+
+// Scripted events first, then those of the devices, so that a script also
+// drives a real window.
+class MergedEvents final : public platform::EventSource {
+public:
+    MergedEvents(platform::EventSource& first, platform::EventSource* second) : first_(first), second_(second) {}
+    bool PollEvent(platform::Event& event) override {
+        return first_.PollEvent(event) || (second_ != nullptr && second_->PollEvent(event));
+    }
+    bool WaitEvent(platform::Event& event) override {
+        return first_.PollEvent(event) || (second_ != nullptr && second_->WaitEvent(event));
+    }
+
+private:
+    platform::EventSource& first_;
+    platform::EventSource* second_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::MessageBox> DisplayHost::CreateMessageBox(bool headless, std::ostream& err) {
+    if (headless) {
+        return std::make_unique<platform::StreamMessageBox>(err);
+    }
+    return std::make_unique<platform::SdlMessageBox>(err);
+}
+
+DisplayHost::DisplayHost(const PlayerOptions& options, const std::string& gameTitleShiftJis,
+                         platform::MessageBox& messageBox)
+    : options_(options), messageBox_(messageBox) {
+    if (options_.InputScript) {
+        script_ = platform::InputScript::Load(*options_.InputScript);
+    }
+    if (options_.Headless) {
+        clock_ = std::make_unique<platform::VirtualClock>();
+        display_ = std::make_unique<platform::HeadlessDisplay>();
+    } else {
+        clock_ = std::make_unique<platform::SteadyClock>();
+        display_ = std::make_unique<platform::SdlDisplay>(platform::GameTextForDesktop(gameTitleShiftJis));
+        deviceEvents_ = std::make_unique<platform::SdlInput>();
+    }
+    events_ = std::make_unique<MergedEvents>(scriptedEvents_, deviceEvents_.get());
+    draw_ = std::make_unique<TOrvaleDraw>(*display_, *clock_, *events_, messageBox_);
+    draw_->SetFrameRate(60);
+    draw_->SetMaxLag(20);
+    draw_->SetScreenZoom(options_.Zoom.value_or(2) == 2);
+    draw_->SetScreenMode(options_.Headless || options_.StartWindowed() ? TOrvaleScreenMode::smWindow
+                                                                      : TOrvaleScreenMode::smFullScreen);
+    draw_->SetCaption(gameTitleShiftJis);
+    draw_->AddEventListener(input_);
+    draw_->OnFrameEnd = [this](std::int64_t frame) { EndOfFrame(frame); };
+    script_.QueueFrame(0, scriptedEvents_);
+    draw_->Initialize();
+}
+
+DisplayHost::~DisplayHost() = default;
+
+void DisplayHost::EndOfFrame(std::int64_t frame) {
+    framesRun_ = frame + 1;
+    if (const TOrvaleBoard* board = draw_->ScreenBoard()) {
+        for (const auto& request : options_.Screenshots) {
+            if (request.Frame == static_cast<std::uint64_t>(frame)) {
+                platform::WriteRgb565Png(request.File, board->Pixels(), board->Width(), board->Height(),
+                                         board->Pitch());
+                ++screenshotsTaken_;
+            }
+        }
+    }
+    if (options_.Frames && static_cast<std::uint64_t>(framesRun_) >= *options_.Frames) {
+        throw EOrvaleDrawAbort();
+    }
+    script_.QueueFrame(frame + 1, scriptedEvents_);
+}
+
+int DisplayHost::Run(std::function<void()> main) {
+    if (options_.Frames && *options_.Frames == 0) {
+        return Finish(0);
+    }
+    draw_->OnMain = std::move(main);
+    try {
+        // Events of the first frame reach the input before its first update.
+        draw_->ProcessMessages();
+    } catch (...) {
+        return Finish(draw_->HandleError(std::current_exception()));
+    }
+    return Finish(draw_->Run());
+}
+
+int DisplayHost::Finish(int status) {
+    if (status != 0) {
+        return status;
+    }
+    try {
+        if (screenshotsTaken_ < options_.Screenshots.size()) {
+            throw Exception("Screenshot not taken: the run ended after " + std::to_string(framesRun_) + " frames");
+        }
+        if (options_.DumpStateFile) {
+            const std::string json =
+                StateJson ? StateJson(framesRun_) : "{\n  \"frame\": " + std::to_string(framesRun_) + "\n}\n";
+            platform::WriteWholeFile(*options_.DumpStateFile, std::vector<std::uint8_t>(json.begin(), json.end()));
+        }
+    } catch (...) {
+        return platform::ReportFailure(messageBox_, draw_->Caption(), std::current_exception());
+    }
+    return 0;
+}
+
+void RunEmptyFrameLoop(TOrvaleDraw& draw, TMultiInput& input) {
+    for (;;) {
+        input.Update();
+        if (draw.Lag() < draw.MaxLag() / 2) {
+            draw.Present();
+        }
+        draw.WaitFrame();
+    }
+}
+
+}  // namespace vandrel::shell

@@ -1,0 +1,71 @@
+#pragma once
+// Puts the display object and the input object on a real window or on the
+// headless platform, and carries out the run options that act per frame:
+// the frame limit, scripted input, screenshots and the state dump at exit.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "orvale/OrvaleDraw.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/InputDevice.h"
+#include "platform/InputScript.h"
+#include "platform/MessageBox.h"
+#include "shell/CommandLine.h"
+#include "shell/MultiInput.h"
+
+namespace vandrel::shell {
+
+class DisplayHost {
+public:
+    // The message box of the chosen platform: a desktop box and stderr, or
+    // stderr alone when headless.
+    [[nodiscard]] static std::unique_ptr<platform::MessageBox> CreateMessageBox(bool headless, std::ostream& err);
+
+    // Opens the window (or the headless output), reads the input script and
+    // sets the display up as the player uses it: 60 frames per second, lag
+    // limit 20, the window zoomed unless --zoom 1. Raises vandrel::Exception
+    // when the window cannot be opened or the script is invalid.
+    DisplayHost(const PlayerOptions& options, const std::string& gameTitleShiftJis, platform::MessageBox& messageBox);
+    ~DisplayHost();
+    DisplayHost(const DisplayHost&) = delete;
+    DisplayHost& operator=(const DisplayHost&) = delete;
+
+    [[nodiscard]] TOrvaleDraw& Draw() { return *draw_; }
+    [[nodiscard]] TMultiInput& Input() { return input_; }
+
+    // Runs `main` as the display's main routine until the window closes, the
+    // frame limit is reached or an error ends the program; then writes the
+    // state dump. Returns the exit status.
+    int Run(std::function<void()> main);
+
+    // The JSON object written by --dump-state; a frame count alone until set.
+    std::function<std::string(std::int64_t frames)> StateJson;
+
+private:
+    void EndOfFrame(std::int64_t frame);
+    [[nodiscard]] int Finish(int status);
+
+    PlayerOptions options_;
+    platform::MessageBox& messageBox_;
+    std::unique_ptr<platform::Clock> clock_;
+    std::unique_ptr<platform::Display> display_;
+    std::unique_ptr<platform::EventSource> deviceEvents_;
+    platform::QueuedEvents scriptedEvents_;
+    std::unique_ptr<platform::EventSource> events_;
+    platform::InputScript script_;
+    TMultiInput input_;
+    std::unique_ptr<TOrvaleDraw> draw_;
+    std::int64_t framesRun_ = 0;
+    std::size_t screenshotsTaken_ = 0;
+};
+
+// The main routine until the game's own frame loop takes over: each frame
+// the input is updated and the (black) screen presented.
+void RunEmptyFrameLoop(TOrvaleDraw& draw, TMultiInput& input);
+
+}  // namespace vandrel::shell
