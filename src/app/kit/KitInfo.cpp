@@ -1,12 +1,50 @@
+#include <new>
 #include <ostream>
 
 #include "app/kit/KitCommands.h"
+#include "orvale/OrvaleImage.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/Messages.h"
 
 namespace vandrel::kit {
+namespace {
 
-int RunInfo(const Arguments&, std::ostream&, std::ostream& err) {
-    err << "vandrel-kit: info is not available yet\n";
-    return 2;
+const char* NameOf(OrvaleImageFormat format) {
+    switch (format) {
+        case OrvaleImageFormat::Xyz: return "XYZ";
+        case OrvaleImageFormat::Png: return "PNG";
+        case OrvaleImageFormat::Bmp: break;
+    }
+    return "BMP";
+}
+
+}  // namespace
+
+int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        err << "usage: vandrel-kit info FILE\n";
+        return 2;
+    }
+    const std::string& path = args[0];
+    try {
+        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+        const OrvaleImage image = ReadImage(bytes);
+        out << "format: " << NameOf(DetectImageFormat(bytes)) << "\n"
+            << "size: " << image.Width << "x" << image.Height << "\n"
+            << "bits per pixel: " << image.BitsPerPixel << "\n"
+            << "palette: " << image.PaletteSize << " colours\n";
+        return 0;
+    } catch (const EReadError& error) {
+        err << "vandrel-kit: " << path << ": " << error.what();
+        if (!error.Detail().empty()) err << " (" << error.Detail() << ")";
+        err << "\n";
+    } catch (const Exception& error) {
+        err << "vandrel-kit: " << path << ": " << error.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        err << "vandrel-kit: " << path << ": " << Messages::OutOfMemory << "\n";
+    }
+    return 1;
 }
 
 }  // namespace vandrel::kit
