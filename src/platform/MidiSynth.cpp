@@ -1,0 +1,198 @@
+#include "platform/MidiSynth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vandrel::platform {
+namespace {
+
+constexpr const char* SoundFontFolder = "/usr/share/sounds/sf2";
+constexpr const char* PreferredSoundFonts[] = {"TimGM6mb.sf2", "default-GM.sf2", "FluidR3_GM.sf2"};
+
+// Rendering in small blocks lets a source notice the end of its file within
+// a block and start over without a gap.
+constexpr std::size_t RenderBlock = 64;
+
+struct SettingsDeleter {
+    void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+};
+struct SynthDeleter {
+    void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+};
+struct PlayerDeleter {
+    void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
+};
+using PlayerHandle = std::unique_ptr<fluid_player_t, PlayerDeleter>;
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// The synthesiser reports unreadable files and missing instruments on its
+// own; the player treats those as silence, so the messages would be noise.
+void SilenceSynthLog() {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+        fluid_set_log_function(level, nullptr, nullptr);
+    }
+}
+
+// Plays one file; when its player finishes, a fresh player on the same bytes
+// takes over, which restarts the file from its first tick.
+class MidiSource : public SampleSource {
+public:
+    MidiSource(fluid_synth_t* synth, std::shared_ptr<const std::vector<std::uint8_t>> file)
+        : synth_(synth), file_(std::move(file)) {
+        Restart();
+    }
+
+    [[nodiscard]] bool Started() const { return player_ != nullptr; }
+
+    std::size_t Render(float* out, std::size_t frames) override {
+        left_.resize(RenderBlock);
+        right_.resize(RenderBlock);
+        bool restarted = false;
+        for (std::size_t done = 0; done < frames;) {
+            const std::size_t block = std::min(RenderBlock, frames - done);
+            const FileState state = State();
+            if (state == FileState::Dead) return done;
+            if (state == FileState::Ended) {
+                // One restart per call keeps the work of a call bounded.
+                if (restarted || !Restart()) {
+                    std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+                    return frames;
+                }
+                restarted = true;
+                looped_ = true;
+            }
+            fluid_synth_write_float(synth_, static_cast<int>(block), left_.data(), 0, 1, right_.data(), 0, 1);
+            for (std::size_t i = 0; i < block; ++i) {
+                out[2 * (done + i)] = left_[i];
+                out[2 * (done + i) + 1] = right_[i];
+            }
+            done += block;
+        }
+        return frames;
+    }
+
+    void SetTempo(int percent) override {
+        tempo_ = std::clamp(percent, 10, 1000);
+        if (player_) fluid_player_set_tempo(player_.get(), FLUID_PLAYER_TEMPO_INTERNAL, tempo_ / 100.0);
+    }
+
+    [[nodiscard]] bool Looped() const override { return looped_; }
+    [[nodiscard]] int Tick() const override { return player_ ? fluid_player_get_current_tick(player_.get()) : 0; }
+    [[nodiscard]] bool IsWave() const override { return false; }
+
+private:
+    enum class FileState { Playing, Ended, Dead };
+
+    // The player keeps counting ticks past the end of the file without
+    // reporting that it has finished, so the end is found by the tick.
+    [[nodiscard]] FileState State() const {
+        if (!player_) return FileState::Ended;
+        const int total = fluid_player_get_total_ticks(player_.get());
+        const bool playing = fluid_player_get_status(player_.get()) == FLUID_PLAYER_PLAYING;
+        // A file that failed to load, or that holds no time at all, has
+        // ended for good.
+        if (total <= 0 && (!playing || fluid_player_get_current_tick(player_.get()) > 0)) return FileState::Dead;
+        if (!playing || (total > 0 && fluid_player_get_current_tick(player_.get()) >= total)) return FileState::Ended;
+        return FileState::Playing;
+    }
+
+    bool Restart() {
+        player_.reset();
+        PlayerHandle player(new_fluid_player(synth_));
+        if (!player) return false;
+        // Played once per player: the synthesiser's own endless loop would
+        // spin forever on a file that fails to load.
+        if (fluid_player_add_mem(player.get(), file_->data(), file_->size()) != FLUID_OK) return false;
+        fluid_player_set_tempo(player.get(), FLUID_PLAYER_TEMPO_INTERNAL, tempo_ / 100.0);
+        if (fluid_player_play(player.get()) != FLUID_OK) return false;
+        player_ = std::move(player);
+        return true;
+    }
+
+    fluid_synth_t* synth_;
+    std::shared_ptr<const std::vector<std::uint8_t>> file_;
+    PlayerHandle player_;
+    int tempo_ = 100;
+    bool looped_ = false;
+    std::vector<float> left_, right_;
+};
+
+}  // namespace
+
+struct MidiSynth::Handles {
+    std::unique_ptr<fluid_settings_t, SettingsDeleter> Settings;
+    std::unique_ptr<fluid_synth_t, SynthDeleter> Synth;
+};
+
+std::string FindGeneralMidiSoundFont() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* name : PreferredSoundFonts) {
+        const fs::path path = fs::path(SoundFontFolder) / name;
+        if (fs::is_regular_file(path, error)) return path.string();
+    }
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(SoundFontFolder, error)) {
+        if (entry.path().extension() == ".sf2" && fs::is_regular_file(entry.path(), error)) {
+            others.push_back(entry.path().string());
+        }
+    }
+    std::sort(others.begin(), others.end());
+    return others.empty() ? std::string() : others.front();
+}
+
+MidiSynth::MidiSynth(const std::string& soundFont) : handles_(std::make_unique<Handles>()) {
+    SilenceSynthLog();
+    handles_->Settings.reset(new_fluid_settings());
+    if (!handles_->Settings) {
+        error_ = "cannot create synthesiser settings";
+        return;
+    }
+    fluid_settings_t* settings = handles_->Settings.get();
+    fluid_settings_setnum(settings, "synth.sample-rate", MixerRate);
+    // The player's clock is the rendered sample count, so playback advances
+    // exactly with the audio that is mixed, headless or not.
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setint(settings, "synth.polyphony", 64);
+    fluid_settings_setnum(settings, "synth.gain", 0.4);
+    handles_->Synth.reset(new_fluid_synth(settings));
+    if (!handles_->Synth) {
+        error_ = "cannot create the MIDI synthesiser";
+        return;
+    }
+    if (soundFont.empty()) {
+        error_ = std::string("no General MIDI sound font in ") + SoundFontFolder;
+        return;
+    }
+    if (fluid_synth_sfload(handles_->Synth.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
+        error_ = "cannot load the sound font " + soundFont;
+        return;
+    }
+    ready_ = true;
+}
+
+MidiSynth::~MidiSynth() = default;
+
+std::unique_ptr<SampleSource> MidiSynth::CreateSource(std::shared_ptr<const std::vector<std::uint8_t>> file) {
+    if (!ready_ || !file || !LooksLikeMidi(*file)) return nullptr;
+    auto source = std::make_unique<MidiSource>(handles_->Synth.get(), std::move(file));
+    if (!source->Started()) return nullptr;
+    return source;
+}
+
+bool LooksLikeMidi(std::span<const std::uint8_t> bytes) {
+    // "MThd", header length 6 or more, then format, track count, division.
+    if (bytes.size() < 14 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) return false;
+    const std::uint32_t headerLength = BigEndian32(bytes, 4);
+    const unsigned tracks = static_cast<unsigned>(bytes[10]) << 8 | bytes[11];
+    return headerLength >= 6 && tracks > 0;
+}
+
+}  // namespace vandrel::platform

@@ -1,0 +1,46 @@
+#pragma once
+// MIDI music: a General MIDI synthesiser with an installed sound font, and a
+// mixer source that plays one MIDI file on it in a loop.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Mixer.h"
+
+namespace vandrel::platform {
+
+// The first General MIDI sound font found among the usual Debian ones, then
+// any other in the same folder; empty when there is none.
+[[nodiscard]] std::string FindGeneralMidiSoundFont();
+
+// One synthesiser at MixerRate with the sound font loaded. Its sources must
+// be destroyed before it, and used only with the mixer locked.
+class MidiSynth {
+public:
+    // Raises nothing: check Ready().
+    explicit MidiSynth(const std::string& soundFont);
+    ~MidiSynth();
+    MidiSynth(const MidiSynth&) = delete;
+    MidiSynth& operator=(const MidiSynth&) = delete;
+
+    [[nodiscard]] bool Ready() const { return ready_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
+
+    // A looping source for the MIDI file's bytes, or null when they are not a
+    // standard MIDI file. Runs with the mixer locked (see Mixer::StartMusic).
+    [[nodiscard]] std::unique_ptr<SampleSource> CreateSource(std::shared_ptr<const std::vector<std::uint8_t>> file);
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> handles_;
+    bool ready_ = false;
+    std::string error_;
+};
+
+// Whether the bytes start like a standard MIDI file with at least one track.
+[[nodiscard]] bool LooksLikeMidi(std::span<const std::uint8_t> bytes);
+
+}  // namespace vandrel::platform

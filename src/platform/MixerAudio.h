@@ -1,0 +1,60 @@
+#pragma once
+// The part of the audio output that both backends share: files decoded into
+// mixer sources, reserved sounds, the MIDI synthesiser and the mixer. A
+// backend adds only where the mixed samples go.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/MidiSynth.h"
+#include "platform/Mixer.h"
+
+namespace vandrel::platform {
+
+class MixerAudio : public Audio {
+public:
+    MixerAudio();
+    ~MixerAudio() override;
+
+    void SetWaveEnabled(bool enabled) override;
+    void PlayMusic(const std::string& path) override;
+    void FadeInMusic(int milliseconds) override;
+    void SetMusicVolume(int percent) override;
+    void SetMusicTempo(int percent) override;
+    void SetMusicBalance(int balance) override;
+    void StopMusic() override;
+    void FadeOutMusic(int milliseconds) override;
+    [[nodiscard]] bool MusicPlaying() override;
+    [[nodiscard]] bool MusicLooped() override;
+    [[nodiscard]] int MidiTick() override;
+    void PlaySound(const std::string& path, int volume, int tempo, int balance) override;
+    void StopSounds() override;
+    void ReserveSound(const std::string& path) override;
+    void CancelSound(const std::string& path) override;
+
+    [[nodiscard]] Mixer& GetMixer() { return mixer_; }
+
+protected:
+    // Whether the output is open; calls made while it is not are ignored.
+    [[nodiscard]] virtual bool Active() const = 0;
+    // Called with a description of every call, for backends that keep a log.
+    virtual void Record(const std::string& call) { (void)call; }
+
+private:
+    std::shared_ptr<const PcmBuffer> LoadWave(const std::string& path);
+    MidiSynth* Synth();
+
+    // Declared before the mixer: MIDI sources in the mixer use the synth, so
+    // the mixer must go first.
+    std::unique_ptr<MidiSynth> synth_;
+    bool synthTried_ = false;
+    Mixer mixer_;
+    std::map<std::string, std::shared_ptr<const PcmBuffer>> reserved_;
+    bool waveEnabled_ = true;
+};
+
+}  // namespace vandrel::platform
