@@ -110,14 +110,22 @@ void SdlDisplay::Present(const PixelView& board, const PixelRect& dest) {
     }
     EnsureTexture(board.Width, board.Height);
     Check(SDL_UpdateTexture(texture_.get(), nullptr, board.Pixels, board.Pitch * 2));
-    Check(SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255));
-    Check(SDL_RenderClear(renderer_.get()));
-    const SDL_Rect target{dest.Left, dest.Top, dest.Width(), dest.Height()};
-    Check(SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target));
+    lastDest_ = dest;
+    Render();
     SDL_RenderPresent(renderer_.get());
 }
 
+void SdlDisplay::Render() const {
+    Check(SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255));
+    Check(SDL_RenderClear(renderer_.get()));
+    const SDL_Rect target{lastDest_.Left, lastDest_.Top, lastDest_.Width(), lastDest_.Height()};
+    Check(SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target));
+}
+
 std::vector<std::uint32_t> SdlDisplay::ReadOutputPixels() const {
+    // What a present leaves in the back buffer is undefined on some
+    // renderers, so the last frame is drawn again and read before any swap.
+    Render();
     const PixelSize size = OutputSize();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.Width) * size.Height);
     Check(SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), size.Width * 4));

@@ -35,8 +35,8 @@ public:
     [[nodiscard]] std::optional<PixelPoint> PointerPosition() const override;
     void MovePointer(PixelPoint position) override;
 
-    // For tests and screenshots of the real output: the pixels of the output
-    // as last presented, as 0xRRGGBB values, row by row.
+    // For tests of the real output: the output as the last present drew it,
+    // as 0xRRGGBB values, row by row.
     [[nodiscard]] std::vector<std::uint32_t> ReadOutputPixels() const;
     [[nodiscard]] PixelSize WindowSize() const;
     [[nodiscard]] bool IsFullScreen() const;
@@ -47,6 +47,8 @@ private:
     struct TextureDeleter { void operator()(SDL_Texture* texture) const; };
 
     void EnsureTexture(int width, int height);
+    // Draws the texture into the last destination over black, without showing it.
+    void Render() const;
 
     bool videoStarted_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    PixelRect lastDest_{};
 };
 
 }  // namespace vandrel::platform

@@ -1,0 +1,163 @@
+// Real-window tests: they open SDL windows and read their pixels back, so
+// they need an X server. CTest runs this program under its own Xvfb.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "orvale/OrvaleDraw.h"
+#include "platform/Clock.h"
+#include "platform/SdlDisplay.h"
+#include "platform/SdlInput.h"
+
+namespace vandrel {
+namespace {
+
+constexpr std::uint16_t kColours[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F};
+constexpr std::uint32_t kColoursRgb[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
+
+// A pattern in which every pixel differs from its neighbours, so any offset
+// or smoothing in the scaling shows.
+int ColourAt(int x, int y) { return (x * 3 + y * 7) % 5; }
+
+std::vector<std::uint16_t> PatternBoard() {
+    std::vector<std::uint16_t> board(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) board[y * 320 + x] = kColours[ColourAt(x, y)];
+    return board;
+}
+
+// SDL's conversions from RGB565 may round a full channel to 254.
+bool SameColour(std::uint32_t actual, std::uint32_t expected) {
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (a < e - 2 || a > e + 2) return false;
+    }
+    return true;
+}
+
+// Lets the X server carry out a resize, and SDL take note of it, before the
+// output is measured: the renderer adopts a new size only when the window's
+// resize event has been pumped.
+void SettleUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server";
+    }
+};
+
+TEST_F(SdlWindowTest, PresentsTheBoardPixelForPixelAtZoomOneAndTwo) {
+    platform::SdlDisplay display("pixels");
+    const auto board = PatternBoard();
+    for (int zoom : {1, 2}) {
+        const platform::PixelSize size{320 * zoom, 240 * zoom};
+        display.ShowWindowed(size);
+        SettleUntil([&] { return display.OutputSize() == size && display.WindowSize() == size; });
+        ASSERT_EQ(display.OutputSize(), size) << "zoom " << zoom;
+        display.Present({board.data(), 320, 240, 320}, {0, 0, size.Width, size.Height});
+        const auto pixels = display.ReadOutputPixels();
+        int wrong = 0;
+        for (int y = 0; y < size.Height; ++y) {
+            for (int x = 0; x < size.Width; ++x) {
+                if (!SameColour(pixels[y * size.Width + x], kColoursRgb[ColourAt(x / zoom, y / zoom)]) && wrong++ < 5) {
+                    ADD_FAILURE() << "zoom " << zoom << " pixel " << x << "," << y << " is " << std::hex
+                                  << pixels[y * size.Width + x];
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+    }
+}
+
+// Full screen draws exactly like a window larger than the board: a bare X
+// server without a window manager does not resize a window that asks for
+// full screen, so the letterboxing is checked in a large window.
+TEST_F(SdlWindowTest, LargerOutputIsLetterboxedAtAWholeScaleInBlack) {
+    platform::SdlDisplay display("letterbox");
+    const platform::PixelSize output{1000, 700};
+    display.ShowWindowed(output);
+    SettleUntil([&] { return display.OutputSize() == output && display.WindowSize() == output; });
+    ASSERT_EQ(display.OutputSize(), output);
+    const OrvaleRect dest = FullScreenDestRect(output.Width, output.Height);
+    ASSERT_EQ(dest, (OrvaleRect{180, 110, 820, 590}));
+    const auto board = PatternBoard();
+    display.Present({board.data(), 320, 240, 320}, {dest.Left, dest.Top, dest.Right, dest.Bottom});
+    const auto pixels = display.ReadOutputPixels();
+    int wrong = 0;
+    for (int y = 0; y < output.Height; ++y) {
+        for (int x = 0; x < output.Width; ++x) {
+            const bool inside = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
+            const std::uint32_t expected =
+                inside ? kColoursRgb[ColourAt((x - dest.Left) / 2, (y - dest.Top) / 2)] : 0x000000;
+            if (!SameColour(pixels[y * output.Width + x], expected) && wrong++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixels[y * output.Width + x];
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+void PushKey(SDL_Scancode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = key;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+}
+
+TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
+    platform::SdlDisplay display("keys");
+    platform::SdlInput input;
+    platform::SteadyClock clock;
+    struct NoBox final : platform::MessageBox {
+        void ShowError(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
+    } box;
+    TOrvaleDraw draw(display, clock, input, box);
+    draw.SetFrameRate(60);
+    draw.SetMaxLag(20);
+    draw.SetScreenZoom(false);
+    draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+    draw.Initialize();
+
+    // One key every 30 frames; what the window looks like just before each.
+    const std::map<std::int64_t, SDL_Scancode> keys{
+        {5, SDL_SCANCODE_F5}, {35, SDL_SCANCODE_F5}, {65, SDL_SCANCODE_F4}, {95, SDL_SCANCODE_F4}};
+    std::vector<std::string> seen;
+    draw.OnFrameEnd = [&](std::int64_t frame) {
+        if (frame % 30 == 4) {
+            const auto size = display.WindowSize();
+            seen.push_back(display.IsFullScreen() ? "full" : std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        }
+        if (auto key = keys.find(frame); key != keys.end()) PushKey(key->second);
+        if (frame == 125) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    draw.OnMain = [&] {
+        for (;;) {
+            draw.Present();
+            draw.WaitFrame();
+        }
+    };
+    EXPECT_EQ(draw.Run(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"320x240", "640x480", "320x240", "full", "320x240"}));
+}
+
+}  // namespace
+}  // namespace vandrel
