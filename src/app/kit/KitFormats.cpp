@@ -4,7 +4,10 @@
 #include <cctype>
 #include <set>
 
+#include "app/kit/KitMapFormats.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "platform/Exception.h"
 
 namespace vandrel::kit {
@@ -47,6 +50,8 @@ std::vector<std::uint8_t> BuildDatabase(const Json& json) {
 // One entry per kind of data file. Map tree, map and save files add theirs here.
 constexpr DataFileKind kKinds[] = {
     {"database", ".ldb", TLcfGameDatabase::kHeader, DumpDatabase, BuildDatabase},
+    {"mapTree", ".lmt", TLcfMapIndex::kHeader, DumpMapTree, BuildMapTree},
+    {"map", ".lmu", TLcfMap::kHeader, DumpMap, BuildMap},
 };
 
 std::string LowerExtension(const std::string& path) {
