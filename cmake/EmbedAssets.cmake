@@ -13,7 +13,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(entries "")
   set(index 0)
   foreach(relative IN LISTS ASSETS)
-    file(READ "${ASSET_DIR}/${relative}" hex HEX)
+    # Images made at build time from pixel-art sources live in GENERATED_DIR.
+    set(source "${ASSET_DIR}/${relative}")
+    if(DEFINED GENERATED_DIR AND EXISTS "${GENERATED_DIR}/${relative}")
+      set(source "${GENERATED_DIR}/${relative}")
+    endif()
+    file(READ "${source}" hex HEX)
     string(LENGTH "${hex}" hexLength)
     math(EXPR size "${hexLength} / 2")
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
@@ -70,18 +75,42 @@ endif()
 
 file(GLOB_RECURSE vandrel_asset_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*)
 list(FILTER vandrel_asset_files EXCLUDE REGEX "(^|/)(\\.|README)")
-list(SORT vandrel_asset_files)
 set(vandrel_asset_paths "")
 foreach(relative IN LISTS vandrel_asset_files)
   list(APPEND vandrel_asset_paths ${CMAKE_SOURCE_DIR}/assets/${relative})
 endforeach()
+# Pixel-art sources (*.pixels, see tools/PixelArt.cpp) become BMP images at
+# build time; the image is embedded under the source's path with ".bmp".
+set(vandrel_generated_assets ${CMAKE_BINARY_DIR}/generated/assets)
+set(vandrel_pixel_sources ${vandrel_asset_files})
+list(FILTER vandrel_pixel_sources INCLUDE REGEX "\\.pixels$")
+list(FILTER vandrel_asset_files EXCLUDE REGEX "\\.pixels$")
+list(FILTER vandrel_asset_paths EXCLUDE REGEX "\\.pixels$")
+if(vandrel_pixel_sources)
+  add_executable(vandrel_pixelart ${CMAKE_SOURCE_DIR}/tools/PixelArt.cpp)
+endif()
+foreach(relative IN LISTS vandrel_pixel_sources)
+  string(REGEX REPLACE "\\.pixels$" ".bmp" image "${relative}")
+  get_filename_component(imageDir ${vandrel_generated_assets}/${image} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${vandrel_generated_assets}/${image}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${imageDir}
+    COMMAND vandrel_pixelart ${CMAKE_SOURCE_DIR}/assets/${relative} ${vandrel_generated_assets}/${image}
+    DEPENDS vandrel_pixelart ${CMAKE_SOURCE_DIR}/assets/${relative}
+    COMMENT "Drawing ${image} from its pixel-art source"
+    VERBATIM)
+  list(APPEND vandrel_asset_files ${image})
+  list(APPEND vandrel_asset_paths ${vandrel_generated_assets}/${image})
+endforeach()
+list(SORT vandrel_asset_files)
 set(vandrel_assets_source ${CMAKE_BINARY_DIR}/generated/VandrelAssets.cpp)
 set(vandrel_asset_list_file ${CMAKE_BINARY_DIR}/generated/VandrelAssets.list)
 list(JOIN vandrel_asset_files "\n" vandrel_asset_lines)
 file(CONFIGURE OUTPUT ${vandrel_asset_list_file} CONTENT "${vandrel_asset_lines}\n" @ONLY)
 add_custom_command(
   OUTPUT ${vandrel_assets_source}
-  COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${CMAKE_SOURCE_DIR}/assets -DOUTPUT=${vandrel_assets_source}
+  COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${CMAKE_SOURCE_DIR}/assets -DGENERATED_DIR=${vandrel_generated_assets}
+          -DOUTPUT=${vandrel_assets_source}
           -DLIST_FILE=${vandrel_asset_list_file} -P ${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake
   DEPENDS ${vandrel_asset_paths} ${vandrel_asset_list_file} ${CMAKE_CURRENT_LIST_DIR}/EmbedAssets.cmake
   COMMENT "Embedding program resources from assets/"
