@@ -6,13 +6,101 @@
 
 #include "platform/ErrorHandler.h"
 #include "platform/FileSystem.h"
+#include "platform/HeadlessAudio.h"
 #include "platform/Messages.h"
+#include "platform/SdlAudio.h"
 #include "platform/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayHost.h"
+#include "shell/LS_Base.h"
 #include "shell/Startup.h"
 
 namespace vandrel::shell {
+namespace {
+
+constexpr int kFramesAfterReset = 20;
+
+bool IsSceneNumber(int scene) { return scene >= 0 && scene < SceneNumber::Count; }
+
+void CountFrame(GameObjects& game) {
+    // Wraps instead of overflowing after a year and a half of play.
+    game.SetFrameCounter(static_cast<std::int32_t>(static_cast<std::uint32_t>(game.FrameCounter()) + 1));
+}
+
+bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
+    TOrvaleDraw& draw = game.Draw();
+    return draw.Lag() < draw.MaxLag() / 2 ||
+           (game.CurrentScene() == SceneNumber::Field && scenes[SceneNumber::Field]->FrameDrawRequested());
+}
+
+// Ends the program as closing the window does.
+[[noreturn]] void CloseMainWindow(GameObjects& game) {
+    game.CloseQuery();
+    game.Draw().Close();
+    throw EOrvaleDrawAbort();
+}
+
+}  // namespace
+
+void ResetGame(GameObjects& game, const SceneTable& scenes) {
+    game.Audio().CantrelStopMusic();
+    game.Audio().CantrelStopSound();
+
+    TOrvaleDraw& draw = game.Draw();
+    if (TOrvaleBoard* screen = draw.ScreenBoard()) {
+        screen->Clear();
+        screen->SetBrightness(0);
+    }
+    draw.Present();
+
+    game.ResetGameState();
+    for (int scene = SceneNumber::Field; scene <= SceneNumber::GameOver; ++scene) {
+        scenes[scene]->Reset();
+    }
+
+    // A reset by F12 must not repeat while the key is still down.
+    while (game.Input().KeyDown(platform::Key::F12)) {
+        draw.WaitFrame();
+    }
+    for (int i = 0; i < kFramesAfterReset; ++i) {
+        draw.WaitFrame();
+    }
+
+    // The battle-test start prepares its troop in the battle scene's reset
+    // state; here it only makes the battle current.
+    game.SetCurrentScene(game.Startup().BattleTestMode ? SceneNumber::Battle : SceneNumber::Title);
+}
+
+void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes) {
+    ResetGame(game, scenes);
+    const bool battleTest = game.Startup().BattleTestMode;
+    int switchesThisFrame = 0;
+    while (!battleTest || game.CurrentScene() == SceneNumber::Battle) {
+        // The byte comes from save files too; a value that names no scene
+        // goes to the title rather than past the table.
+        if (!IsSceneNumber(game.CurrentScene())) {
+            game.SetCurrentScene(SceneNumber::Title);
+        }
+        const int scene = game.CurrentScene();
+        CountFrame(game);
+        game.Input().Update();
+        scenes[scene]->Update();
+        if (game.CurrentScene() != scene) {
+            // The new scene's first update runs in this frame's time slot.
+            if (++switchesThisFrame <= kMaxSceneSwitchesPerFrame) {
+                continue;
+            }
+        } else if (ShouldDraw(game, scenes)) {
+            scenes[scene]->Draw();
+            game.Draw().Present();
+        }
+        switchesThisFrame = 0;
+        game.Draw().WaitFrame();
+    }
+    CloseMainWindow(game);
+}
+
+void OrvaleDrawMain(GameObjects& game) { OrvaleDrawMain(game, game.Scenes()); }
 
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string programName = argc > 0 ? argv[0] : "vandrel";
@@ -39,13 +127,38 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const std::unique_ptr<Startup> startup = std::move(std::get<std::unique_ptr<Startup>>(created));
 
+    // The audio is bound before the window exists and started when it shows.
+    std::unique_ptr<platform::Audio> audioBackend;
+    if (parsed.Options.Headless) {
+        audioBackend = std::make_unique<platform::HeadlessAudio>();
+    } else {
+        audioBackend = std::make_unique<platform::SdlAudio>();
+    }
+    auto audio = std::make_unique<Cantrel>(std::move(audioBackend));
+
     std::unique_ptr<DisplayHost> host;
     try {
         host = std::make_unique<DisplayHost>(startup->Options(), startup->GameTitle, *messageBox);
     } catch (...) {
         return platform::ReportFailure(*messageBox, startup->GameTitle, std::current_exception());
     }
-    return host->Run([&host] { RunEmptyFrameLoop(host->Draw(), host->Input()); });
+
+    GameObjects game(*startup, host->Draw(), host->Input(), std::move(audio));
+    try {
+        game.Show();
+    } catch (...) {
+        return host->Draw().HandleError(std::current_exception());
+    }
+    // Every frame wait, also inside blocking effects, is one frame of sound.
+    host->Draw().OnFrameEnd = [&game, hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
+        game.Audio().FrameElapsed();
+        if (hostFrameEnd) {
+            hostFrameEnd(frame);
+        }
+    };
+    const int status = host->Run([&game] { OrvaleDrawMain(game); });
+    game.CloseQuery();
+    return status;
 }
 
 }  // namespace vandrel::shell

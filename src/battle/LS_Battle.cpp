@@ -1,0 +1,9 @@
+#include "battle/LS_Battle.h"
+
+namespace vandrel {
+
+void TLcfBattleScene::Update() {}
+
+void TLcfBattleScene::Draw() { DrawSystemBackground(); }
+
+}  // namespace vandrel

@@ -1,0 +1,9 @@
+#include "scenes/LS_Name.h"
+
+namespace vandrel {
+
+void TLcfNameScene::Update() {}
+
+void TLcfNameScene::Draw() { DrawSystemBackground(); }
+
+}  // namespace vandrel

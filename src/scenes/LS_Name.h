@@ -1,0 +1,18 @@
+#pragma once
+// Name input for an actor.
+// So far it shows the system background colour and stays current until
+// another scene is chosen.
+
+#include "shell/LS_Base.h"
+
+namespace vandrel {
+
+class TLcfNameScene : public TLcfScene {
+public:
+    using TLcfScene::TLcfScene;
+
+    void Update() override;
+    void Draw() override;
+};
+
+}  // namespace vandrel

@@ -1,0 +1,18 @@
+#pragma once
+// The start-up logos and the title screen.
+// So far it shows the system background colour and stays current until
+// another scene is chosen.
+
+#include "shell/LS_Base.h"
+
+namespace vandrel {
+
+class TLcfTitleScene : public TLcfScene {
+public:
+    using TLcfScene::TLcfScene;
+
+    void Update() override;
+    void Draw() override;
+};
+
+}  // namespace vandrel

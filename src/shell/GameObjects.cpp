@@ -1,0 +1,97 @@
+#include "shell/GameObjects.h"
+
+#include "battle/LS_Battle.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_Menu.h"
+#include "scenes/LS_Name.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
+#include "scenes/LS_Title.h"
+
+namespace vandrel {
+
+GameObjects::GameObjects(shell::Startup& startup, TOrvaleDraw& draw, TMultiInput& input,
+                         std::unique_ptr<shell::Cantrel> audio)
+    : startup_(startup), draw_(draw), input_(input), audio_(std::move(audio)) {}
+
+GameObjects::~GameObjects() = default;
+
+void GameObjects::Show() {
+    // The audio library's own failures are not fatal: the game runs silent.
+    audio_->CantrelCreate();
+    audio_->CantrelInitMidi();
+    audio_->CantrelInitWave();
+    const auto& seed = startup_.Options().Seed;
+    random_.Seed(seed ? *seed : TRandom::ClockSeed());
+    const std::string& folder = Files().GameFolder();
+    mapTree_.Load(folder);
+    map_.SetGameFolder(folder);
+    database_.Load(folder);
+    map_.SetChipSets(&database_.ChipSets());
+    CreateScenes();
+}
+
+void GameObjects::CreateScenes() {
+    field_ = std::make_unique<TLcfFieldScene>(*this);
+    menu_ = std::make_unique<TLcfMenuScene>(*this);
+    battle_ = std::make_unique<TLcfBattleScene>(*this);
+    shop_ = std::make_unique<TLcfShopScene>(*this);
+    name_ = std::make_unique<TLcfNameScene>(*this);
+    saveFile_ = std::make_unique<TLcfSaveFileScene>(*this);
+    title_ = std::make_unique<TLcfTitleScene>(*this);
+    gameOver_ = std::make_unique<TLcfGameOverScene>(*this);
+    debug_ = std::make_unique<TLcfDebugScene>(*this);
+}
+
+void GameObjects::CloseQuery() {
+    // Twice, so that every buffer of the output ends black.
+    for (int i = 0; i < 2; ++i) {
+        if (TOrvaleBoard* screen = draw_.ScreenBoard()) {
+            screen->Clear();
+        }
+        draw_.Present();
+    }
+    audio_->CantrelRelease();
+}
+
+void GameObjects::ResetGameState() {
+    scene_ = SceneNumber::Field;
+    frameCounter_ = 0;
+}
+
+int GameObjects::CurrentScene() const { return scene_; }
+
+void GameObjects::SetCurrentScene(int scene) { scene_ = scene; }
+
+std::int32_t GameObjects::FrameCounter() const { return frameCounter_; }
+
+void GameObjects::SetFrameCounter(std::int32_t frames) { frameCounter_ = frames; }
+
+TLcfScene& GameObjects::Scene(int number) {
+    switch (number) {
+    case SceneNumber::Field: return *field_;
+    case SceneNumber::Menu: return *menu_;
+    case SceneNumber::Battle: return *battle_;
+    case SceneNumber::Shop: return *shop_;
+    case SceneNumber::Name: return *name_;
+    case SceneNumber::SaveFile: return *saveFile_;
+    case SceneNumber::GameOver: return *gameOver_;
+    case SceneNumber::Debug: return *debug_;
+    default: return *title_;
+    }
+}
+
+std::array<TLcfScene*, SceneNumber::Count> GameObjects::Scenes() {
+    return {field_.get(), menu_.get(), battle_.get(), shop_.get(), name_.get(),
+            saveFile_.get(), title_.get(), gameOver_.get(), debug_.get()};
+}
+
+OrvalePoint GameObjects::PartyScreenPosition() const {
+    return PartyScreenPositionHook ? PartyScreenPositionHook() : OrvalePoint{160, 120};
+}
+
+GameObjects::BackgroundRgb GameObjects::BackgroundColor() const { return {}; }
+
+}  // namespace vandrel

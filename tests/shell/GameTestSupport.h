@@ -1,0 +1,105 @@
+#pragma once
+// A small game and a headless player around it, built fresh for each test:
+// a game folder with a default database and map tree, the display on an
+// in-memory output with a virtual clock, the input object, and the owner of
+// the game's objects.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+#include "orvale/OrvaleDraw.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessAudio.h"
+#include "platform/HeadlessDisplay.h"
+#include "platform/MessageBox.h"
+#include "platform/TestHelpers.h"
+#include "shell/CommandLine.h"
+#include "shell/GameObjects.h"
+#include "shell/MultiInput.h"
+#include "shell/Startup.h"
+
+namespace vandrel::testing {
+
+// Writes a game that starts: a database and a map tree as the record
+// classes save them, and a settings file that needs no runtime package.
+inline void WriteSmallGame(const std::string& folder) {
+    TLcfGameDatabase database;
+    database.Save(folder + "/" + TLcfGameDatabase::kFileName);
+    TLcfMapIndex mapTree;
+    mapTree.Save(folder + "/" + TLcfMapIndex::kFileName);
+    std::ofstream(folder + "/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\nGameTitle=Small\n";
+}
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(std::vector<std::string> arguments = {})
+        : box_(messages), draw(display, clock, events, box_) {
+        std::filesystem::create_directories(folder.Path() / "game");
+        WriteSmallGame(folder / "game");
+        arguments.insert(arguments.begin(), {"--game", folder / "game", "--seed", "7"});
+        const shell::CommandLineResult parsed = shell::ParseCommandLine(arguments);
+        EXPECT_EQ(parsed.Error, "");
+        auto created = shell::Startup::Create(parsed.Options, "", folder.Path().string(),
+                                              {folder / "config", folder / "data"});
+        startup = std::move(std::get<std::unique_ptr<shell::Startup>>(created));
+
+        draw.SetFrameRate(60);
+        draw.SetMaxLag(20);
+        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+        draw.AddEventListener(input);
+        draw.Initialize();
+        auto audioBackend = std::make_unique<platform::HeadlessAudio>();
+        audio = audioBackend.get();
+        game = std::make_unique<GameObjects>(*startup, draw, input,
+                                             std::make_unique<shell::Cantrel>(std::move(audioBackend)));
+    }
+
+    [[nodiscard]] TOrvaleBoard& Screen() { return *draw.ScreenBoard(); }
+    // Lets `frames` frame times pass without a wait, as a slow frame would.
+    void Stall(int frames) { clock.Advance(frames * 1000 / 60 + 1); }
+
+    TempFolder folder;
+    std::ostringstream messages;
+    platform::VirtualClock clock;
+    platform::HeadlessDisplay display;
+    platform::QueuedEvents events;
+
+private:
+    platform::StreamMessageBox box_;
+
+public:
+    TOrvaleDraw draw;
+    TMultiInput input;
+    platform::HeadlessAudio* audio = nullptr;
+    std::unique_ptr<shell::Startup> startup;
+    std::unique_ptr<GameObjects> game;
+};
+
+// An RGB565 board of the screen's size filled by `pixel(x, y)`.
+template <class F>
+TOrvaleBoard PatternBoard(F pixel) {
+    TOrvaleBoard board(kScreenWidth, kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) board.ScanLine(y)[x] = pixel(x, y);
+    }
+    return board;
+}
+
+inline bool SamePixels(const TOrvaleBoard& a, const TOrvaleBoard& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Pixels(), a.Pixels() + a.Width() * a.Height(), b.Pixels());
+}
+
+inline bool SamePixels(const std::vector<std::uint16_t>& presented, const TOrvaleBoard& b) {
+    return presented.size() == static_cast<std::size_t>(b.Width() * b.Height()) &&
+           std::equal(presented.begin(), presented.end(), b.Pixels());
+}
+
+}  // namespace vandrel::testing
