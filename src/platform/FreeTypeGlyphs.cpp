@@ -1,0 +1,169 @@
+#include "platform/FreeTypeGlyphs.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <optional>
+
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+
+namespace vandrel::platform {
+
+namespace {
+
+// Every font's text line puts its baseline here, so that the bitmap and the
+// outline glyphs line up.
+constexpr int kBaseline = 10;
+
+struct LibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using LibraryHandle = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+FaceHandle OpenFace(FT_Library library, const std::string& path) {
+    FT_Face face = nullptr;
+    if (path.empty() || FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
+    return FaceHandle(face);
+}
+
+// A bitmap font at its one size, with its own (JIS) charmap.
+FaceHandle OpenBitmapFace(FT_Library library, const std::string& path) {
+    FaceHandle face = OpenFace(library, path);
+    if (!face || face->num_fixed_sizes < 1 || face->num_charmaps < 1 || FT_Select_Size(face.get(), 0) != 0 ||
+        FT_Set_Charmap(face.get(), face->charmaps[0]) != 0) {
+        throw EFileError("Cannot open font \"" + path + "\"");
+    }
+    return face;
+}
+
+FaceHandle OpenOutlineFace(FT_Library library, const std::string& path) {
+    FaceHandle face = OpenFace(library, path);
+    if (face && (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0 ||
+                 FT_Set_Pixel_Sizes(face.get(), 0, kGlyphSize) != 0)) {
+        return nullptr;
+    }
+    return face;
+}
+
+// Draws the glyph of `code` into `mask`; false when the font has none.
+bool DrawGlyph(FT_Face face, std::uint32_t code, GlyphMask& mask) {
+    if (face == nullptr) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int left = slot->bitmap_left;
+    const int top = kBaseline - slot->bitmap_top;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= kGlyphSize) continue;
+        const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            const int x = left + static_cast<int>(column);
+            if (x < 0 || x >= kGlyphSize) continue;
+            const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (line[column / 8] & (0x80 >> (column % 8))) != 0
+                                                                      : line[column] >= 128;
+            if (ink) mask.Ink[static_cast<std::size_t>(y * kGlyphSize + x)] = 1;
+        }
+    }
+    return true;
+}
+
+// The Unicode code point of one Shift-JIS character, if it has one.
+std::optional<std::uint32_t> CodePointOf(std::string_view character) {
+    const std::optional<std::string> utf8 = ShiftJisToUtf8(character);
+    if (!utf8 || utf8->empty()) return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8->data());
+    const std::size_t size = utf8->size();
+    if (p[0] < 0x80) return p[0];
+    if ((p[0] & 0xE0) == 0xC0 && size >= 2) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    if ((p[0] & 0xF0) == 0xE0 && size >= 3) return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    if ((p[0] & 0xF8) == 0xF0 && size >= 4) {
+        return ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct FreeTypeGlyphs::Fonts {
+    LibraryHandle library;
+    FaceHandle halfWidth;
+    FaceHandle gothicFull;
+    FaceHandle minchoFull;
+    FaceHandle gothicOutline;
+    FaceHandle minchoOutline;
+};
+
+GlyphFontFiles GlyphFontFiles::Installed() {
+    const std::string misc = "/usr/share/fonts/X11/misc/";
+    const std::string opentype = "/usr/share/fonts/opentype/";
+    return {misc + "shnm6x12r.pcf.gz", misc + "shnmk12.pcf.gz", misc + "shnmk12min.pcf.gz",
+            opentype + "ipafont-gothic/ipag.ttf", opentype + "ipafont-mincho/ipam.ttf"};
+}
+
+std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail) {
+    int row = lead;
+    if (row >= 0x81 && row <= 0x9F) {
+        row -= 0x81;
+    } else if (row >= 0xE0 && row <= 0xEF) {
+        row -= 0xE0 - 0x1F;
+    } else {
+        return 0;
+    }
+    if (trail < 0x40 || trail > 0xFC || trail == 0x7F) return 0;
+    int jisRow = 0x21 + 2 * row;
+    int jisCell = 0;
+    if (trail >= 0x9F) {
+        ++jisRow;
+        jisCell = trail - 0x9F + 0x21;
+    } else {
+        jisCell = trail - 0x40 + 0x21 - (trail > 0x7F ? 1 : 0);
+    }
+    return static_cast<std::uint16_t>((jisRow << 8) | jisCell);
+}
+
+FreeTypeGlyphs::FreeTypeGlyphs(const GlyphFontFiles& files) : fonts_(std::make_unique<Fonts>()) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw Exception("Cannot start the font renderer");
+    fonts_->library.reset(library);
+    fonts_->halfWidth = OpenBitmapFace(library, files.HalfWidth);
+    fonts_->gothicFull = OpenBitmapFace(library, files.GothicFull);
+    fonts_->minchoFull = OpenBitmapFace(library, files.MinchoFull);
+    fonts_->gothicOutline = OpenOutlineFace(library, files.GothicOutline);
+    fonts_->minchoOutline = OpenOutlineFace(library, files.MinchoOutline);
+}
+
+FreeTypeGlyphs::~FreeTypeGlyphs() = default;
+
+const GlyphMask& FreeTypeGlyphs::Glyph(GlyphStyle style, std::string_view character) {
+    if (character.empty() || character.size() > 2) return empty_;
+    std::uint32_t key = static_cast<std::uint8_t>(character[0]);
+    if (character.size() == 2) key = (key << 8) | static_cast<std::uint8_t>(character[1]);
+    key |= (style == GlyphStyle::Mincho ? 1u : 0u) << 16;
+    if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+    return cache_.emplace(key, Render(style, character)).first->second;
+}
+
+GlyphMask FreeTypeGlyphs::Render(GlyphStyle style, std::string_view character) {
+    GlyphMask mask;
+    const auto first = static_cast<std::uint8_t>(character[0]);
+    FT_Face outline = (style == GlyphStyle::Mincho ? fonts_->minchoOutline : fonts_->gothicOutline).get();
+    if (character.size() == 1) {
+        if (DrawGlyph(fonts_->halfWidth.get(), first, mask)) return mask;
+    } else {
+        FT_Face full = (style == GlyphStyle::Mincho ? fonts_->minchoFull : fonts_->gothicFull).get();
+        const std::uint16_t jis = ShiftJisToJis(first, static_cast<std::uint8_t>(character[1]));
+        if (jis != 0 && DrawGlyph(full, jis, mask)) return mask;
+    }
+    if (const auto codePoint = CodePointOf(character)) DrawGlyph(outline, *codePoint, mask);
+    return mask;
+}
+
+}  // namespace vandrel::platform

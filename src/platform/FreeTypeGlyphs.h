@@ -1,0 +1,52 @@
+#pragma once
+// Glyphs from installed fonts through FreeType: the 12-pixel bitmap fonts
+// (6x12 half-width, 12x12 full-width in gothic and mincho), addressed by
+// converting Shift-JIS to their JIS codes, and an outline font rendered
+// monochrome at 12 pixels for the characters they lack. Rendered masks are
+// cached.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Glyphs.h"
+
+namespace vandrel::platform {
+
+struct GlyphFontFiles {
+    std::string HalfWidth;      // JIS X 0201 bitmap font, 6x12
+    std::string GothicFull;     // JIS X 0208 bitmap font, 12x12
+    std::string MinchoFull;
+    std::string GothicOutline;  // Unicode outline font, for what the bitmaps lack
+    std::string MinchoOutline;
+
+    // The fonts of Debian's xfonts-shinonome and IPA font packages.
+    [[nodiscard]] static GlyphFontFiles Installed();
+};
+
+// The JIS X 0208 code of a Shift-JIS double-byte character, or 0 when the
+// pair lies outside the 94 x 94 rows.
+[[nodiscard]] std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail);
+
+class FreeTypeGlyphs : public Glyphs {
+public:
+    // Opens the fonts. The bitmap fonts must open (raises EFileError naming
+    // the file); a missing outline font only leaves its characters blank.
+    explicit FreeTypeGlyphs(const GlyphFontFiles& files = GlyphFontFiles::Installed());
+    ~FreeTypeGlyphs() override;
+    FreeTypeGlyphs(const FreeTypeGlyphs&) = delete;
+    FreeTypeGlyphs& operator=(const FreeTypeGlyphs&) = delete;
+
+    [[nodiscard]] const GlyphMask& Glyph(GlyphStyle style, std::string_view character) override;
+
+private:
+    struct Fonts;
+    [[nodiscard]] GlyphMask Render(GlyphStyle style, std::string_view character);
+
+    std::unique_ptr<Fonts> fonts_;
+    std::unordered_map<std::uint32_t, GlyphMask> cache_;
+    GlyphMask empty_;
+};
+
+}  // namespace vandrel::platform
