@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/FreeTypeGlyphs.h"
 #include "resources/FakeGlyphs.h"
 #include "resources/GoldenImage.h"
 #include "resources/TestSkin.h"
@@ -230,6 +231,35 @@ TEST_F(SystemGraphicTest, ScreenElementsAndSettings) {
 
     graphic_.Skin.Palette[251] = {1, 2, 3, 0};
     EXPECT_EQ(graphic_.BackgroundColor(), (OrvalePaletteEntry{1, 2, 3, 0}));
+}
+
+}  // namespace
+}  // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+// Our own skin and the installed fonts: the look of a game without a
+// system graphic of its own.
+TEST(SystemGraphicFontsTest, JapaneseAndLatinTextInTheRealFonts) {
+    platform::FreeTypeGlyphs glyphs;
+    TLcfSystemGraphic graphic(glyphs);
+    TOrvaleSheet sheet;
+    testing::PrepareSheet(sheet, graphic.Skin, 320, 80);
+    graphic.DrawWindow(sheet, 0, 0, 320, 80);
+    graphic.DrawCursor(sheet, {4, 6, 316, 22}, 0);
+    // "こんにちは、世界。Hello, world! $A$E$H"
+    graphic.DrawText(sheet, 8, 8, 0,
+                     "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x41\x90\xa2\x8a\x45\x81\x42"
+                     "Hello, world! $A$E$H");
+    // "ｶﾀｶﾅ 12:34 ①②" in the system colour
+    graphic.DrawText(sheet, 8, 24, 1, "\xb6\xc0\xb6\xc5 12:34 \x87\x40\x87\x41");
+    graphic.SetFont(1);
+    // "明朝体の文字 Mincho" in the disabled colour
+    graphic.DrawText(sheet, 8, 40, 3, "\x96\xbe\x92\xa9\x91\xcc\x82\xcc\x95\xb6\x8e\x9a Mincho");
+    graphic.SetFont(0);
+    graphic.DrawText(sheet, 8, 56, 2, "HP 999/999  $F$G$J$K$L$M");
+    EXPECT_TRUE(testing::MatchesGolden(sheet, "text_real_fonts"));
 }
 
 }  // namespace
