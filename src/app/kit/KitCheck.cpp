@@ -1,12 +1,509 @@
+// vandrel-kit check GAMEDIR [--rtp DIR]: loads the database, the map tree
+// and every map the tree names, and reports every id that names no record
+// and every file name that resolves to no file, one line per problem.
+
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/kit/KitCommands.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+#include "shell/GameFolder.h"
 
 namespace vandrel::kit {
 
-int RunCheck(const Arguments&, std::ostream&, std::ostream& err) {
-    err << "vandrel-kit: check is not available yet\n";
-    return 2;
+namespace {
+
+enum class Ref { Actor, Skill, Item, State, Attribute, Animation, ChipSet, Troop, Monster, CommonEvent, Switch, Variable, Map };
+
+const char* NameOf(Ref ref) {
+    switch (ref) {
+        case Ref::Actor: return "actor";
+        case Ref::Skill: return "skill";
+        case Ref::Item: return "item";
+        case Ref::State: return "state";
+        case Ref::Attribute: return "attribute";
+        case Ref::Animation: return "battle animation";
+        case Ref::ChipSet: return "tileset";
+        case Ref::Troop: return "troop";
+        case Ref::Monster: return "monster";
+        case Ref::CommonEvent: return "common event";
+        case Ref::Switch: return "switch";
+        case Ref::Variable: return "variable";
+        case Ref::Map: return "map";
+    }
+    return "record";
+}
+
+enum class Media { Image, Music, Sound, Movie };
+
+shell::ExtensionList ExtensionsOf(Media media) {
+    switch (media) {
+        case Media::Music: return shell::MusicExtensions;
+        case Media::Sound: return shell::SoundExtensions;
+        case Media::Movie: return shell::MovieExtensions;
+        case Media::Image: break;
+    }
+    return shell::ImageExtensions;
+}
+
+// Game text is Shift-JIS; show it as UTF-8 where it converts.
+std::string Printable(const std::string& text) {
+    return platform::ShiftJisToUtf8(text).value_or(text);
+}
+
+class Checker {
+public:
+    Checker(const std::string& folder, std::optional<std::string> runtimePackage, std::ostream& out)
+        : files_(folder, std::move(runtimePackage), shell::UserFolders::FromEnvironment()), out_(out) {}
+
+    // The number of problems found.
+    int Run() {
+        if (!Load("VANDREL.ldb", [&] { database_.Load(files_.GameFolder()); })) return problems_;
+        const bool treeLoaded = Load("VANDREL.lmt", [&] { tree_.Load(files_.GameFolder()); });
+        CheckDatabase();
+        if (treeLoaded) CheckTree();
+        return problems_;
+    }
+
+private:
+    void Problem(const std::string& where, const std::string& what) {
+        out_ << where << ": " << what << "\n";
+        ++problems_;
+    }
+
+    bool Load(const std::string& where, const std::function<void()>& load) {
+        try {
+            load();
+            return true;
+        } catch (const EReadError& error) {
+            Problem(where, std::string(error.what()) + (error.Detail().empty() ? "" : " (" + error.Detail() + ")"));
+        } catch (const Exception& error) {
+            Problem(where, error.what());
+        }
+        return false;
+    }
+
+    const TCatalog& ListOf(Ref ref) const {
+        switch (ref) {
+            case Ref::Actor: return database_.Actors();
+            case Ref::Skill: return database_.Skills();
+            case Ref::Item: return database_.Items();
+            case Ref::State: return database_.States();
+            case Ref::Attribute: return database_.Attributes();
+            case Ref::Animation: return database_.Animations();
+            case Ref::ChipSet: return database_.ChipSets();
+            case Ref::Troop: return database_.Troops();
+            case Ref::Monster: return database_.Monsters();
+            case Ref::CommonEvent: return database_.CommonEvents();
+            case Ref::Switch: return database_.Switches();
+            case Ref::Variable: return database_.Variables();
+            case Ref::Map: break;
+        }
+        return tree_;
+    }
+
+    void Id(const std::string& where, Ref ref, std::int32_t id) {
+        const TCatalog& list = ListOf(ref);
+        if (list.Find(id) != nullptr) return;
+        std::string range = list.Count() == 0 ? "there are none"
+                                              : std::to_string(list.Items(0)->Id) + ".." +
+                                                    std::to_string(list.Items(list.Count() - 1)->Id);
+        Problem(where, std::string(NameOf(ref)) + " " + std::to_string(id) + " does not exist (" + range + ")");
+    }
+
+    // An id where 0 means none.
+    void OptionalId(const std::string& where, Ref ref, std::int32_t id) {
+        if (id != 0) Id(where, ref, id);
+    }
+
+    void File(const std::string& where, const std::string& name, const char* folder, Media media) {
+        if (name.empty()) return;
+        if ((media == Media::Music || media == Media::Sound) && name == "(OFF)") return;
+        if (!files_.FindGameFile(name, folder, ExtensionsOf(media)).empty()) return;
+        Problem(where, std::string(folder) + " file \"" + Printable(name) + "\" not found");
+    }
+
+    // ------------------------------------------------------------ database
+
+    void CheckDatabase() {
+        const std::string db = "VANDREL.ldb: ";
+        const TLcfSystem& system = database_.System();
+        for (int i = 0; i < system.StartingMemberCount; ++i) {
+            OptionalId(db + "starting party", Ref::Actor, system.StartingMember(i));
+        }
+        File(db + "boat", system.BoatSheet, "CharSet", Media::Image);
+        File(db + "ship", system.ShipSheet, "CharSet", Media::Image);
+        File(db + "airship", system.AirshipSheet, "CharSet", Media::Image);
+        File(db + "title", system.TitlePicture, "Title", Media::Image);
+        File(db + "game over", system.GameOverPicture, "GameOver", Media::Image);
+        File(db + "system graphic", system.SystemGraphic, "System", Media::Image);
+        for (int i = 0; i < TLcfSystem::kMusicCount; ++i) {
+            File(db + "system music " + std::to_string(i + 1), system.SystemMusic(i).FileName, "Music", Media::Music);
+        }
+        for (int i = 0; i < TLcfSystem::kSoundCount; ++i) {
+            File(db + "system sound " + std::to_string(i + 1), system.SystemSound(i).FileName, "Sound", Media::Sound);
+        }
+        File(db + "test battle", system.TestBattleBackground, "Backdrop", Media::Image);
+        for (int i = 0; i < system.TestPlayers.Count(); ++i) {
+            const TLcfTestPlayerItem& member = *system.TestPlayers.Items(i);
+            const std::string where = db + "test battle member " + std::to_string(member.Id);
+            Id(where, Ref::Actor, member.ActorId);
+            for (int slot = 0; slot < 5; ++slot) OptionalId(where, Ref::Item, member.Equipment(slot));
+        }
+
+        const TLcfPlayer& actors = database_.Actors();
+        for (int i = 0; i < actors.Count(); ++i) {
+            const TLcfPlayerItem& actor = *actors.Items(i);
+            const std::string where = db + "actor " + std::to_string(actor.Id);
+            File(where, actor.CharSetName, "CharSet", Media::Image);
+            File(where, actor.FaceName, "FaceSet", Media::Image);
+            for (int slot = 0; slot < 5; ++slot) OptionalId(where, Ref::Item, actor.InitialEquipment(slot));
+            Id(where, Ref::Animation, actor.UnarmedAnimation);
+            for (int k = 0; k < actor.Learning.Count(); ++k) Id(where, Ref::Skill, actor.Learning.Items(k)->SkillId);
+        }
+
+        const TLcfSkill& skills = database_.Skills();
+        for (int i = 0; i < skills.Count(); ++i) {
+            const TLcfSkillItem& skill = *skills.Items(i);
+            const std::string where = db + "skill " + std::to_string(skill.Id);
+            if (skill.SkillKind() == TSkillKind::Ordinary) OptionalId(where, Ref::Animation, skill.Animation);
+            if (skill.SkillKind() == TSkillKind::Switch) Id(where, Ref::Switch, skill.SwitchId);
+            File(where, skill.Sound.FileName, "Sound", Media::Sound);
+        }
+
+        const TLcfItem& items = database_.Items();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TLcfItemItem& item = *items.Items(i);
+            const std::string where = db + "item " + std::to_string(item.Id);
+            if (item.IsWeapon()) OptionalId(where, Ref::Animation, item.Animation);
+            if (item.ItemKind() == TItemKind::SkillBook || item.ItemKind() == TItemKind::Special) {
+                Id(where, Ref::Skill, item.SkillId);
+            }
+            if (item.ItemKind() == TItemKind::SwitchItem) Id(where, Ref::Switch, item.SwitchId);
+        }
+
+        const TLcfMonster& monsters = database_.Monsters();
+        for (int i = 0; i < monsters.Count(); ++i) {
+            const TLcfMonsterItem& monster = *monsters.Items(i);
+            const std::string where = db + "monster " + std::to_string(monster.Id);
+            File(where, monster.PictureName, "Monster", Media::Image);
+            OptionalId(where, Ref::Item, monster.DropItem);
+            for (int k = 0; k < monster.Actions.Count(); ++k) {
+                const TLcfMonsterActItem& act = *monster.Actions.Items(k);
+                const std::string at = where + " action " + std::to_string(act.Id);
+                if (act.ActKind() == TMonsterActKind::Skill) Id(at, Ref::Skill, act.SkillId);
+                if (act.ActKind() == TMonsterActKind::Transform) Id(at, Ref::Monster, act.TransformInto);
+                if (act.ConditionType == static_cast<std::uint8_t>(TMonsterActCondition::Switch)) {
+                    Id(at, Ref::Switch, act.ConditionSwitch);
+                }
+                if (act.SetsSwitchOn) Id(at, Ref::Switch, act.SwitchOnId);
+                if (act.SetsSwitchOff) Id(at, Ref::Switch, act.SwitchOffId);
+            }
+        }
+
+        const TLcfMonGroup& troops = database_.Troops();
+        for (int i = 0; i < troops.Count(); ++i) {
+            const TLcfMonGroupItem& troop = *troops.Items(i);
+            const std::string where = db + "troop " + std::to_string(troop.Id);
+            for (int k = 0; k < troop.Members.Count(); ++k) Id(where, Ref::Monster, troop.Members.Items(k)->MonsterId);
+            for (int k = 0; k < troop.Pages.Count(); ++k) {
+                const TLcfBattleEventPageItem& page = *troop.Pages.Items(k);
+                const std::string at = where + " page " + std::to_string(page.Id);
+                const TLcfBattleEventTrigger& trigger = page.Trigger;
+                if (trigger.Flags & BattleEventFlag::SwitchA) Id(at, Ref::Switch, trigger.SwitchA);
+                if (trigger.Flags & BattleEventFlag::SwitchB) Id(at, Ref::Switch, trigger.SwitchB);
+                if (trigger.Flags & BattleEventFlag::Variable) Id(at, Ref::Variable, trigger.VariableId);
+                if (trigger.Flags & BattleEventFlag::ActorHp) Id(at, Ref::Actor, trigger.ActorId);
+                CheckScript(at, page.Script);
+            }
+        }
+
+        const TLcfGround& terrains = database_.Terrains();
+        for (int i = 0; i < terrains.Count(); ++i) {
+            const TLcfGroundItem& terrain = *terrains.Items(i);
+            File(db + "terrain " + std::to_string(terrain.Id), terrain.BattleBackground, "Backdrop", Media::Image);
+        }
+
+        const TLcfAnimation& animations = database_.Animations();
+        for (int i = 0; i < animations.Count(); ++i) {
+            const TLcfAnimationItem& animation = *animations.Items(i);
+            const std::string where = db + "battle animation " + std::to_string(animation.Id);
+            File(where, animation.SheetName, "Battle", Media::Image);
+            for (int k = 0; k < animation.Timings.Count(); ++k) {
+                File(where, animation.Timings.Items(k)->Sound.FileName, "Sound", Media::Sound);
+            }
+        }
+
+        const TLcfChipSet& chipSets = database_.ChipSets();
+        for (int i = 0; i < chipSets.Count(); ++i) {
+            const TLcfChipSetItem& chipSet = *chipSets.Items(i);
+            File(db + "tileset " + std::to_string(chipSet.Id), chipSet.PictureName, "ChipSet", Media::Image);
+        }
+
+        const TLcfCommonEvent& commonEvents = database_.CommonEvents();
+        for (int i = 0; i < commonEvents.Count(); ++i) {
+            const TLcfCommonEventItem& event = *commonEvents.Items(i);
+            const std::string where = db + "common event " + std::to_string(event.Id);
+            if (event.UseSwitch) Id(where, Ref::Switch, event.SwitchId);
+            CheckScript(where, event.Script);
+        }
+    }
+
+    // --------------------------------------------------------- maps and tree
+
+    void CheckTree() {
+        const std::string lmt = "VANDREL.lmt: ";
+        const TLcfMapStartPosition& start = tree_.StartPosition;
+        for (const auto& [name, mapId] : {std::pair{"party", start.PartyMapId}, {"boat", start.BoatMapId},
+                                           {"ship", start.ShipMapId}, {"airship", start.AirshipMapId}}) {
+            OptionalId(lmt + name + " start", Ref::Map, mapId);
+        }
+        for (int i = 0; i < tree_.Count(); ++i) {
+            const TLcfMapIndexItem& entry = *tree_.Items(i);
+            const std::string where = lmt + "map " + std::to_string(entry.Id);
+            if (entry.MusicSetting == static_cast<std::uint8_t>(TMapMusicSetting::Play)) {
+                File(where, entry.Music.FileName, "Music", Media::Music);
+            }
+            if (entry.BattleBackSetting == static_cast<std::uint8_t>(TMapBattleBackSetting::Picture)) {
+                File(where, entry.BattleBackName, "Backdrop", Media::Image);
+            }
+            for (int k = 0; k < entry.Encounters.Count(); ++k) Id(where, Ref::Troop, entry.Encounters.Items(k)->TroopId);
+            if (entry.IsArea()) {
+                Id(where, Ref::Map, entry.ParentId);
+            } else if (entry.Id > 0) {
+                CheckMap(entry.Id);
+            }
+        }
+    }
+
+    void CheckMap(std::int32_t id) {
+        const std::string name = TLcfMap::FileNameOf(id);
+        TLcfMap map;
+        map.SetGameFolder(files_.GameFolder());
+        if (!Load(name, [&] { map.LoadMap(id); })) return;
+        const std::string where = name + ": ";
+        Id(where + "map", Ref::ChipSet, map.ChipSetId);
+        if (map.PanoramaEnabled) File(where + "panorama", map.PanoramaName, "Panorama", Media::Image);
+        for (int e = 0; e < map.Events.Count(); ++e) {
+            const TLcfEventItem& event = *map.Events.Items(e);
+            for (int p = 0; p < event.Pages.Count(); ++p) {
+                const TLcfEventPageItem& page = *event.Pages.Items(p);
+                CheckPage(where + "event " + std::to_string(event.Id) + " page " + std::to_string(page.Id), page);
+            }
+        }
+    }
+
+    void CheckPage(const std::string& where, const TLcfEventPageItem& page) {
+        const TLcfEventCondition& condition = page.Condition;
+        if (condition.Has(TEventConditionFlag::SwitchA)) Id(where, Ref::Switch, condition.SwitchAId);
+        if (condition.Has(TEventConditionFlag::SwitchB)) Id(where, Ref::Switch, condition.SwitchBId);
+        if (condition.Has(TEventConditionFlag::Variable)) Id(where, Ref::Variable, condition.VariableId);
+        if (condition.Has(TEventConditionFlag::Item)) Id(where, Ref::Item, condition.ItemId);
+        if (condition.Has(TEventConditionFlag::Actor)) Id(where, Ref::Actor, condition.ActorId);
+        File(where, page.CharsetName, "CharSet", Media::Image);
+        CheckRoute(where + " move route", page.MoveRoute);
+        CheckScript(where, page.Script);
+    }
+
+    void CheckRoute(const std::string& where, const TLcfMoveRoute& route) {
+        for (const TLcfMoveRouteItem& command : route.Commands()) {
+            switch (static_cast<TMoveRouteCode>(command.Code)) {
+                case TMoveRouteCode::SwitchOn:
+                case TMoveRouteCode::SwitchOff: Id(where, Ref::Switch, command.Values[0]); break;
+                case TMoveRouteCode::ChangeGraphic: File(where, command.Name, "CharSet", Media::Image); break;
+                case TMoveRouteCode::PlaySound: File(where, command.Name, "Sound", Media::Sound); break;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------- scripts
+
+    void CheckScript(const std::string& where, const TLcfEventScriptList& script) {
+        for (int i = 0; i < script.Count(); ++i) CheckLine(where + " line " + std::to_string(i + 1), script.Line(i));
+    }
+
+    void CheckLine(const std::string& at, const TLcfEventScriptLine& line) {
+        const auto p = [&](int index) { return line.Param(index); };
+        // A constant of `ref` or, with the kind parameter set, a variable.
+        const auto constantOrVariable = [&](int kind, int value, Ref ref) {
+            Id(at, p(kind) == 0 ? ref : Ref::Variable, p(value));
+        };
+        const auto variablesIf = [&](int kind, std::initializer_list<int> values) {
+            if (p(kind) == 0) return;
+            for (int value : values) Id(at, Ref::Variable, p(value));
+        };
+        const auto image = [&](const char* folder) { File(at, line.Text, folder, Media::Image); };
+        switch (line.Code) {
+            case 10130: image("FaceSet"); break;
+            case 10150: Id(at, Ref::Variable, p(1)); break;
+            case 10210: Targets(at, line, Ref::Switch); break;
+            case 10220:
+                Targets(at, line, Ref::Variable);
+                switch (p(4)) {
+                    case 1:
+                    case 2: Id(at, Ref::Variable, p(5)); break;
+                    case 4: Id(at, Ref::Item, p(5)); break;
+                    case 5: Id(at, Ref::Actor, p(5)); break;
+                    default: break;
+                }
+                break;
+            case 10230: if (p(0) == 0) variablesIf(1, {2}); break;
+            case 10310: variablesIf(1, {2}); break;
+            case 10320: constantOrVariable(1, 2, Ref::Item); variablesIf(3, {4}); break;
+            case 10330: constantOrVariable(1, 2, Ref::Actor); break;
+            case 10410:
+            case 10420:
+            case 10460:
+            case 10470: Actors(at, line); variablesIf(3, {4}); break;
+            case 10430: Actors(at, line); variablesIf(4, {5}); break;
+            case 10440: Actors(at, line); constantOrVariable(3, 4, Ref::Skill); break;
+            case 10450: Actors(at, line); if (p(2) == 0) constantOrVariable(3, 4, Ref::Item); break;
+            case 10480: Actors(at, line); Id(at, Ref::State, p(3)); break;
+            case 10490: Actors(at, line); break;
+            case 10500: Actors(at, line); if (p(6) != 0) Id(at, Ref::Variable, p(7)); break;
+            case 10610:
+            case 10620:
+            case 10740: Id(at, Ref::Actor, p(0)); break;
+            case 10630: Id(at, Ref::Actor, p(0)); image("CharSet"); break;
+            case 10640: Id(at, Ref::Actor, p(0)); image("FaceSet"); break;
+            case 10650: image("CharSet"); break;
+            case 10660:
+            case 11510: File(at, line.Text, "Music", Media::Music); break;
+            case 10670:
+            case 11550: File(at, line.Text, "Sound", Media::Sound); break;
+            case 10680: image("System"); break;
+            case 10710:
+                if (p(0) == 0) Id(at, Ref::Troop, p(1));
+                if (p(0) == 1) Id(at, Ref::Variable, p(1));
+                if (p(2) == 1) image("Backdrop");
+                break;
+            case 10720:
+                for (int k = 4; k < line.ParamCount(); ++k) Id(at, Ref::Item, p(k));
+                break;
+            case 10810: Id(at, Ref::Map, p(0)); break;
+            case 10820:
+            case 10830: for (int k = 0; k < 3; ++k) Id(at, Ref::Variable, p(k)); break;
+            case 10850:
+                if (p(1) == 0) Id(at, Ref::Map, p(2));
+                variablesIf(1, {2, 3, 4});
+                break;
+            case 10860: variablesIf(1, {2, 3}); break;
+            case 10910:
+            case 10920: variablesIf(0, {1, 2}); Id(at, Ref::Variable, p(3)); break;
+            case 11110: image("Picture"); variablesIf(1, {2, 3}); break;
+            case 11120: variablesIf(1, {2, 3}); break;
+            case 11210: Id(at, Ref::Animation, p(0)); break;
+            case 11330: CheckRoute(at, RouteOf(line)); break;
+            case 11560: File(at, line.Text, "Movie", Media::Movie); variablesIf(0, {1, 2}); break;
+            case 11610: Id(at, Ref::Variable, p(0)); break;
+            case 11710: Id(at, Ref::ChipSet, p(0)); break;
+            case 11720: image("Panorama"); break;
+            case 11810:
+                if (p(0) != 0) break;
+                Id(at, Ref::Map, p(1));
+                if (p(4) != 0) Id(at, Ref::Switch, p(5));
+                break;
+            case 11830: Id(at, Ref::Map, p(0)); if (p(3) != 0) Id(at, Ref::Switch, p(4)); break;
+            case 12010: Condition(at, line); break;
+            case 12330:
+                if (p(0) == 0) Id(at, Ref::CommonEvent, p(1));
+                if (p(0) > 1 || p(0) < 0) variablesIf(0, {1, 2});
+                break;
+            default: break;
+        }
+    }
+
+    // The switch or variable targets of 10210 and 10220.
+    void Targets(const std::string& at, const TLcfEventScriptLine& line, Ref ref) {
+        switch (line.Param(0)) {
+            case 0: Id(at, ref, line.Param(1)); break;
+            case 1:
+                if (line.Param(2) < line.Param(1)) break;
+                Id(at, ref, line.Param(1));
+                Id(at, ref, line.Param(2));
+                break;
+            case 2: Id(at, Ref::Variable, line.Param(1)); break;
+            default: break;
+        }
+    }
+
+    // The actor selection of 10410 .. 10500.
+    void Actors(const std::string& at, const TLcfEventScriptLine& line) {
+        if (line.Param(0) == 1) Id(at, Ref::Actor, line.Param(1));
+        if (line.Param(0) == 2) Id(at, Ref::Variable, line.Param(1));
+    }
+
+    void Condition(const std::string& at, const TLcfEventScriptLine& line) {
+        switch (line.Param(0)) {
+            case 0: Id(at, Ref::Switch, line.Param(1)); break;
+            case 1:
+                Id(at, Ref::Variable, line.Param(1));
+                if (line.Param(2) != 0) Id(at, Ref::Variable, line.Param(3));
+                break;
+            case 4: Id(at, Ref::Item, line.Param(1)); break;
+            case 5:
+                Id(at, Ref::Actor, line.Param(1));
+                if (line.Param(2) == 4) Id(at, Ref::Skill, line.Param(3));
+                if (line.Param(2) == 5) Id(at, Ref::Item, line.Param(3));
+                if (line.Param(2) == 6) Id(at, Ref::State, line.Param(3));
+                break;
+            default: break;
+        }
+    }
+
+    // The route of a set-move-route command: one byte per parameter from 4 on.
+    static const TLcfMoveRoute& RouteOf(const TLcfEventScriptLine& line) {
+        static TLcfMoveRoute route;
+        std::vector<std::uint8_t> bytes;
+        for (int k = 4; k < line.ParamCount(); ++k) bytes.push_back(static_cast<std::uint8_t>(line.Param(k)));
+        route.ReplaceFromBytes(bytes);
+        return route;
+    }
+
+    shell::GameFiles files_;
+    std::ostream& out_;
+    TLcfGameDatabase database_;
+    TLcfMapIndex tree_;
+    int problems_ = 0;
+};
+
+}  // namespace
+
+int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> folder;
+    std::optional<std::string> runtimePackage;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rtp" && i + 1 < args.size()) {
+            runtimePackage = args[++i];
+        } else if (!folder && args[i].rfind("--", 0) != 0) {
+            folder = args[i];
+        } else {
+            folder.reset();
+            break;
+        }
+    }
+    if (!folder) {
+        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR]\n";
+        return 2;
+    }
+    if (!platform::IsDirectory(*folder)) {
+        err << "vandrel-kit: " << *folder << ": not a folder\n";
+        return 2;
+    }
+    try {
+        Checker checker(*folder, std::move(runtimePackage), out);
+        return checker.Run() == 0 ? 0 : 1;
+    } catch (const Exception& error) {
+        err << "vandrel-kit: " << error.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace vandrel::kit

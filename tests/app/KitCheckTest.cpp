@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/kit/KitCommands.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "platform/FileSystem.h"
+
+namespace vandrel::kit {
+namespace {
+
+// A small game written with the record classes: one actor, one item, one
+// tileset, a map tree with map 1 and a map whose event sells item 1 and
+// shows the actor's sheet. Each test breaks it in its own way.
+class KitCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vandrel-check-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        for (const char* sub : {"CharSet", "ChipSet", "System", "Music", "rtp"}) {
+            std::filesystem::create_directories(folder_ / sub);
+        }
+        for (const char* file : {"CharSet/Hero.png", "ChipSet/World.png", "System/Window.png", "Music/Town.mid"}) {
+            platform::WriteWholeFile((folder_ / file).string(), {0});
+        }
+
+        database_.Actors().Obtain(1).CharSetName = "Hero";
+        database_.Items().Obtain(1).Name = "Potion";
+        database_.ChipSets().Obtain(1).PictureName = "World";
+        database_.System().SystemGraphic = "Window";
+
+        tree_.Obtain(0).Name = "Game";
+        TLcfMapIndexItem& town = tree_.Obtain(1);
+        town.MusicSetting = static_cast<std::uint8_t>(TMapMusicSetting::Play);
+        town.Music.FileName = "town";  // letter case differs from the file
+        tree_.TreeOrder = {0, 1};
+        tree_.StartPosition.PartyMapId = 1;
+
+        TLcfEventPageItem& page = map_.Events.Obtain(1).Pages.Obtain(1);
+        page.CharsetName = "Hero";
+        page.Script.Clear();
+        shop_ = &page.Script.AddLine();
+        shop_->Code = 10720;
+        shop_->SetParamCount(5);
+        shop_->SetParam(4, 1);
+        page.Script.AddLine();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // The cases below break the game through these.
+public:
+    // Writes the game and checks it: the exit status and the report.
+    int Check(std::string& report) {
+        database_.Save((folder_ / "VANDREL.ldb").string());
+        tree_.Save((folder_ / "VANDREL.lmt").string());
+        map_.SaveToFile((folder_ / "Map0001.lmu").string());
+        std::ostringstream out, err;
+        const int status = RunCheck({folder_.string(), "--rtp", (folder_ / "rtp").string()}, out, err);
+        report = out.str() + err.str();
+        return status;
+    }
+
+    std::filesystem::path folder_;
+    TLcfGameDatabase database_;
+    TLcfMapIndex tree_;
+    TLcfMap map_;
+    TLcfEventScriptLine* shop_ = nullptr;
+};
+
+TEST_F(KitCheckTest, SoundGameHasNoProblems) {
+    std::string report;
+    EXPECT_EQ(Check(report), 0);
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(KitCheckTest, ReportsEveryProblemOnALineOfItsOwn) {
+    tree_.Obtain(2).Name = "Cave";  // no Map0002.lmu
+    shop_->SetParamCount(6);
+    shop_->SetParam(5, 99);
+    map_.Events.Obtain(1).Pages.Obtain(2).CharsetName = "Ghost";
+    database_.System().TitlePicture = "Title";
+    std::string report;
+    EXPECT_EQ(Check(report), 1);
+    const std::string expected[] = {
+        "VANDREL.ldb: title: Title file \"Title\" not found\n",
+        "Map0001.lmu: event 1 page 1 line 1: item 99 does not exist (1..1)\n",
+        "Map0001.lmu: event 1 page 2: CharSet file \"Ghost\" not found\n",
+        "Map0002.lmu: ",
+    };
+    for (const std::string& line : expected) EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+}
+
+TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
+    struct Case {
+        const char* name;
+        std::function<void(KitCheckTest&)> breakIt;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"map tileset", [](KitCheckTest& t) { t.map_.ChipSetId = 4; }, "Map0001.lmu: map: tileset 4 does not exist"},
+        {"page switch condition",
+         [](KitCheckTest& t) {
+             TLcfEventCondition& condition = t.map_.Events.Obtain(1).Pages.Obtain(1).Condition;
+             condition.Flags = static_cast<std::uint8_t>(TEventConditionFlag::SwitchA);
+             condition.SwitchAId = 3;
+         },
+         "event 1 page 1: switch 3 does not exist"},
+        {"common event call",
+         [](KitCheckTest& t) {
+             TLcfEventScriptLine& call = *t.shop_;
+             call.Code = 12330;
+             call.SetParamCount(2);
+             call.SetParam(1, 2);
+         },
+         "line 1: common event 2 does not exist"},
+        {"route switch",
+         [](KitCheckTest& t) { t.map_.Events.Obtain(1).Pages.Obtain(1).MoveRoute.Add({32, "", {7, 0, 0}}); },
+         "page 1 move route: switch 7 does not exist"},
+        {"encounter troop", [](KitCheckTest& t) { t.tree_.Obtain(1).Encounters.Obtain(1).TroopId = 5; },
+         "VANDREL.lmt: map 1: troop 5 does not exist"},
+        {"start map", [](KitCheckTest& t) { t.tree_.StartPosition.PartyMapId = 9; },
+         "VANDREL.lmt: party start: map 9 does not exist"},
+        {"actor equipment", [](KitCheckTest& t) { t.database_.Actors().Obtain(1).InitialEquipmentIds[2] = 8; },
+         "VANDREL.ldb: actor 1: item 8 does not exist"},
+        {"troop script",
+         [](KitCheckTest& t) {
+             TLcfBattleEventPageItem& page = t.database_.Troops().Obtain(1).Pages.Obtain(1);
+             page.Script.Clear();
+             TLcfEventScriptLine& line = page.Script.AddLine();
+             line.Code = 10210;
+             line.SetParamCount(4);
+             line.SetParam(1, 6);
+             page.Script.AddLine();
+         },
+         "VANDREL.ldb: troop 1 page 1 line 1: switch 6 does not exist"},
+        {"map music", [](KitCheckTest& t) { t.tree_.Obtain(1).Music.FileName = "Dungeon"; },
+         "VANDREL.lmt: map 1: Music file \"Dungeon\" not found"},
+        {"damaged map", [](KitCheckTest& t) { t.map_.Width = -1; t.map_.Events.Clear(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.breakIt(*this);
+        std::string report;
+        const int status = Check(report);
+        if (*c.line == '\0') {
+            EXPECT_EQ(status, 0) << c.name << ": " << report;
+        } else {
+            EXPECT_EQ(status, 1) << c.name;
+            EXPECT_NE(report.find(c.line), std::string::npos) << c.name << ": " << report;
+        }
+        TearDown();
+        database_.Reset();
+        tree_.Clear();
+        tree_.TreeOrder.clear();
+        tree_.StartPosition.Reset();
+        map_.Reset();
+    }
+}
+
+TEST(KitCheck, MisuseAndMissingFiles) {
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "vandrel-check-empty";
+    std::filesystem::create_directories(empty);
+    struct Case {
+        Arguments args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 2, "usage: vandrel-kit check GAMEDIR"},
+        {{"/nonexistent/game"}, 2, "not a folder"},
+        {{empty.string(), "--rtp"}, 2, "usage"},
+        {{empty.string()}, 1, "VANDREL.ldb: "},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCheck(c.args, out, err), c.status) << c.message;
+        EXPECT_NE((out.str() + err.str()).find(c.message), std::string::npos) << out.str() << err.str();
+    }
+    std::filesystem::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace vandrel::kit
