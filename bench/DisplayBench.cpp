@@ -1,7 +1,6 @@
 // The cost of showing a frame: a present into a real (or SDL dummy) window at
 // zoom 2, and one whole headless frame of the empty frame loop.
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -27,7 +26,7 @@ void BM_PresentZoom2(benchmark::State& state) {
     // Without an X server, SDL's dummy driver still runs the whole upload and
     // scaling path in software.
     if (std::getenv("DISPLAY") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     platform::SdlDisplay display("bench");
     platform::SteadyClock clock;
