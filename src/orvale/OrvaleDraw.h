@@ -115,6 +115,10 @@ public:
     // error (nothing for a silent abort) and returns the exit status.
     int HandleError(std::exception_ptr failure);
 
+    // Ends the program as closing the window does: the next frame wait (or
+    // event processing) raises EOrvaleDrawAbort, and Run returns 0.
+    void Terminate() { terminated_ = true; }
+
     // Takes and handles every pending event, handing each to the listeners
     // first. Raises EOrvaleDrawAbort once the window has been closed.
     void ProcessMessages();

@@ -336,6 +336,16 @@ TEST_F(OrvaleDrawTest, ResetRestartsTheMainRoutineAndClosingEndsTheRunQuietly) {
     EXPECT_TRUE(box.shown.empty());
 }
 
+TEST_F(OrvaleDrawTest, MainRoutineThatAsksToEndIsNotStartedAgain) {
+    int mainCalls = 0;
+    draw.OnMain = [&] {
+        ++mainCalls;
+        draw.Terminate();
+    };
+    EXPECT_EQ(draw.Run(), 0);
+    EXPECT_EQ(mainCalls, 1);
+}
+
 TEST_F(OrvaleDrawTest, UncaughtErrorsLeaveFullScreenAndShowOneMessage) {
     struct Case {
         std::string Name;
