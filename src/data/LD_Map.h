@@ -23,7 +23,7 @@ class TLcfMapLayer {
 public:
     // Beyond this many cells a map is taken as damaged; the editor's largest
     // maps hold far fewer.
-    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
+    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
 
     explicit TLcfMapLayer(std::uint16_t fillValue) : fillValue_(fillValue) { Reset(); }
 
