@@ -65,17 +65,59 @@ struct Painter {
         if (mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed) blend = MakeBlendTable(sheet);
     }
 
+    // Eight indices read at once, then eight look-ups and plain stores: the
+    // fastest form of the loop measured on the target machines. The byte
+    // order assumes a little-endian machine, as every target is.
+    void Eight(std::uint64_t indices, std::uint16_t* dest) const {
+        dest[0] = table[indices & 0xFF];
+        dest[1] = table[(indices >> 8) & 0xFF];
+        dest[2] = table[(indices >> 16) & 0xFF];
+        dest[3] = table[(indices >> 24) & 0xFF];
+        dest[4] = table[(indices >> 32) & 0xFF];
+        dest[5] = table[(indices >> 40) & 0xFF];
+        dest[6] = table[(indices >> 48) & 0xFF];
+        dest[7] = table[indices >> 56];
+    }
+
+    void OpaqueRun(const std::uint8_t* source, std::uint16_t* dest, int count) const {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t group;
+            std::memcpy(&group, source + i, 8);
+            Eight(group, dest + i);
+        }
+        for (; i < count; ++i) dest[i] = table[source[i]];
+    }
+
+    // Groups of eight with no index 0 are copied like opaque ones and groups
+    // of only index 0 are skipped, so the per-pixel test runs only where
+    // transparent and opaque pixels meet.
+    void KeyedRun(const std::uint8_t* source, std::uint16_t* dest, int count) const {
+        constexpr std::uint64_t kLow = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t group;
+            std::memcpy(&group, source + i, 8);
+            if (group == 0) continue;
+            if (((group - kLow) & ~group & kHigh) == 0) {
+                Eight(group, dest + i);
+                continue;
+            }
+            for (int k = i; k < i + 8; ++k) {
+                if (const std::uint8_t c = source[k]) dest[k] = table[c];
+            }
+        }
+        for (; i < count; ++i) {
+            if (const std::uint8_t c = source[i]) dest[i] = table[c];
+        }
+    }
+
     // A run of consecutive source pixels.
     void Run(const std::uint8_t* source, std::uint16_t* dest, int count) const {
         switch (mode) {
-            case BlitMode::Opaque:
-                for (int i = 0; i < count; ++i) dest[i] = table[source[i]];
-                break;
-            case BlitMode::OpaqueKeyed:
-                for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = source[i]) dest[i] = table[c];
-                }
-                break;
+            case BlitMode::Opaque: OpaqueRun(source, dest, count); break;
+            case BlitMode::OpaqueKeyed: KeyedRun(source, dest, count); break;
             case BlitMode::Blended:
                 for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, source[i], dest[i]);
                 break;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::size_t kOutputBufferSize = 65536;
+constexpr std::size_t kStagingBytes = 65536;
 
 constexpr std::uint32_t ChunkType(const char (&name)[5]) {
     return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
@@ -126,8 +127,10 @@ private:
         pixelBytes_ = static_cast<std::size_t>(image_.BitsPerPixel / 8);
         dataBytes_ = static_cast<std::size_t>(width) * pixelBytes_;
         image_.Pixels.assign(dataBytes_ * height, 0);
-        row_.assign(dataBytes_ + 1, 0);
-        previous_.assign(dataBytes_ + 1, 0);
+        rowSize_ = dataBytes_ + 1;
+        const std::size_t stagingRows = std::max<std::size_t>(1, kStagingBytes / rowSize_);
+        staging_.assign(std::min<std::size_t>(stagingRows, std::max<std::uint32_t>(height, 1)) * rowSize_, 0);
+        previous_.assign(rowSize_, 0);
         haveHeader_ = true;
     }
 
@@ -139,40 +142,71 @@ private:
         image_.PaletteSize = static_cast<int>(length / 3);
     }
 
+    // Rows are inflated a batch at a time into a staging buffer (zlib's fast
+    // path needs room for a whole match, which a single-row buffer rarely
+    // has), then reconstructed one by one. The stream's rows may be split
+    // across IDAT chunks anywhere; a row still missing bytes when a chunk's
+    // data is used up must go on in the very next chunk, which must be IDAT.
     void ReadData(std::uint32_t length) {
         inflater_.SetInput(reader_.Read(length));
         while (nextRow_ < image_.Height) {
-            if (inflater_.InputLeft() == 0) return;
-            std::size_t filled = 0;
-            Fill(filled);
-            while (filled < row_.size()) {
-                // The row goes on in the next chunk, which must be IDAT too.
-                reader_.Skip(4);
+            if (inflater_.InputLeft() == 0 && filled_ == 0) return;
+            Fill();
+            while (filled_ < rowSize_) {
+                reader_.Skip(4);  // CRC of the chunk just used up
                 const std::uint32_t nextLength = reader_.U32BE();
                 const std::uint32_t nextType = reader_.U32BE();
                 if (nextType != kIdat) Invalid();
                 inflater_.SetInput(reader_.Read(nextLength));
-                Fill(filled);
+                Fill();
             }
-            FinishRow();
+            FinishRows();
         }
         // Anything after the last row (usually the stream's end) is ignored.
     }
 
-    void Fill(std::size_t& filled) {
+    // Inflates as much as fits into the staging buffer, never past the
+    // image's last row.
+    void Fill() {
+        const std::size_t rowsLeft = static_cast<std::size_t>(image_.Height - nextRow_);
+        const std::size_t limit = std::min(staging_.size(), rowsLeft * rowSize_);
         std::size_t produced = 0;
-        inflater_.Inflate(std::span(row_).subspan(filled), Z_NO_FLUSH, produced);
-        filled += produced;
+        inflater_.Inflate(std::span(staging_).subspan(filled_, limit - filled_), Z_NO_FLUSH, produced);
+        filled_ += produced;
     }
 
-    void FinishRow() {
-        Unfilter(row_[0], row_.data() + 1, previous_.data() + 1, dataBytes_, pixelBytes_);
-        std::uint8_t* target = image_.Row(nextRow_);
-        std::memcpy(target, row_.data() + 1, dataBytes_);
-        if (image_.BitsPerPixel == 24) {
-            for (std::size_t i = 0; i + 2 < dataBytes_; i += 3) std::swap(target[i], target[i + 2]);
+    // Reconstructs every complete row in the staging buffer and keeps the
+    // incomplete rest at its start.
+    void FinishRows() {
+        const std::size_t complete = filled_ / rowSize_;
+        const std::uint8_t* above = previous_.data();
+        for (std::size_t r = 0; r < complete; ++r) {
+            std::uint8_t* row = staging_.data() + r * rowSize_;
+            Unfilter(row[0], row + 1, above + 1, dataBytes_, pixelBytes_);
+            StoreRow(row + 1);
+            above = row;
         }
-        row_.swap(previous_);
+        if (complete == 0) return;
+        std::memcpy(previous_.data(), above, rowSize_);
+        const std::size_t used = complete * rowSize_;
+        std::memmove(staging_.data(), staging_.data() + used, filled_ - used);
+        filled_ -= used;
+    }
+
+    void StoreRow(const std::uint8_t* data) {
+        // Rows of a zero-width image hold only their filter byte.
+        if (dataBytes_ > 0) {
+            std::uint8_t* target = image_.Row(nextRow_);
+            if (image_.BitsPerPixel == 24) {
+                for (std::size_t i = 0; i + 2 < dataBytes_; i += 3) {
+                    target[i] = data[i + 2];
+                    target[i + 1] = data[i + 1];
+                    target[i + 2] = data[i];
+                }
+            } else {
+                std::memcpy(target, data, dataBytes_);
+            }
+        }
         ++nextRow_;
     }
 
@@ -180,8 +214,10 @@ private:
     ZlibInflater inflater_;
     OrvaleImage image_;
     std::array<std::uint8_t, 768> palette_{};
-    std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> staging_;
     std::vector<std::uint8_t> previous_;
+    std::size_t rowSize_ = 1;
+    std::size_t filled_ = 0;
     std::size_t pixelBytes_ = 1;
     std::size_t dataBytes_ = 0;
     int nextRow_ = 0;

@@ -69,12 +69,14 @@ std::vector<std::uint8_t> WriteXyzImage(const OrvaleImage& image) {
     if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw Exception(Messages::ZlibError);
     compressed.resize(stream.total_out);
 
-    std::vector<std::uint8_t> file;
-    file.reserve(8 + compressed.size());
-    file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
-    PutU16LE(file, static_cast<std::uint32_t>(image.Width));
-    PutU16LE(file, static_cast<std::uint32_t>(image.Height));
-    file.insert(file.end(), compressed.begin(), compressed.end());
+    // Header and stream written into one buffer of the final size.
+    std::vector<std::uint8_t> file(8 + compressed.size());
+    std::memcpy(file.data(), kSignature, 4);
+    file[4] = static_cast<std::uint8_t>(image.Width & 0xFF);
+    file[5] = static_cast<std::uint8_t>(image.Width >> 8);
+    file[6] = static_cast<std::uint8_t>(image.Height & 0xFF);
+    file[7] = static_cast<std::uint8_t>(image.Height >> 8);
+    std::memcpy(file.data() + 8, compressed.data(), compressed.size());
     return file;
 }
 

@@ -194,6 +194,15 @@ TEST(OrvalePngTest, AcceptsOddButHarmlessFiles) {
     EXPECT_EQ(image.Palette[1], (OrvalePaletteEntry{1, 1, 1, 0}));
     EXPECT_EQ(image.PaletteSize, 2);
 
+    // A zero-width image still has one filter byte per row.
+    std::vector<std::uint8_t> zeroWidth = PngSignature();
+    Append(zeroWidth, PngChunk("IHDR", IhdrData(0, 3, 8, 3)));
+    Append(zeroWidth, PngChunk("IDAT", test::Compress({0, 1, 4})));
+    Append(zeroWidth, PngChunk("IEND", {}));
+    const OrvaleImage empty = ReadPngImage(zeroWidth);
+    EXPECT_EQ(empty.Height, 3);
+    EXPECT_TRUE(empty.Pixels.empty());
+
     // Corrupt compressed data yields no error of its own; the rows it cannot
     // fill read on until IEND, which ends the image.
     std::vector<std::uint8_t> corrupt = PngSignature();
