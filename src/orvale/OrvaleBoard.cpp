@@ -316,6 +316,10 @@ void TOrvaleBoard::DrawSheetZoomed(double cx, double cy, double zoom, double hal
 void TOrvaleBoard::DrawSheetRotated(double cx, double cy, double zoom, std::uint8_t angle, double halfHeight,
                                     double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet) {
     if (!(zoom > 0)) return;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(zoom) || !std::isfinite(halfWidth) ||
+        !std::isfinite(halfHeight)) {
+        return;
+    }
     const double s = SineTable()[angle];
     const double c = CosineTable()[angle];
     const double w = sourceRect.Width();

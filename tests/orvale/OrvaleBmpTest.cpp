@@ -11,7 +11,7 @@ namespace vandrel {
 namespace {
 
 void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(i < 4 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0);
 }
 
 // A BMP with a 40-byte info header; every field can be set wrong.
