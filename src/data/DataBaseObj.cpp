@@ -46,7 +46,10 @@ void TLcfGameDatabase::Reset() {
 }
 
 void TLcfGameDatabase::Load(const std::string& gameFolder) {
-    LoadFile((std::filesystem::path(gameFolder) / kFileName).string());
+    // Games copied from Windows may carry the name in any letter case.
+    std::string path = platform::FindFileIgnoringCase(gameFolder, kFileName);
+    if (path.empty()) path = (std::filesystem::path(gameFolder) / kFileName).string();
+    LoadFile(path);
 }
 
 void TLcfGameDatabase::LoadFile(const std::string& path) {

@@ -82,7 +82,7 @@ public:
     // the remembered file stamp is forgotten.
     void Reset();
 
-    // Loads `gameFolder`/VANDREL.ldb. When the file's size or time stamp
+    // Loads `gameFolder`/VANDREL.ldb (the name in any letter case). When the file's size or time stamp
     // differs from the last load the database is reset first; objects that
     // the file holds are reloaded in place either way. Raises EFileError when
     // the file cannot be read and EReadError ("Stream read error") for a

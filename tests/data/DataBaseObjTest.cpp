@@ -309,6 +309,14 @@ TEST_F(DatabaseFileTest, UnchangedFileIsNotResetBetweenLoads) {
     EXPECT_EQ(database.Switches().Switch(1).Name, "st");
 }
 
+TEST_F(DatabaseFileTest, FindsTheFileInAnyLetterCase) {
+    platform::WriteWholeFile((folder_ / "vandrel.LDB").string(),
+                             WithHeader({Chunk(0x17, {{0x01, 0x01, 0x01, 0x01, 'c', 0x00}})}));
+    TLcfGameDatabase database;
+    database.Load(folder_.string());
+    EXPECT_EQ(database.Switches().Switch(1).Name, "c");
+}
+
 TEST_F(DatabaseFileTest, MissingFileRaisesFileError) {
     TLcfGameDatabase database;
     EXPECT_THROW(database.Load(folder_.string()), EFileError);
