@@ -217,11 +217,12 @@ void TLcfWindow::DrawText(int x, int y, bool now, int colour, std::string_view t
 }
 
 void TLcfWindow::SetUp(int x, int y, bool animateOpen, int height, int width) {
+    Columns = std::max(Columns, 1);
     x_ = x;
     y_ = y;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    columnWidth_ = width_ / std::max(Columns, 1);
+    columnWidth_ = width_ / Columns;
     VisibleLines = std::max((height_ - 16) / kLineHeight, 0);
     itemWidth_ = columnWidth_ - 16;
     ItemCount = VisibleLines;

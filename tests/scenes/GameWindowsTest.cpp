@@ -498,3 +498,47 @@ TEST_F(WindowTest, SkillWindowShowsCostsAndTheActorLineInTheMenu) {
 
 }  // namespace
 }  // namespace vandrel
+
+#include "platform/FreeTypeGlyphs.h"
+
+namespace vandrel {
+namespace {
+
+// The item menu as a player sees it: our own skin, the installed fonts.
+TEST(WindowPictureTest, ItemMenuWithGold) {
+    testing::TempFolder game;
+    testing::TempFolder user;
+    shell::GameFiles files(game.Path().string(), std::nullopt, shell::UserFolders{user / "config", user / "data"});
+    TLcfGameDatabase database;
+    database.Vocabulary().SetWord(95, "G");
+    const char* names[] = {"Potion", "Hi-Potion", "Ether", "Antidote", "Tent", "\x96\xf2\x91\x90" /* 薬草 */,
+                           "Phoenix Down", "Elixir", "Smoke Bomb", "Rope"};
+    for (int id = 1; id <= 10; ++id) {
+        TLcfItemItem& item = database.Items().Obtain(id);
+        item.Name = names[id - 1];
+        item.Description = "Restores 50 HP to one member";
+    }
+    platform::FreeTypeGlyphs glyphs;
+    shell::Cantrel cantrel(std::make_unique<platform::HeadlessAudio>());
+    TLcfgSystem system(database, cantrel, files, glyphs);
+    system.Scene = SceneNumber::Menu;
+    TMultiInput input;
+    const TLcfWindowServices services{system, input, database};
+
+    FakeInventory inventory;
+    for (int id = 1; id <= 10; ++id) inventory.items.emplace_back(id, id * 3 % 11 + 1);
+    FakeParty party;
+    TLcfItemWindow items(services, inventory, party);
+    items.SetUpForActor(0);
+    items.SetCursor(3);
+    items.Update();
+    TLcfGoldWindow gold(services, inventory);
+    gold.SetUpAndRefresh(0, 208, false, 32, 160);
+    TOrvaleBoard screen(320, 240);
+    items.Draw(screen);
+    gold.Draw(screen);
+    EXPECT_TRUE(testing::MatchesGolden(screen, "item_menu_with_gold"));
+}
+
+}  // namespace
+}  // namespace vandrel
