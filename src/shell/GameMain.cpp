@@ -6,6 +6,7 @@
 
 #include "platform/ErrorHandler.h"
 #include "platform/FileSystem.h"
+#include "platform/FreeTypeGlyphs.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/Messages.h"
 #include "platform/SdlAudio.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kFramesAfterReset = 20;
 
-bool IsSceneNumber(int scene) { return scene >= 0 && scene < SceneNumber::Count; }
+bool IsSceneNumber(int scene) { return scene >= 0 && scene < kSceneCount; }
 
 void CountFrame(GameObjects& game) {
     // Wraps instead of overflowing after a year and a half of play.
@@ -143,21 +144,23 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return platform::ReportFailure(*messageBox, startup->GameTitle, std::current_exception());
     }
 
-    GameObjects game(*startup, host->Draw(), host->Input(), std::move(audio));
+    std::unique_ptr<GameObjects> game;
     try {
-        game.Show();
+        game = std::make_unique<GameObjects>(*startup, host->Draw(), host->Input(), std::move(audio),
+                                             std::make_unique<platform::FreeTypeGlyphs>());
+        game->Show();
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }
     // Every frame wait, also inside blocking effects, is one frame of sound.
     host->Draw().OnFrameEnd = [&game, hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
-        game.Audio().FrameElapsed();
+        game->Audio().FrameElapsed();
         if (hostFrameEnd) {
             hostFrameEnd(frame);
         }
     };
-    const int status = host->Run([&game] { OrvaleDrawMain(game); });
-    game.CloseQuery();
+    const int status = host->Run([&game] { OrvaleDrawMain(*game); });
+    game->CloseQuery();
     return status;
 }
 

@@ -13,8 +13,13 @@
 namespace vandrel {
 
 GameObjects::GameObjects(shell::Startup& startup, TOrvaleDraw& draw, TMultiInput& input,
-                         std::unique_ptr<shell::Cantrel> audio)
-    : startup_(startup), draw_(draw), input_(input), audio_(std::move(audio)) {}
+                         std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs)
+    : startup_(startup),
+      draw_(draw),
+      input_(input),
+      audio_(std::move(audio)),
+      glyphs_(std::move(glyphs)),
+      system_(std::make_unique<TLcfgSystem>(database_, *audio_, startup_.Files(), *glyphs_)) {}
 
 GameObjects::~GameObjects() = default;
 
@@ -30,6 +35,7 @@ void GameObjects::Show() {
     map_.SetGameFolder(folder);
     database_.Load(folder);
     map_.SetChipSets(&database_.ChipSets());
+    ResetGameState();
     CreateScenes();
 }
 
@@ -56,18 +62,15 @@ void GameObjects::CloseQuery() {
     audio_->CantrelRelease();
 }
 
-void GameObjects::ResetGameState() {
-    scene_ = SceneNumber::Field;
-    frameCounter_ = 0;
-}
+void GameObjects::ResetGameState() { system_->Reset(); }
 
-int GameObjects::CurrentScene() const { return scene_; }
+int GameObjects::CurrentScene() const { return system_->Scene; }
 
-void GameObjects::SetCurrentScene(int scene) { scene_ = scene; }
+void GameObjects::SetCurrentScene(int scene) { system_->Scene = static_cast<std::uint8_t>(scene); }
 
-std::int32_t GameObjects::FrameCounter() const { return frameCounter_; }
+std::int32_t GameObjects::FrameCounter() const { return system_->FrameCounter; }
 
-void GameObjects::SetFrameCounter(std::int32_t frames) { frameCounter_ = frames; }
+void GameObjects::SetFrameCounter(std::int32_t frames) { system_->FrameCounter = frames; }
 
 TLcfScene& GameObjects::Scene(int number) {
     switch (number) {
@@ -83,7 +86,7 @@ TLcfScene& GameObjects::Scene(int number) {
     }
 }
 
-std::array<TLcfScene*, SceneNumber::Count> GameObjects::Scenes() {
+std::array<TLcfScene*, kSceneCount> GameObjects::Scenes() {
     return {field_.get(), menu_.get(), battle_.get(), shop_.get(), name_.get(),
             saveFile_.get(), title_.get(), gameOver_.get(), debug_.get()};
 }
@@ -92,6 +95,9 @@ OrvalePoint GameObjects::PartyScreenPosition() const {
     return PartyScreenPositionHook ? PartyScreenPositionHook() : OrvalePoint{160, 120};
 }
 
-GameObjects::BackgroundRgb GameObjects::BackgroundColor() const { return {}; }
+GameObjects::BackgroundRgb GameObjects::BackgroundColor() const {
+    const OrvalePaletteEntry color = system_->SystemGraphic.BackgroundColor();
+    return {color.Red, color.Green, color.Blue};
+}
 
 }  // namespace vandrel

@@ -18,10 +18,12 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
+#include "platform/Glyphs.h"
 #include "shell/Cantrel.h"
 #include "shell/MultiInput.h"
 #include "shell/Random.h"
 #include "shell/Startup.h"
+#include "state/LGD_System.h"
 
 namespace vandrel {
 
@@ -36,26 +38,16 @@ class TLcfTitleScene;
 class TLcfGameOverScene;
 class TLcfDebugScene;
 
-// Values of the current-scene byte.
-namespace SceneNumber {
-inline constexpr int Field = 0;
-inline constexpr int Menu = 1;
-inline constexpr int Battle = 2;
-inline constexpr int Shop = 3;
-inline constexpr int Name = 4;
-inline constexpr int SaveFile = 5;
-inline constexpr int Title = 6;
-inline constexpr int GameOver = 7;
-inline constexpr int Debug = 8;
-inline constexpr int Count = 9;
-}  // namespace SceneNumber
+// The scene numbers 0 to 8 (SceneNumber, with the system state).
+inline constexpr int kSceneCount = 9;
 
 class GameObjects {
 public:
     // The start-up state, display and input must outlive this object. The
-    // audio bridge is bound (created on its backend) but not yet started.
+    // audio bridge is bound (created on its backend) but not yet started;
+    // the glyphs are the fonts that text is drawn with.
     GameObjects(shell::Startup& startup, TOrvaleDraw& draw, TMultiInput& input,
-                std::unique_ptr<shell::Cantrel> audio);
+                std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs);
     ~GameObjects();
     GameObjects(const GameObjects&) = delete;
     GameObjects& operator=(const GameObjects&) = delete;
@@ -79,6 +71,9 @@ public:
     [[nodiscard]] TLcfMap& Map() { return map_; }
     [[nodiscard]] TLcfGameDatabase& Database() { return database_; }
     [[nodiscard]] const TLcfGameDatabase& Database() const { return database_; }
+    // The system state: scene byte, frame counter, switches, variables,
+    // music, the system graphic in use.
+    [[nodiscard]] TLcfgSystem& System() { return *system_; }
 
     // Resets the running game's state to a new game (the start of a reset).
     void ResetGameState();
@@ -94,7 +89,7 @@ public:
     [[nodiscard]] bool ScenesCreated() const { return field_ != nullptr; }
     [[nodiscard]] TLcfScene& Scene(int number);
     // All nine, indexed by scene number.
-    [[nodiscard]] std::array<TLcfScene*, SceneNumber::Count> Scenes();
+    [[nodiscard]] std::array<TLcfScene*, kSceneCount> Scenes();
     [[nodiscard]] TLcfFieldScene& FieldScene() { return *field_; }
     [[nodiscard]] TLcfMenuScene& MenuScene() { return *menu_; }
     [[nodiscard]] TLcfBattleScene& BattleScene() { return *battle_; }
@@ -125,12 +120,12 @@ private:
     TOrvaleDraw& draw_;
     TMultiInput& input_;
     std::unique_ptr<shell::Cantrel> audio_;
+    std::unique_ptr<platform::Glyphs> glyphs_;
     TRandom random_;
     TLcfMapIndex mapTree_;
     TLcfMap map_;
     TLcfGameDatabase database_;
-    int scene_ = SceneNumber::Title;
-    std::int32_t frameCounter_ = 0;
+    std::unique_ptr<TLcfgSystem> system_;
 
     std::unique_ptr<TLcfFieldScene> field_;
     std::unique_ptr<TLcfMenuScene> menu_;

@@ -60,7 +60,7 @@ private:
 class FrameLoopTest : public ::testing::Test {
 protected:
     explicit FrameLoopTest(std::vector<std::string> arguments = {}) : player(std::move(arguments)) {
-        for (int n = 0; n < SceneNumber::Count; ++n) {
+        for (int n = 0; n < kSceneCount; ++n) {
             scenes_[n] = std::make_unique<ScriptedScene>(*player.game, static_cast<std::uint8_t>(20 * (n + 1)));
             table[n] = scenes_[n].get();
         }
@@ -83,12 +83,12 @@ protected:
     SceneTable table{};
 
 private:
-    std::array<std::unique_ptr<ScriptedScene>, SceneNumber::Count> scenes_;
+    std::array<std::unique_ptr<ScriptedScene>, kSceneCount> scenes_;
 };
 
 TEST_F(FrameLoopTest, ResetWaitsTwentyFramesThenStartsTheTitle) {
     RunFrames(23);
-    for (int n = 0; n < SceneNumber::Count; ++n) {
+    for (int n = 0; n < kSceneCount; ++n) {
         EXPECT_EQ(Scene(n).resets, n == SceneNumber::Debug ? 0 : 1) << "scene " << n;
     }
     EXPECT_EQ(Scene(SceneNumber::Title).updateFrames, (std::vector<std::int64_t>{20, 21, 22}));
@@ -219,7 +219,7 @@ TEST(GameObjectsTest, ShowLoadsTheGameAndCreatesTheScenesInTheTable) {
     player.game->Show();
     ASSERT_TRUE(player.game->ScenesCreated());
     const auto scenes = player.game->Scenes();
-    for (int n = 0; n < SceneNumber::Count; ++n) EXPECT_EQ(scenes[n], &player.game->Scene(n)) << n;
+    for (int n = 0; n < kSceneCount; ++n) EXPECT_EQ(scenes[n], &player.game->Scene(n)) << n;
     EXPECT_EQ(&player.game->Scene(9), scenes[SceneNumber::Title]);
     EXPECT_EQ(&player.game->Scene(255), scenes[SceneNumber::Title]);
     EXPECT_EQ(player.game->Map().Id, 0);

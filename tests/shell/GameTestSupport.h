@@ -20,6 +20,7 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/TestHelpers.h"
+#include "resources/FakeGlyphs.h"
 #include "shell/CommandLine.h"
 #include "shell/GameObjects.h"
 #include "shell/MultiInput.h"
@@ -58,7 +59,8 @@ public:
         auto audioBackend = std::make_unique<platform::HeadlessAudio>();
         audio = audioBackend.get();
         game = std::make_unique<GameObjects>(*startup, draw, input,
-                                             std::make_unique<shell::Cantrel>(std::move(audioBackend)));
+                                             std::make_unique<shell::Cantrel>(std::move(audioBackend)),
+                                             std::make_unique<FakeGlyphs>());
     }
 
     [[nodiscard]] TOrvaleBoard& Screen() { return *draw.ScreenBoard(); }
