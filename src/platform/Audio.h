@@ -7,7 +7,10 @@
 // Files are named by full path. A missing, unreadable or malformed file
 // plays nothing; no call raises.
 
+#include <memory>
 #include <string>
+
+#include "platform/AudioStream.h"
 
 namespace vandrel::platform {
 
@@ -46,6 +49,10 @@ public:
     // A reserved sound stays decoded in memory until cancelled.
     virtual void ReserveSound(const std::string& path) = 0;
     virtual void CancelSound(const std::string& path) = 0;
+
+    // Plays sound that arrives while it plays (a movie's), at full volume,
+    // until the stream ends.
+    virtual void PlayStream(std::shared_ptr<AudioStream> stream) = 0;
 
     // Called once per frame of the game loop. The real output runs on its
     // own clock and ignores it; the headless output renders one frame of

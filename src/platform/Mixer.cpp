@@ -207,7 +207,9 @@ std::size_t Mixer::ActiveEffects() {
 void Mixer::StopWaveVoices() {
     std::lock_guard lock(mutex_);
     if (music_.Source && music_.Source->IsWave()) music_.Stop();
-    for (Voice& voice : effects_) voice.Stop();
+    for (Voice& voice : effects_) {
+        if (voice.Source && voice.Source->IsWave()) voice.Stop();
+    }
 }
 
 void Mixer::StopAll() {

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AudioStream.h"
+
 namespace vandrel::platform {
 
 inline constexpr int MixerRate = 44100;
@@ -57,6 +59,20 @@ private:
     bool looped_ = false;
     double position_ = 0;  // in source frames
     double step_ = 1;      // source frames per output frame
+};
+
+// Plays an AudioStream as it arrives. Not wave data: suspending wave output
+// around a movie must not silence the movie itself.
+class StreamSource : public SampleSource {
+public:
+    explicit StreamSource(std::shared_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
+    std::size_t Render(float* out, std::size_t frames) override { return stream_->Pull(out, frames); }
+    void SetTempo(int) override {}
+    [[nodiscard]] bool Looped() const override { return false; }
+    [[nodiscard]] bool IsWave() const override { return false; }
+
+private:
+    std::shared_ptr<AudioStream> stream_;
 };
 
 // Gain of a volume in percent: a square law, so 50 sounds about half as loud.

@@ -125,4 +125,10 @@ void MixerAudio::CancelSound(const std::string& path) {
     reserved_.erase(path);
 }
 
+void MixerAudio::PlayStream(std::shared_ptr<AudioStream> stream) {
+    Record("PlayStream");
+    if (!Active() || !stream) return;
+    mixer_.PlayEffect(std::make_unique<StreamSource>(std::move(stream)), 100, 100, 50);
+}
+
 }  // namespace vandrel::platform

@@ -35,6 +35,7 @@ public:
     void StopSounds() override;
     void ReserveSound(const std::string& path) override;
     void CancelSound(const std::string& path) override;
+    void PlayStream(std::shared_ptr<AudioStream> stream) override;
 
     [[nodiscard]] Mixer& GetMixer() { return mixer_; }
 
