@@ -34,6 +34,12 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
            (game.CurrentScene() == SceneNumber::Field && scenes[SceneNumber::Field]->FrameDrawRequested());
 }
 
+// The --dump-state summary of the running game.
+std::string StateJson(GameObjects& game, std::int64_t frames) {
+    return "{\n  \"frame\": " + std::to_string(frames) + ",\n  \"scene\": " + std::to_string(game.CurrentScene()) +
+           ",\n  \"frameCounter\": " + std::to_string(game.FrameCounter()) + "\n}\n";
+}
+
 // Ends the program as closing the window does.
 [[noreturn]] void CloseMainWindow(GameObjects& game) {
     game.CloseQuery();
@@ -159,6 +165,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             hostFrameEnd(frame);
         }
     };
+    host->StateJson = [&game](std::int64_t frames) { return StateJson(*game, frames); };
     const int status = host->Run([&game] { OrvaleDrawMain(*game); });
     game->CloseQuery();
     return status;

@@ -258,7 +258,9 @@ protected:
 TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
     EXPECT_EQ(Run({"--frames", "300", "--seed", "1", "--dump-state", folder_ / "state.json"}), 0);
     EXPECT_EQ(err_.str(), "");
-    EXPECT_NE(platform::ReadWholeFile(folder_ / "state.json").size(), 0u);
+    // 20 frames of the reset, then 280 of the title.
+    const auto json = platform::ReadWholeFile(folder_ / "state.json");
+    EXPECT_EQ(std::string(json.begin(), json.end()), "{\n  \"frame\": 300,\n  \"scene\": 6,\n  \"frameCounter\": 280\n}\n");
 }
 
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {
