@@ -21,8 +21,9 @@ struct Flash {
 };
 
 TEST(OrvaleSheetTest, ColorTableFollowsToneSaturationFlashAndBrightness) {
-    // Palette colour (200, 100, 50) is (25, 25, 6) in RGB565 channels; the
-    // expected values are worked out by hand from the colour rules.
+    // Palette colour (200, 100, 50) is (25, 25, 6) in RGB565 channels unless
+    // a case names another; the expected values are worked out by hand from
+    // the colour rules.
     struct Case {
         const char* name;
         Tone local;
@@ -31,6 +32,7 @@ TEST(OrvaleSheetTest, ColorTableFollowsToneSaturationFlashAndBrightness) {
         Flash globalFlash;
         int brightness;
         std::uint16_t expected;
+        OrvalePaletteEntry colour = {200, 100, 50, 0};
     };
     const Case cases[] = {
         {"neutral", {}, {}, {}, {}, 100, Rgb565(25, 25, 6)},
@@ -51,11 +53,16 @@ TEST(OrvaleSheetTest, ColorTableFollowsToneSaturationFlashAndBrightness) {
         {"brightness 200", {}, {}, {}, {}, 200, Rgb565(31, 63, 31)},
         {"grey, red down, dimmed", {50, 100, 100, 0}, {}, {}, {}, 50, Rgb565(3, 15, 7)},
         {"flash after tone", {0, 0, 0, 100}, {}, {31, 31, 31, 32}, {}, 100, Rgb565(31, 62, 31)},
+        {"white over-saturated clamps green", {100, 100, 100, 200}, {}, {}, {}, 100, Rgb565(31, 63, 31),
+         {255, 255, 255, 0}},
+        {"black brightened", {}, {}, {}, {}, 150, Rgb565(15, 31, 15), {0, 0, 0, 0}},
+        {"black toned up", {200, 150, 100, 100}, {}, {}, {}, 100, Rgb565(31, 31, 0), {0, 0, 0, 0}},
+        {"low bits dropped", {}, {}, {}, {}, 100, Rgb565(0, 0, 0), {7, 3, 7, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TOrvaleSheet sheet;
-        sheet.SetPaletteColor(1, 200, 100, 50);
+        sheet.SetPaletteColor(1, c.colour.Red, c.colour.Green, c.colour.Blue);
         sheet.LocalColor.SetTone(c.local.red, c.local.green, c.local.blue, c.local.saturation, false);
         sheet.GlobalColor.SetTone(c.global.red, c.global.green, c.global.blue, c.global.saturation, false);
         sheet.LocalColor.SetFlash(c.localFlash.red, c.localFlash.green, c.localFlash.blue, c.localFlash.level, false);
