@@ -96,6 +96,20 @@ void TLcfAnimationItem::Reset() {
     Timings.Clear();
     Scope = 0;
     Anchor = 2;
+    ResetFrames();
+}
+
+void TLcfAnimationItem::ResetFrames() {
+    // Every animation is reset twice before it is loaded (created, then
+    // loaded): reusing frames that already have the default ids saves
+    // allocating them again.
+    bool reusable = Frames.Count() == DefaultFrames;
+    for (std::int32_t index = 0; reusable && index < DefaultFrames; ++index)
+        reusable = Frames.Items(index)->Id == index + 1;
+    if (reusable) {
+        for (std::int32_t index = 0; index < DefaultFrames; ++index) Frames.Items(index)->Reset();
+        return;
+    }
     Frames.Clear();
     for (std::int32_t frame = 0; frame < DefaultFrames; ++frame) Frames.Append();
 }

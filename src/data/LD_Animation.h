@@ -96,6 +96,9 @@ public:
     void Reset() override;
 
     [[nodiscard]] std::int32_t FrameCount() const { return Frames.Count(); }
+
+private:
+    void ResetFrames();
 };
 
 // Every load parses every animation: the player reads the database once, and

@@ -90,9 +90,9 @@ bool TLcfBattleEventTrigger::Holds(const TBattleEventFacts& facts) const {
     return true;
 }
 
-TLcfBattleEventPageItem::TLcfBattleEventPageItem(std::int32_t id) : TLcfBaseEventPageItem(id, 11, 12) {
-    TLcfBattleEventPageItem::Reset();
-}
+// The base constructor has reset the script and the trigger starts at its
+// defaults, so there is nothing left to reset here.
+TLcfBattleEventPageItem::TLcfBattleEventPageItem(std::int32_t id) : TLcfBaseEventPageItem(id, 11, 12) {}
 
 void TLcfBattleEventPageItem::Reset() {
     TLcfBaseEventPageItem::Reset();
@@ -110,8 +110,14 @@ void TLcfMonGroupItem::Reset() {
     TCatalogItem::Reset();
     Members.Clear();
     Terrains.Clear();
-    Pages.Clear();
-    Pages.Append();
+    // As for monster actions: keep the default page object across the
+    // resets of creating and loading.
+    if (Pages.Count() == 1 && Pages.Items(0)->Id == 1) {
+        Pages.Items(0)->Reset();
+    } else {
+        Pages.Clear();
+        Pages.Append();
+    }
 }
 
 void TLcfMonGroupItem::DescribeChunk(int id, TCatalogVarData& data, bool) {

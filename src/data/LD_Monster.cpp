@@ -116,8 +116,14 @@ void TLcfMonsterItem::Reset() {
     Unused28 = false;
     StateRanks.Clear();
     AttributeRanks.Clear();
-    Actions.Clear();
-    Actions.Append();
+    // A monster is reset when created and again when loaded: keep the one
+    // default action object instead of allocating it anew.
+    if (Actions.Count() == 1 && Actions.Items(0)->Id == 1) {
+        Actions.Items(0)->Reset();
+    } else {
+        Actions.Clear();
+        Actions.Append();
+    }
 }
 
 void TLcfMonsterItem::DescribeChunk(int id, TCatalogVarData& data, bool) {

@@ -43,6 +43,27 @@ std::uint16_t DefaultParameterCurve(std::int32_t p, std::int32_t level) {
     return 0;
 }
 
+namespace {
+
+// The reset content of the curve block, built once: every actor that is
+// created or loaded starts from it.
+const std::array<std::uint8_t, TLcfPlayerItem::ParameterCount * TLcfPlayerItem::CurveLevels * 2>& DefaultCurveBlock() {
+    static const auto block = [] {
+        std::array<std::uint8_t, TLcfPlayerItem::ParameterCount * TLcfPlayerItem::CurveLevels * 2> bytes{};
+        for (std::int32_t p = 0; p < TLcfPlayerItem::ParameterCount; ++p) {
+            for (std::int32_t level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) {
+                const auto value = DefaultParameterCurve(p, level);
+                bytes[CurveOffset(p, level)] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[CurveOffset(p, level) + 1] = static_cast<std::uint8_t>(value >> 8);
+            }
+        }
+        return bytes;
+    }();
+    return block;
+}
+
+}  // namespace
+
 TLcfPlayerLearningItem::TLcfPlayerLearningItem(std::int32_t id) : TCatalogItem(id) { TLcfPlayerLearningItem::Reset(); }
 
 void TLcfPlayerLearningItem::Reset() {
@@ -77,9 +98,7 @@ void TLcfPlayerItem::Reset() {
     LockEquipment = false;
     AutoBattle = false;
     StrongDefense = false;
-    for (std::int32_t p = 0; p < ParameterCount; ++p)
-        for (std::int32_t level = 1; level <= CurveLevels; ++level)
-            SetParameter(p, level, DefaultParameterCurve(p, level));
+    ParameterCurves = DefaultCurveBlock();
     ExpBase = 30;
     ExpGrowth = 30;
     ExpCorrection = 0;
