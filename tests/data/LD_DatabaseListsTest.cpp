@@ -6,6 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
+#include <typeinfo>
 
 #include "LD_TestSupport.h"
 #include "data/DataBaseObj.h"
@@ -208,6 +211,73 @@ TEST(LD_DatabaseLists, CountsLargerThanTheirArraysReadAsDefaults) {
     TLcfMonGroupItem copy(1);
     LoadFromBytes(copy, troop.SaveToBytes());
     EXPECT_EQ(copy.Terrains.Count, 200);
+}
+
+TEST(LD_DatabaseLists, LoadingARecordWithoutItsNestedListGivesTheDefaultsAgain) {
+    // Default nested elements are reused across resets; what a previous load
+    // put into them must not survive.
+    TLcfAnimationItem animation(1);
+    animation.Frames.Items(19)->Cells.Append().CellIndex = 9;
+    LoadFromBytes(animation, animation.SaveToBytes());
+    ASSERT_EQ(animation.Frames.Items(19)->Cells.Count(), 1);
+    LoadFromBytes(animation, Bytes{0});
+    ASSERT_EQ(animation.FrameCount(), 20);
+    EXPECT_EQ(animation.Frames.Items(19)->Cells.Count(), 0);
+
+    TLcfMonsterItem monster(1);
+    monster.Actions.Items(0)->Rating = 9;
+    LoadFromBytes(monster, monster.SaveToBytes());
+    LoadFromBytes(monster, Bytes{0});
+    ASSERT_EQ(monster.Actions.Count(), 1);
+    EXPECT_EQ(monster.Actions.Items(0)->Rating, 50);
+
+    TLcfMonGroupItem troop(1);
+    troop.Pages.Items(0)->Trigger.Flags = 1;
+    troop.Pages.Items(0)->Script.AddLine().Code = 10110;
+    LoadFromBytes(troop, troop.SaveToBytes());
+    LoadFromBytes(troop, Bytes{0});
+    ASSERT_EQ(troop.Pages.Count(), 1);
+    EXPECT_EQ(troop.Pages.Items(0)->Trigger.Flags, 0);
+    EXPECT_EQ(troop.Pages.Items(0)->Script.Count(), 1);
+}
+
+TEST(LD_DatabaseLists, EveryChunkHasItsOwnName) {
+    // The names are the keys of the records in vandrel-kit's JSON.
+    TLcfPlayerItem actor(1);
+    TLcfPlayerLearningItem learning(1);
+    TLcfSkillItem skill(1);
+    TLcfItemItem item(1);
+    TLcfMonsterItem monster(1);
+    TLcfMonsterActItem action(1);
+    TLcfMonGroupItem troop(1);
+    TLcfMonGroupMonsterItem member(1);
+    TLcfBattleEventPageItem page(1);
+    TLcfBattleEventTrigger trigger;
+    TLcfGroundItem terrain(1);
+    TLcfAttribItem attribute(1);
+    TLcfStatusItem state(1);
+    TLcfAnimationItem animation(1);
+    TLcfAnimationTimingItem timing(1);
+    TLcfAnimationPatternItem frame(1);
+    TLcfAnimationCellItem cell(1);
+    TLcfChipSetItem tileset(1);
+    tileset.LowerFlags[0] = 0;  // so that the chip blocks are described
+    tileset.UpperFlags[1] = 0;
+    tileset.SetTerrainOfChip(0, 2);
+    TCatalogBaseItem* records[] = {&actor, &learning,  &skill,  &item,    &monster, &action,
+                                   &troop, &member,    &page,   &trigger, &terrain, &attribute,
+                                   &state, &animation, &timing, &frame,   &cell,    &tileset};
+    for (auto* record : records) {
+        std::set<std::string> names;
+        for (int id = 1; id <= 999; ++id) {
+            TCatalogVarData data;
+            record->DescribeChunk(id, data, false);
+            if (data.Kind == TChunkKind::ckNone) continue;
+            ASSERT_NE(data.Name, nullptr) << typeid(*record).name() << " chunk " << id;
+            EXPECT_STRNE(data.Name, "id") << typeid(*record).name() << " chunk " << id;
+            EXPECT_TRUE(names.insert(data.Name).second) << typeid(*record).name() << " repeats " << data.Name;
+        }
+    }
 }
 
 }  // namespace
