@@ -21,9 +21,10 @@ class TLcfChipSetItem;
 // fastest. A width or height of 0 or less gives a layer without cells.
 class TLcfMapLayer {
 public:
-    // Beyond this many cells a map is taken as damaged; the editor's largest
-    // maps hold far fewer.
-    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
+    // Beyond this many cells a map is taken as damaged: four times the
+    // editor's largest map (500 x 500), so a few bytes claiming a huge size
+    // cannot make every load allocate and fill megabytes.
+    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 20;
 
     explicit TLcfMapLayer(std::uint16_t fillValue) : fillValue_(fillValue) { Reset(); }
 

@@ -197,9 +197,11 @@ TEST(Map, MalformedFilesRaiseTheReadError) {
         {"size beyond any map", withRecord(test::RawRecord({{2, huge}, {3, huge}}))},
         {"negative by positive beyond any map", withRecord(test::RawRecord({{2, huge}, {3, {0x7F}}}))},
         {"chunk longer than the file", withRecord({0x47, 0x7F, 0x00})},
-        // A kilobyte asking for a 6 x 2097119 map: found by fuzzing, when
-        // it made every load and save take hundreds of milliseconds.
+        // Small files asking for maps of millions of cells: found by
+        // fuzzing, when they made every load and save take hundreds of
+        // milliseconds.
         {"tall layers", platform::ReadWholeFile(VANDREL_SOURCE_DIR "/tests/fixtures/MapTallLayers.lmu")},
+        {"1683 x 1537 layers", platform::ReadWholeFile(VANDREL_SOURCE_DIR "/tests/fixtures/MapWideLayers.lmu")},
     };
     for (const auto& c : cases) {
         TLcfMap map;
