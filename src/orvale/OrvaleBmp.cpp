@@ -147,7 +147,8 @@ OrvaleImage ReadBmpImage(std::span<const std::uint8_t> bytes) {
     const std::size_t stride = (static_cast<std::size_t>(image.Width) + 3) & ~std::size_t{3};
     // The last row need not carry its padding.
     if (image.Height > 0 && stride * (image.Height - 1) + image.Width > reader.Remaining()) Invalid();
-    for (int i = 0; i < image.Height; ++i) {
+    // A zero-width image has no row bytes to copy.
+    for (int i = 0; i < image.Height && image.Width > 0; ++i) {
         const std::uint8_t* source = bytes.data() + dataStart + stride * i;
         const int row = topDown ? i : image.Height - 1 - i;
         std::memcpy(image.Row(row), source, static_cast<std::size_t>(image.Width));

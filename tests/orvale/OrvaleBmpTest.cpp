@@ -97,6 +97,15 @@ TEST(OrvaleBmpTest, ShortPalettesAndOffsets) {
     EXPECT_EQ(image.Palette[2], (OrvalePaletteEntry{}));
     EXPECT_EQ(image.Pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
 
+    // A zero-width image has rows without bytes.
+    spec = BmpSpec{};
+    spec.width = 0;
+    spec.height = 7;
+    spec.body.clear();
+    const OrvaleImage empty = ReadBmpImage(spec.Bytes());
+    EXPECT_EQ(empty.Height, 7);
+    EXPECT_TRUE(empty.Pixels.empty());
+
     // The last row may lack its padding.
     spec = BmpSpec{};
     spec.body.resize(6);
