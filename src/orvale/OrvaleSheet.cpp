@@ -214,7 +214,7 @@ void TOrvaleSheet::LoadFromBitmapResource(const std::string& name, bool raiseErr
     const auto bytes = FindProgramResource(name);
     if (!bytes) {
         Clear();
-        if (raiseErrors) throw Exception("Resource " + name + " not found");
+        if (raiseErrors) throw Exception(Messages::ResourceNotFound);
         return;
     }
     LoadFromMemory(*bytes, 0, 0, raiseErrors);

@@ -49,4 +49,7 @@ inline constexpr const char* InvalidEventName = "Invalid Event Name";
 inline constexpr const char* InvalidCommonEvent = "Invalid Common Event";
 inline constexpr const char* InvalidMap = "Invalid Map";
 
+// Program resources compiled in from assets/.
+inline constexpr const char* ResourceNotFound = "Program resource not found";
+
 }  // namespace vandrel::Messages
