@@ -112,6 +112,24 @@ TEST(OrvaleBmpTest, ShortPalettesAndOffsets) {
     EXPECT_EQ(ReadBmpImage(spec.Bytes()).Pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
 }
 
+TEST(OrvaleBmpTest, ReadsTheTwelveByteCoreHeader) {
+    const std::vector<std::uint8_t> file = {
+        'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0,  // signature, file size, reserved
+        32, 0, 0, 0,                       // pixel offset: 14 + 12 + 2 entries of 3 bytes
+        12, 0, 0, 0,                       // core header size
+        3, 0, 1, 0,                        // width 3, height 1 (16-bit fields)
+        1, 0, 8, 0,                        // planes, bits per pixel
+        0, 0, 0,                           // entry 0: blue, green, red
+        30, 20, 10,                        // entry 1
+        1, 0, 1, 0,                        // the row, padded to 4 bytes
+    };
+    const OrvaleImage image = ReadBmpImage(file);
+    EXPECT_EQ(image.Width, 3);
+    EXPECT_EQ(image.Pixels, (std::vector<std::uint8_t>{1, 0, 1}));
+    EXPECT_EQ(image.PaletteSize, 2);
+    EXPECT_EQ(image.Palette[1], (OrvalePaletteEntry{10, 20, 30, 0}));
+}
+
 TEST(OrvaleBmpTest, ErrorsCarryTheirMessages) {
     auto with = [](auto change) {
         BmpSpec spec;
