@@ -124,6 +124,13 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         {"route switch",
          [](KitCheckTest& t) { t.map_.Events.Obtain(1).Pages.Obtain(1).MoveRoute.Add({32, "", {7, 0, 0}}); },
          "page 1 move route: switch 7 does not exist"},
+        {"route of a move command",
+         [](KitCheckTest& t) {
+             TLcfEventScriptLine& move = *t.shop_;
+             move.Code = 11330;
+             move.SetParams({10005, 3, 0, 0, 32, 9});  // switch 9 on
+         },
+         "line 1: switch 9 does not exist"},
         {"encounter troop", [](KitCheckTest& t) { t.tree_.Obtain(1).Encounters.Obtain(1).TroopId = 5; },
          "VANDREL.lmt: map 1: troop 5 does not exist"},
         {"start map", [](KitCheckTest& t) { t.tree_.StartPosition.PartyMapId = 9; },

@@ -459,18 +459,18 @@ private:
     }
 
     // The route of a set-move-route command: one byte per parameter from 4 on.
-    static const TLcfMoveRoute& RouteOf(const TLcfEventScriptLine& line) {
-        static TLcfMoveRoute route;
+    const TLcfMoveRoute& RouteOf(const TLcfEventScriptLine& line) {
         std::vector<std::uint8_t> bytes;
         for (int k = 4; k < line.ParamCount(); ++k) bytes.push_back(static_cast<std::uint8_t>(line.Param(k)));
-        route.ReplaceFromBytes(bytes);
-        return route;
+        commandRoute_.ReplaceFromBytes(bytes);
+        return commandRoute_;
     }
 
     shell::GameFiles files_;
     std::ostream& out_;
     TLcfGameDatabase database_;
     TLcfMapIndex tree_;
+    TLcfMoveRoute commandRoute_;
     int problems_ = 0;
 };
 
