@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/SdlLifetime.h"
 
 namespace vandrel::platform {
 namespace {
@@ -26,7 +27,7 @@ void SdlDisplay::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_De
 SdlDisplay::SdlDisplay(const std::string& utf8Title) {
     // Scaling of the board must replicate pixels, never smooth them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Check(SDL_InitSubSystem(SDL_INIT_VIDEO));
+    StartSdlSubsystems(SDL_INIT_VIDEO);
     videoStarted_ = true;
     try {
         window_.reset(SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
@@ -48,7 +49,7 @@ SdlDisplay::SdlDisplay(const std::string& utf8Title) {
         texture_.reset();
         renderer_.reset();
         window_.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopSdlSubsystems(SDL_INIT_VIDEO);
         throw;
     }
 }
@@ -58,7 +59,7 @@ SdlDisplay::~SdlDisplay() {
     renderer_.reset();
     window_.reset();
     if (videoStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopSdlSubsystems(SDL_INIT_VIDEO);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Exception.h"
+#include "platform/SdlLifetime.h"
 
 namespace vandrel::platform {
 namespace {
@@ -49,15 +50,13 @@ void SdlInput::ControllerDeleter::operator()(_SDL_GameController* controller) co
 }
 
 SdlInput::SdlInput() {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) < 0) {
-        throw Exception(SDL_GetError());
-    }
+    StartSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     OpenFirstController();
 }
 
 SdlInput::~SdlInput() {
     controller_.reset();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    StopSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::OpenFirstController() {

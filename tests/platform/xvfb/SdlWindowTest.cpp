@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "orvale/OrvaleDraw.h"
@@ -51,6 +53,37 @@ void SettleUntil(const std::function<bool()>& done) {
     }
 }
 
+// Presents until the read-back output matches `expected` (x, y -> colour) or
+// attempts run out, and returns the wrong pixels of the last attempt. A GL
+// driver may take a frame or two to adopt a new window size.
+std::vector<std::string> PresentAndCompare(platform::SdlDisplay& display, const std::vector<std::uint16_t>& board,
+                                           const platform::PixelRect& dest,
+                                           const std::function<std::uint32_t(int, int)>& expected) {
+    std::vector<std::string> wrong;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        display.Present({board.data(), 320, 240, 320}, dest);
+        const auto pixels = display.ReadOutputPixels();
+        const platform::PixelSize size = display.OutputSize();
+        wrong.clear();
+        for (int y = 0; y < size.Height; ++y) {
+            for (int x = 0; x < size.Width; ++x) {
+                const std::uint32_t actual = pixels[y * size.Width + x];
+                if (!SameColour(actual, expected(x, y)) && wrong.size() < 5) {
+                    std::ostringstream text;
+                    text << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected(x, y);
+                    wrong.push_back(text.str());
+                }
+            }
+        }
+        if (wrong.empty()) break;
+        for (int i = 0; i < 5; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+    }
+    return wrong;
+}
+
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,18 +99,10 @@ TEST_F(SdlWindowTest, PresentsTheBoardPixelForPixelAtZoomOneAndTwo) {
         display.ShowWindowed(size);
         SettleUntil([&] { return display.OutputSize() == size && display.WindowSize() == size; });
         ASSERT_EQ(display.OutputSize(), size) << "zoom " << zoom;
-        display.Present({board.data(), 320, 240, 320}, {0, 0, size.Width, size.Height});
-        const auto pixels = display.ReadOutputPixels();
-        int wrong = 0;
-        for (int y = 0; y < size.Height; ++y) {
-            for (int x = 0; x < size.Width; ++x) {
-                if (!SameColour(pixels[y * size.Width + x], kColoursRgb[ColourAt(x / zoom, y / zoom)]) && wrong++ < 5) {
-                    ADD_FAILURE() << "zoom " << zoom << " pixel " << x << "," << y << " is " << std::hex
-                                  << pixels[y * size.Width + x];
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+        EXPECT_EQ(PresentAndCompare(display, board, {0, 0, size.Width, size.Height},
+                                    [zoom](int x, int y) { return kColoursRgb[ColourAt(x / zoom, y / zoom)]; }),
+                  std::vector<std::string>{})
+            << "zoom " << zoom;
     }
 }
 
@@ -93,20 +118,12 @@ TEST_F(SdlWindowTest, LargerOutputIsLetterboxedAtAWholeScaleInBlack) {
     const OrvaleRect dest = FullScreenDestRect(output.Width, output.Height);
     ASSERT_EQ(dest, (OrvaleRect{180, 110, 820, 590}));
     const auto board = PatternBoard();
-    display.Present({board.data(), 320, 240, 320}, {dest.Left, dest.Top, dest.Right, dest.Bottom});
-    const auto pixels = display.ReadOutputPixels();
-    int wrong = 0;
-    for (int y = 0; y < output.Height; ++y) {
-        for (int x = 0; x < output.Width; ++x) {
-            const bool inside = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
-            const std::uint32_t expected =
-                inside ? kColoursRgb[ColourAt((x - dest.Left) / 2, (y - dest.Top) / 2)] : 0x000000;
-            if (!SameColour(pixels[y * output.Width + x], expected) && wrong++ < 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixels[y * output.Width + x];
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    const auto expected = [&dest](int x, int y) {
+        const bool inside = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
+        return inside ? kColoursRgb[ColourAt((x - dest.Left) / 2, (y - dest.Top) / 2)] : 0x000000u;
+    };
+    EXPECT_EQ(PresentAndCompare(display, board, {dest.Left, dest.Top, dest.Right, dest.Bottom}, expected),
+              std::vector<std::string>{});
 }
 
 void PushKey(SDL_Scancode key) {
