@@ -81,6 +81,18 @@ TEST(Database, MalformedFilesRaiseStreamReadError) {
     }
 }
 
+TEST(Database, TopLevelObjectReadingPastItsLengthNeverStepsBack) {
+    const Bytes file = WithHeader({
+        {0x17, 0x01,                          // switches, declared length 1 but 6 bytes long
+         0x01, 0x01, 0x01, 0x01, 'a', 0x00},  //   count 1, id 1, name "a"
+        Chunk(0x18, {{0x01, 0x01, 0x01, 0x01, 'b', 0x00}}),  // variables follow right after
+    });
+    TLcfGameDatabase database;
+    database.LoadFromBytes(file);
+    EXPECT_EQ(database.Switches().Switch(1).Name, "a");
+    EXPECT_EQ(database.Variables().Variable(1).Name, "b");
+}
+
 TEST(Database, LoadsAFileWrittenByAnotherProgram) {
     TLcfGameDatabase database;
     database.LoadFromBytes(fixtures::ForeignDatabase());
