@@ -10,7 +10,7 @@
 namespace vandrel::shell {
 
 // The scene of each scene number, 0 to 8.
-using SceneTable = std::array<TLcfScene*, SceneNumber::Count>;
+using SceneTable = std::array<TLcfScene*, kSceneCount>;
 
 // How many times one frame may hand over to a new scene without waiting.
 // Past it the loop waits for the next frame anyway (processing window
