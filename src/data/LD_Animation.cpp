@@ -1,6 +1,7 @@
 #include "data/LD_Animation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -39,9 +40,17 @@ void TLcfAnimationCellItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     }
 }
 
-std::int32_t TLcfAnimationCellItem::SheetX() const { return (CellIndex % CellsPerRow) * CellSize; }
+// In 64 bits and clamped: any cell index from the data gives a defined
+// position, which the drawing code then clips.
+std::int32_t TLcfAnimationCellItem::SheetX() const {
+    return static_cast<std::int32_t>(std::int64_t{CellIndex % CellsPerRow} * CellSize);
+}
 
-std::int32_t TLcfAnimationCellItem::SheetY() const { return (CellIndex / CellsPerRow) * CellSize; }
+std::int32_t TLcfAnimationCellItem::SheetY() const {
+    const std::int64_t y = std::int64_t{CellIndex / CellsPerRow} * CellSize;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(y, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 std::int32_t TLcfAnimationCellItem::Opacity() const { return (100 - std::clamp(Transparency, 0, 100)) * 255 / 100; }
 

@@ -97,7 +97,9 @@ std::uint8_t TLcfChipSetItem::LowerFlagsOfTile(std::int32_t tileId) const {
 }
 
 std::uint8_t TLcfChipSetItem::UpperFlagsOfTile(std::int32_t tileId) const {
-    return UpperFlagsOfChip(std::clamp(tileId - 10000, 0, UpperChips - 1));
+    // In 64 bits: a hostile tile id near the lowest integer must not wrap.
+    const auto chip = std::clamp<std::int64_t>(std::int64_t{tileId} - 10000, 0, UpperChips - 1);
+    return UpperFlagsOfChip(static_cast<std::int32_t>(chip));
 }
 
 const TLcfChipSetItem& TLcfChipSet::ChipSet(std::int32_t id) const {

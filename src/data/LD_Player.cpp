@@ -47,9 +47,9 @@ namespace {
 
 // The reset content of the curve block, built once: every actor that is
 // created or loaded starts from it.
-const std::array<std::uint8_t, TLcfPlayerItem::ParameterCount * TLcfPlayerItem::CurveLevels * 2>& DefaultCurveBlock() {
+const TLcfPlayerItem::TCurveBytes& DefaultCurveBlock() {
     static const auto block = [] {
-        std::array<std::uint8_t, TLcfPlayerItem::ParameterCount * TLcfPlayerItem::CurveLevels * 2> bytes{};
+        TLcfPlayerItem::TCurveBytes bytes{};
         for (std::int32_t p = 0; p < TLcfPlayerItem::ParameterCount; ++p) {
             for (std::int32_t level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) {
                 const auto value = DefaultParameterCurve(p, level);

@@ -42,6 +42,7 @@ public:
     static constexpr std::int32_t EquipmentSlots = 5;
     // A state or attribute rank of 2 is rank C, the neutral one.
     static constexpr std::uint8_t DefaultRank = 2;
+    using TCurveBytes = std::array<std::uint8_t, ParameterCount * CurveLevels * 2>;
 
     explicit TLcfPlayerItem(std::int32_t id);
 
@@ -61,7 +62,7 @@ public:
     bool AutoBattle = false;
     bool StrongDefense = false;
     // Six curves of 50 unsigned 16-bit little-endian values, parameter-major.
-    std::array<std::uint8_t, ParameterCount * CurveLevels * 2> ParameterCurves{};
+    TCurveBytes ParameterCurves{};
     std::int32_t ExpBase = 30;
     std::int32_t ExpGrowth = 30;
     std::int32_t ExpCorrection = 0;

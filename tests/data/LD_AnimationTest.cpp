@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LD_TestSupport.h"
 #include "platform/Exception.h"
 
@@ -26,7 +28,16 @@ TEST(LD_Animation, CellPlacementInTheSheet) {
     struct Case {
         std::int32_t index, x, y;
     };
-    const Case cases[] = {{0, 0, 0}, {4, 384, 0}, {5, 0, 96}, {7, 192, 96}, {24, 384, 384}};
+    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {{0, 0, 0},
+                          {4, 384, 0},
+                          {5, 0, 96},
+                          {7, 192, 96},
+                          {24, 384, 384},
+                          {-1, -96, 0},
+                          {highest, 192, highest},
+                          {lowest, -288, lowest}};
     for (const auto& c : cases) {
         TLcfAnimationCellItem cell(1);
         cell.CellIndex = c.index;

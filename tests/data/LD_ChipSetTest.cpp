@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LD_TestSupport.h"
 #include "platform/Exception.h"
 
@@ -40,6 +42,8 @@ TEST(LD_ChipSet, LookupsByTileAndChip) {
     EXPECT_EQ(tileset.TerrainOfChip(162), 0);
     EXPECT_EQ(tileset.UpperFlagsOfChip(144), 0);
     EXPECT_EQ(tileset.UpperFlagsOfChip(-1), 0);
+    EXPECT_EQ(tileset.UpperFlagsOfTile(std::numeric_limits<std::int32_t>::min()), 31);
+    EXPECT_EQ(tileset.UpperFlagsOfTile(std::numeric_limits<std::int32_t>::max()), 0x10);
 }
 
 TEST(LD_ChipSet, ChipBlocksAreWrittenOnlyWhenChanged) {
