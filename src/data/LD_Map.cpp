@@ -25,6 +25,13 @@ std::int64_t CellCount(std::int32_t width, std::int32_t height) {
     return std::int64_t{width} * std::int64_t{height};
 }
 
+void CheckSize(std::int32_t width, std::int32_t height) {
+    if (CellCount(width, height) > TLcfMapLayer::kMaxCells) {
+        throw EReadError("map layer of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " tiles is larger than any map can be");
+    }
+}
+
 }  // namespace
 
 std::int32_t TLcfMapLayer::Tile(std::int32_t x, std::int32_t y) const {
@@ -41,11 +48,8 @@ void TLcfMapLayer::SetTile(std::int32_t x, std::int32_t y, std::uint16_t id) {
 }
 
 void TLcfMapLayer::Resize(std::int32_t width, std::int32_t height) {
+    CheckSize(width, height);
     const std::int64_t cells = CellCount(width, height);
-    if (cells > kMaxCells) {
-        throw EReadError("map layer of " + std::to_string(width) + " x " + std::to_string(height) +
-                         " tiles is larger than any map can be");
-    }
     std::vector<std::uint16_t> resized(static_cast<std::size_t>(cells), fillValue_);
     const std::int32_t keepWidth = std::min(width, width_);
     const std::int32_t keepHeight = std::min(height, height_);
@@ -63,9 +67,11 @@ void TLcfMapLayer::Fill() {
     std::fill(cells_.begin(), cells_.end(), fillValue_);
 }
 
-void TLcfMapLayer::Reset() {
-    Resize(20, 15);
-    Fill();
+void TLcfMapLayer::ResetTo(std::int32_t width, std::int32_t height) {
+    CheckSize(width, height);
+    cells_.assign(static_cast<std::size_t>(CellCount(width, height)), fillValue_);
+    width_ = width;
+    height_ = height;
 }
 
 std::vector<std::uint8_t> TLcfMapLayer::ToBytes() const {
@@ -137,12 +143,14 @@ void TLcfMap::ResizeLayers() {
 }
 
 void TLcfMap::AfterLoad() {
-    ResizeLayers();
-    // A layer chunk of the wrong size is ignored: the layer keeps its fill.
+    // Loading starts from layers of fill values; a layer chunk of the wrong
+    // size is ignored and the layer keeps its fill.
+    Lower.ResetTo(Width, Height);
+    Upper.ResetTo(Width, Height);
     Lower.AssignBytes(lowerBytes_);
     Upper.AssignBytes(upperBytes_);
-    lowerBytes_ = {};
-    upperBytes_ = {};
+    lowerBytes_.clear();
+    upperBytes_.clear();
     ApplyLoopType();
 }
 
@@ -195,12 +203,17 @@ void TLcfMap::HandOverGraphics() {
 }
 
 void TLcfMap::LoadFromFile(const std::string& path) {
-    LoadFromBytes(platform::ReadWholeFile(path));
+    ByteStream stream = ByteStream::FromFile(path);
+    Parse(stream);
 }
 
 void TLcfMap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
-    Reset();
     ByteStream stream(bytes);
+    Parse(stream);
+}
+
+void TLcfMap::Parse(ByteStream& stream) {
+    Reset();
     if (ReadLcfString(stream) != kHeader) throw EReadError("not a map unit: wrong header");
     LoadFromStream(stream);
 }

@@ -42,8 +42,12 @@ public:
     // Raises EReadError when width × height exceeds kMaxCells.
     void Resize(std::int32_t width, std::int32_t height);
     void Fill();
+    // width × height cells of the fill value, reusing the storage it has
+    // (a map is reloaded in place on every transfer). Raises EReadError when
+    // width × height exceeds kMaxCells.
+    void ResetTo(std::int32_t width, std::int32_t height);
     // 20 × 15 cells of the fill value.
-    void Reset();
+    void Reset() { ResetTo(20, 15); }
 
     [[nodiscard]] std::span<const std::uint16_t> Cells() const { return cells_; }
     [[nodiscard]] std::span<std::uint16_t> Cells() { return cells_; }
@@ -150,6 +154,7 @@ public:
     std::int32_t SaveCounter = 0;
 
 private:
+    void Parse(ByteStream& stream);
     void ApplyLoopType();
     void HandOverGraphics();
 
