@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "shell/GameFolder.h"
 
@@ -159,15 +160,16 @@ void TLcfSystemGraphic::DrawTimer(TOrvaleBoard& board, int x, int y, int frames)
 
 void TLcfSystemGraphic::DrawWindow(TOrvaleSheet& sheet, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    // The background is copied without transparency, pixel by pixel.
-    for (int i = 0; i < height; ++i) {
-        const int sheetY = y + i;
-        if (sheetY < 0 || sheetY >= sheet.Height()) continue;
+    // The background is copied without transparency. The skin column of
+    // each sheet column is worked out once; rows are clipped to the sheet.
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min(width, sheet.Width() - x);
+    std::vector<int> skinColumns;
+    for (int j = firstColumn; j < lastColumn; ++j) skinColumns.push_back(BackgroundMode == 0 ? (32 * j) / width : j % 32);
+    for (int i = std::max(0, -y); i < height && y + i < sheet.Height(); ++i) {
         const int skinY = BackgroundMode == 0 ? (32 * i) / height : i % 32;
-        for (int j = 0; j < width; ++j) {
-            const int skinX = BackgroundMode == 0 ? (32 * j) / width : j % 32;
-            SetPixel(sheet, x + j, sheetY, SkinPixel(Skin, skinX, skinY));
-        }
+        std::uint8_t* target = sheet.ScanLine(y + i) + x + firstColumn;
+        for (std::size_t k = 0; k < skinColumns.size(); ++k) target[k] = SkinPixel(Skin, skinColumns[k], skinY);
     }
     if (width <= 7 || height <= 7) return;
     Skin.Transparent = true;

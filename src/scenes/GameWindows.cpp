@@ -356,7 +356,8 @@ TLcfItemWindow::TLcfItemWindow(TLcfWindowServices services, const TLcfInventoryV
 
 void TLcfItemWindow::SetUpForActor(int actorId) {
     actorId_ = actorId;
-    help_.SetUp(0, 0, false, 32, 320);
+    // Refreshed, so a help text kept from before shows again.
+    help_.SetUpAndRefresh(0, 0, false, 32, 320);
     if (System().Scene == SceneNumber::Menu) {
         SetUp(0, 32, false, 208, 320);
     } else {
@@ -417,7 +418,8 @@ TLcfSkillWindow::TLcfSkillWindow(TLcfWindowServices services, const TLcfPartyVie
 void TLcfSkillWindow::SetUpForActor(int actorId) {
     actorId_ = actorId;
     const TLcfActorView* actor = party_.Actor(actorId);
-    help_.SetUp(0, 0, false, 32, 320);
+    // Refreshed, so a help text kept from before shows again.
+    help_.SetUpAndRefresh(0, 0, false, 32, 320);
     if (System().Scene == SceneNumber::Menu) {
         actorLine_.SetUp(0, 32, false, 32, 320);
         if (actor != nullptr) DrawActorLine(*actor);

@@ -445,6 +445,9 @@ TEST_F(WindowTest, ItemWindowListsTheInventoryForTheScene) {
     }
     EXPECT_EQ(items.SelectedItem(), 1);
     EXPECT_EQ(items.HelpWindow().Text(), "about\x01item\x01" "1");
+    // Set up a second time with the same selection, the help text still shows.
+    const TLcfHelpWindow& help = items.HelpWindow();
+    EXPECT_FALSE(std::equal(help.WindowSheet.Pixels(), help.WindowSheet.Pixels() + 320 * 32, help.BackSheet.Pixels()));
     Tap(items, platform::Key::Right);
     EXPECT_EQ(items.SelectedItem(), 2);
     EXPECT_EQ(items.HelpWindow().Text(), "about\x01item\x01" "2");
