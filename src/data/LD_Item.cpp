@@ -108,6 +108,7 @@ void TLcfItemItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfItemItem::BeforeSave() {
+    TCatalogItem::BeforeSave();
     States.Cut();
     Attributes.Cut();
 }

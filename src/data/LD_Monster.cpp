@@ -156,6 +156,7 @@ void TLcfMonsterItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfMonsterItem::BeforeSave() {
+    TCatalogItem::BeforeSave();
     StateRanks.Cut();
     AttributeRanks.Cut();
 }

@@ -151,6 +151,7 @@ void TLcfPlayerItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfPlayerItem::BeforeSave() {
+    TCatalogItem::BeforeSave();
     StateRanks.Cut();
     AttributeRanks.Cut();
 }

@@ -77,6 +77,7 @@ void TLcfSkillItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfSkillItem::BeforeSave() {
+    TCatalogItem::BeforeSave();
     States.Cut();
     Attributes.Cut();
 }

@@ -88,6 +88,7 @@ void TLcfStatusItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfStatusItem::AfterLoad() {
+    TCatalogItem::AfterLoad();
     // The knocked-out state never shows these two messages.
     if (IsKnockout()) {
         AlreadyMessage.clear();
