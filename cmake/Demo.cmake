@@ -1,0 +1,46 @@
+# The bundled demo game. demo/ holds its source: the data files as the JSON
+# documents that vandrel-kit dump writes (NAME.json becomes NAME), the
+# settings file and the resource folders, copied as they are. The build
+# writes the game folder ${CMAKE_BINARY_DIR}/demo with the vandrel-kit just
+# built, then checks it, so a broken demo fails the build.
+
+set(vandrel_demo_source ${CMAKE_SOURCE_DIR}/demo)
+set(vandrel_demo_folder ${CMAKE_BINARY_DIR}/demo)
+file(GLOB_RECURSE vandrel_demo_files CONFIGURE_DEPENDS RELATIVE ${vandrel_demo_source} ${vandrel_demo_source}/*)
+list(FILTER vandrel_demo_files EXCLUDE REGEX "(^|/)(\\.|README)")
+
+set(vandrel_demo_outputs "")
+foreach(relative IN LISTS vandrel_demo_files)
+  set(source ${vandrel_demo_source}/${relative})
+  if(relative MATCHES "^[^/]+\\.json$")
+    string(REGEX REPLACE "\\.json$" "" target "${relative}")
+    add_custom_command(
+      OUTPUT ${vandrel_demo_folder}/${target}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${vandrel_demo_folder}
+      COMMAND vandrel-kit build ${source} ${vandrel_demo_folder}/${target}
+      DEPENDS vandrel-kit ${source}
+      COMMENT "Building the demo's ${target}"
+      VERBATIM)
+    list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${target})
+  else()
+    add_custom_command(
+      OUTPUT ${vandrel_demo_folder}/${relative}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${vandrel_demo_folder}/${relative}
+      DEPENDS ${source}
+      VERBATIM)
+    list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${relative})
+  endif()
+endforeach()
+
+set(vandrel_demo_stamp ${CMAKE_BINARY_DIR}/demo.checked)
+add_custom_command(
+  OUTPUT ${vandrel_demo_stamp}
+  COMMAND vandrel-kit check ${vandrel_demo_folder}
+  COMMAND ${CMAKE_COMMAND} -E touch ${vandrel_demo_stamp}
+  DEPENDS vandrel-kit ${vandrel_demo_outputs}
+  COMMENT "Checking the demo game"
+  VERBATIM)
+add_custom_target(vandrel_demo ALL DEPENDS ${vandrel_demo_stamp})
+if(TARGET tests_app)
+  add_dependencies(tests_app vandrel_demo)
+endif()
