@@ -108,8 +108,20 @@ TEST(WaveDecoderTest, RejectsWhatIsNoWave) {
         {"header only", good.substr(0, 12)},
         {"format chunk cut", good.substr(0, 30)},
         {"zero channels", good.substr(0, 22) + std::string("\0\0", 2) + good.substr(24)},
+        {"empty data chunk", good.substr(0, 40) + std::string(4, '\0')},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeWave(Bytes(c.bytes)), nullptr) << c.name;
+}
+
+TEST(WaveDecoderTest, SizesBeyondTheFileAreCut) {
+    // 100 frames of 16-bit mono whose chunk sizes claim about 3 GB: the
+    // decoder plays what is there instead of reserving what is claimed.
+    std::string file = testing::WaveFile(22050, 1, 16, 100, [](std::size_t, int) { return 0.5; });
+    file.replace(4, 4, std::string("\xf0\xff\xff\xff", 4));   // RIFF size
+    file.replace(40, 4, std::string("\x00\x00\x00\xb8", 4));  // data size
+    const auto buffer = DecodeWave(Bytes(file));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->Frames(), 100U);
 }
 
 }  // namespace
