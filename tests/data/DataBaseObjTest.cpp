@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "LD_TestSupport.h"
 #include "data/ForeignDatabaseFixture.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -169,12 +170,7 @@ TEST(Database, CheckedLookupsRaiseTheirMessages) {
         {"variable 2", [&] { (void)database.Variables().Variable(2); }, "Invalid Variable"},
     };
     for (const Case& c : cases) {
-        try {
-            c.lookup();
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.what(), c.message) << c.name;
-        }
+        EXPECT_EQ(test::MessageOf(c.lookup), c.message) << c.name;
     }
 }
 

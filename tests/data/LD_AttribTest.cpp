@@ -35,12 +35,7 @@ TEST(LD_Attrib, SavesAndLoads) {
 
 TEST(LD_Attrib, LookupOfAMissingAttributeRaises) {
     TLcfAttrib attributes;
-    try {
-        (void)attributes.Attribute(1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Attribute Name");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)attributes.Attribute(1); }), "Invalid Attribute Name");
 }
 
 }  // namespace

@@ -102,12 +102,7 @@ TEST(LD_ChipSet, BlockOfTheWrongLengthKeepsTheResetContent) {
 
 TEST(LD_ChipSet, LookupOfAMissingTilesetRaises) {
     TLcfChipSet tilesets;
-    try {
-        (void)tilesets.ChipSet(1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid ChipSet Name");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)tilesets.ChipSet(1); }), "Invalid ChipSet Name");
 }
 
 }  // namespace

@@ -182,12 +182,7 @@ TEST(LD_DatabaseLists, CorruptRecordsRaiseStreamReadError) {
         {"database without its last bytes", database, truncatedDatabase},
     };
     for (const auto& c : cases) {
-        try {
-            c.load(c.bytes);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "Stream read error") << c.name;
-        }
+        EXPECT_EQ(test::MessageOf([&] { c.load(c.bytes); }), "Stream read error") << c.name;
     }
 }
 

@@ -206,12 +206,7 @@ TEST(EventList, CheckedLookupsRaiseTheirMessages) {
         {"event id 0", [&] { (void)events.Event(0); }, "Invalid Event Name"},
     };
     for (const Case& c : cases) {
-        try {
-            c.lookup();
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.what(), c.message) << c.name;
-        }
+        EXPECT_EQ(test::MessageOf(c.lookup), c.message) << c.name;
     }
 }
 

@@ -34,12 +34,7 @@ TEST(LD_Ground, SavesAndLoads) {
 TEST(LD_Ground, LookupOfAMissingTerrainRaisesInvalidTerrain) {
     TLcfGround terrains;
     terrains.Append();
-    try {
-        (void)terrains.Terrain(2);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Terrain");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)terrains.Terrain(2); }), "Invalid Terrain");
 }
 
 }  // namespace

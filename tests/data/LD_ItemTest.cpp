@@ -136,12 +136,7 @@ TEST(LD_Item, EveryFieldSurvivesSaveAndLoad) {
 TEST(LD_Item, LookupOfAMissingItemRaisesInvalidItem) {
     TLcfItem items;
     items.Append();
-    try {
-        (void)items.Item(0);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Item");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)items.Item(0); }), "Invalid Item");
 }
 
 }  // namespace

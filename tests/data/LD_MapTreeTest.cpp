@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "LD_TestSupport.h"
 #include "data/ForeignMapFixture.h"
 #include "data/LD_MapTree.h"
@@ -164,12 +162,7 @@ TEST(MapTree, MalformedFilesRaiseClearErrors) {
     };
     for (const Case& c : cases) {
         TLcfMapIndex tree;
-        try {
-            tree.LoadFromBytes(c.file);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.what(), c.message) << c.name;
-        }
+        EXPECT_EQ(test::MessageOf([&] { tree.LoadFromBytes(c.file); }), c.message) << c.name;
     }
 }
 
@@ -180,15 +173,8 @@ TEST(MapTree, StartWithoutPartyMapLoadsAndLookupsRaise) {
     TLcfMapIndex loaded;
     loaded.LoadFromBytes(tree.SaveToBytes());
     EXPECT_EQ(loaded.StartPosition.PartyMapId, 0);
-    for (const std::function<void()>& lookup :
-         {std::function<void()>([&] { (void)loaded.Entry(2); }), std::function<void()>([&] { (void)loaded.EntryAt(1); })}) {
-        try {
-            lookup();
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& error) {
-            EXPECT_STREQ(error.what(), "Invalid Map");
-        }
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)loaded.Entry(2); }), "Invalid Map");
+    EXPECT_EQ(test::MessageOf([&] { (void)loaded.EntryAt(1); }), "Invalid Map");
 }
 
 }  // namespace

@@ -133,22 +133,12 @@ TEST(LD_MonGroup, TruncatedPageScriptRaisesStreamReadError) {
     // three-byte code, then nothing).
     const Bytes page = RawRecord({{11, {3}}, {12, {0xCF, 0xCE, 0x0E}}});
     TLcfBattleEventPageItem item(1);
-    try {
-        LoadFromBytes(item, page);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Stream read error");
-    }
+    EXPECT_EQ(test::MessageOf([&] { LoadFromBytes(item, page); }), "Stream read error");
 }
 
 TEST(LD_MonGroup, LookupOfAMissingTroopRaises) {
     TLcfMonGroup troops;
-    try {
-        (void)troops.Group(1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Monsters Group");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)troops.Group(1); }), "Invalid Monsters Group");
 }
 
 }  // namespace

@@ -185,12 +185,7 @@ TEST(LD_Monster, AtResetSavesOnlyTheAlwaysWrittenChunks) {
 
 TEST(LD_Monster, LookupOfAMissingMonsterRaises) {
     TLcfMonster monsters;
-    try {
-        (void)monsters.Monster(1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Monster Chara");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)monsters.Monster(1); }), "Invalid Monster Chara");
 }
 
 }  // namespace

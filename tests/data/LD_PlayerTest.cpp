@@ -157,12 +157,7 @@ TEST(LD_Player, LookupOfAMissingActorRaisesInvalidHero) {
     TLcfPlayer actors;
     actors.Append();
     EXPECT_NO_THROW((void)actors.Hero(1));
-    try {
-        (void)actors.Hero(2);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Hero");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)actors.Hero(2); }), "Invalid Hero");
 }
 
 }  // namespace

@@ -79,12 +79,7 @@ TEST(LD_Skill, SavesAndLoads) {
 TEST(LD_Skill, LookupOfAMissingSkillRaisesInvalidSkill) {
     TLcfSkill skills;
     skills.Append();
-    try {
-        (void)skills.Skill(-1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Skill");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)skills.Skill(-1); }), "Invalid Skill");
 }
 
 }  // namespace

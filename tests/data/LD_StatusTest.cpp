@@ -118,12 +118,7 @@ TEST(LD_Status, KnockoutStateAtResetSavesItsResetValues) {
 
 TEST(LD_Status, LookupOfAMissingStateRaisesInvalidCondition) {
     TLcfStatus states;
-    try {
-        (void)states.Condition(3);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Condition");
-    }
+    EXPECT_EQ(test::MessageOf([&] { (void)states.Condition(3); }), "Invalid Condition");
 }
 
 }  // namespace

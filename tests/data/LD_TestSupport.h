@@ -1,11 +1,13 @@
 #pragma once
-// Helpers for the record tests: saving and loading through bytes, and the
-// chunk ids a saved record holds.
+// Helpers for the record tests: saving and loading through bytes, the
+// chunk ids a saved record holds, and the message of a raised error.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/Catalog.h"
+#include "platform/Exception.h"
 
 namespace vandrel::test {
 
@@ -51,6 +53,17 @@ inline Bytes RawRecord(std::initializer_list<std::pair<int, Bytes>> chunks) {
     }
     bytes.push_back(0);
     return bytes;
+}
+
+// The message of the error that `action` raises, or "no error".
+template <class TAction>
+std::string MessageOf(TAction&& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "no error";
 }
 
 }  // namespace vandrel::test
