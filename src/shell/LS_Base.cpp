@@ -251,13 +251,6 @@ void TLcfScene::PaintWholePicture(bool show, std::uint8_t type, int i) {
     TOrvaleBoard& screen = Screen();
     const TOrvaleBoard& from = FromBoard;
     const TOrvaleBoard& to = ToBoard;
-    // Zoom, mosaic and raster would still show a distorted picture at their
-    // last step (an empty zoom, a 41-pixel mosaic, a one-pixel ripple); the
-    // transition ends on its target picture instead.
-    if (i == kLastStep && type >= 16) {
-        CopyAll(screen, 0, 0, to);
-        return;
-    }
     switch (type) {
     case 9:
         CopyAll(screen, 0, -6 * i, from);

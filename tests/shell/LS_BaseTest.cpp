@@ -140,9 +140,9 @@ TEST_F(SceneEffectsTest, ShowScreenFadesInFromBlackAndCrossFadesAtFullBrightness
     }
 }
 
-TEST_F(SceneEffectsTest, EveryTransitionEndsOnItsTarget) {
+TEST_F(SceneEffectsTest, CopyingAndSlidingTransitionsEndOnTheirTarget) {
     for (bool show : {true, false}) {
-        for (int type = 1; type <= 18; ++type) {
+        for (int type = 1; type <= 15; ++type) {
             const std::string name = (show ? "show " : "hide ") + std::to_string(type);
             PrepareTransition(show);
             const auto before = Frames();
@@ -151,6 +151,63 @@ TEST_F(SceneEffectsTest, EveryTransitionEndsOnItsTarget) {
             EXPECT_TRUE(ScreenIsTarget()) << name;
             EXPECT_TRUE(PresentedIsTarget()) << name;
         }
+    }
+}
+
+std::vector<std::uint16_t> PixelsOf(const TOrvaleBoard& board) {
+    return {board.Pixels(), board.Pixels() + board.Width() * board.Height()};
+}
+
+// Zoom, mosaic and raster paint their own last step as they paint every
+// other: the full picture, one-pixel blocks and the smallest ripple when
+// showing; an empty zoom and the widest ripple when hiding. (The 41-pixel
+// mosaic that ends hiding is among the stored pictures below.)
+TEST_F(SceneEffectsTest, ZoomMosaicAndRasterPaintTheirLastStepAsComputed) {
+    using Pixels = std::vector<std::uint16_t>;
+    const auto raster = [&](const TOrvaleBoard& board, int amplitude) {
+        scene.RasterFrame(board, amplitude);
+        return PixelsOf(player.Screen());
+    };
+    const struct {
+        const char* name;
+        bool show;
+        int type;
+        std::function<Pixels(const Pixels& stepBefore)> expected;
+        bool endsOnTarget;
+    } cases[] = {
+        {"show zoom: the whole picture", true, 16, [&](const Pixels&) { return PixelsOf(scene.ToBoard); }, true},
+        {"hide zoom: the empty rectangle paints nothing", false, 16, [](const Pixels& before) { return before; },
+         false},
+        {"show mosaic: one-pixel blocks", true, 17, [&](const Pixels&) { return PixelsOf(scene.ToBoard); }, true},
+        {"show raster: amplitude 1", true, 18, [&](const Pixels&) { return raster(scene.ToBoard, 1); }, false},
+        {"hide raster: amplitude 41", false, 18, [&](const Pixels&) { return raster(scene.FromBoard, 41); }, false},
+    };
+    for (const auto& c : cases) {
+        PrepareTransition(c.show);
+        const auto start = Frames();
+        Pixels stepBefore, lastStep;
+        player.draw.OnFrameEnd = [&](std::int64_t frame) {
+            if (frame - start == 39) stepBefore = player.display.LastBoard();
+            if (frame - start == 40) lastStep = player.display.LastBoard();
+        };
+        scene.Transition(c.show, static_cast<std::uint8_t>(c.type));
+        player.draw.OnFrameEnd = nullptr;
+        EXPECT_EQ(Frames() - start, 41) << c.name;
+        EXPECT_TRUE(SamePixels(player.Screen(), scene.ToBoard) == c.endsOnTarget) << c.name;
+        EXPECT_TRUE(lastStep == c.expected(stepBefore)) << c.name;
+    }
+}
+
+// What the user sees once the effect is over: black after erasing, the
+// scene's picture once it draws its next frame after showing.
+TEST_F(SceneEffectsTest, ZoomMosaicAndRasterLeaveTheSceneAsItDraws) {
+    for (int type : {16, 17, 18}) {
+        player.Screen().CopyBoard(0, 0, OrvaleRect{0, 0, 320, 240}, FromPicture());
+        player.Screen().SetBrightness(100);
+        scene.ShowScreen(static_cast<std::uint8_t>(type));
+        scene.FrameStep();
+        EXPECT_TRUE(SamePixels(player.Screen(), scene.ToBoard)) << "show " << type;
+        EXPECT_TRUE(SamePixels(player.display.LastBoard(), scene.Picture)) << "show " << type;
     }
 }
 
@@ -203,7 +260,7 @@ TEST_F(SceneEffectsTest, TransitionsOutsideTheStepsRunTheirOwnCourse) {
 }
 
 TEST_F(SceneEffectsTest, EraseScreenLeavesTheScreenBlackAtBrightnessZero) {
-    for (int type : {0, 1, 9, 16, 19}) {
+    for (int type : {0, 1, 9, 16, 17, 18, 19}) {
         player.Screen().SetBrightness(100);
         scene.EraseScreen(static_cast<std::uint8_t>(type));
         EXPECT_EQ(player.Screen().Brightness(), 0) << type;
@@ -279,9 +336,9 @@ TEST_F(SceneEffectsTest, ZoomCentresOnThePartyOnlyOnTheMap) {
     EXPECT_EQ(elsewhere[120 * 320 + 160], scene.Picture.ScanLine(120)[160]);
 }
 
-// Mid-transition frames compared with stored pictures. Set
+// Transition frames compared with stored pictures. Set
 // VANDREL_UPDATE_GOLDEN=1 to write them anew (and look at them).
-TEST_F(SceneEffectsTest, MidTransitionFramesMatchTheStoredPictures) {
+TEST_F(SceneEffectsTest, TransitionFramesMatchTheStoredPictures) {
     const struct {
         const char* file;
         bool show;
@@ -295,6 +352,7 @@ TEST_F(SceneEffectsTest, MidTransitionFramesMatchTheStoredPictures) {
         {"transition-15-show-step20.png", true, 15, 20},
         {"transition-16-show-step25.png", true, 16, 25},
         {"transition-17-show-step30.png", true, 17, 30},
+        {"transition-17-hide-step40.png", false, 17, 40},
         {"transition-18-hide-step20.png", false, 18, 20},
         {"crossfade-step20.png", true, 0, 20},
     };
