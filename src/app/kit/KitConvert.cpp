@@ -1,14 +1,12 @@
 #include <algorithm>
 #include <cctype>
-#include <new>
 #include <optional>
 #include <ostream>
 
 #include "app/kit/KitCommands.h"
+#include "app/kit/KitErrors.h"
 #include "orvale/OrvaleImage.h"
-#include "platform/Exception.h"
 #include "platform/FileSystem.h"
-#include "platform/Messages.h"
 
 namespace vandrel::kit {
 namespace {
@@ -46,16 +44,9 @@ int RunConvert(const Arguments& args, std::ostream&, std::ostream& err) {
         stage = &output;
         platform::WriteWholeFile(output, WriteImage(image, *format));
         return 0;
-    } catch (const EReadError& error) {
-        err << "vandrel-kit: " << *stage << ": " << error.what();
-        if (!error.Detail().empty()) err << " (" << error.Detail() << ")";
-        err << "\n";
-    } catch (const Exception& error) {
-        err << "vandrel-kit: " << *stage << ": " << error.what() << "\n";
-    } catch (const std::bad_alloc&) {
-        err << "vandrel-kit: " << *stage << ": " << Messages::OutOfMemory << "\n";
+    } catch (...) {
+        return ReportFailure(err, *stage);
     }
-    return 1;
 }
 
 }  // namespace vandrel::kit

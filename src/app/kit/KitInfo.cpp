@@ -1,11 +1,9 @@
-#include <new>
 #include <ostream>
 
 #include "app/kit/KitCommands.h"
+#include "app/kit/KitErrors.h"
 #include "orvale/OrvaleImage.h"
-#include "platform/Exception.h"
 #include "platform/FileSystem.h"
-#include "platform/Messages.h"
 
 namespace vandrel::kit {
 namespace {
@@ -35,16 +33,9 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
             << "bits per pixel: " << image.BitsPerPixel << "\n"
             << "palette: " << image.PaletteSize << " colours\n";
         return 0;
-    } catch (const EReadError& error) {
-        err << "vandrel-kit: " << path << ": " << error.what();
-        if (!error.Detail().empty()) err << " (" << error.Detail() << ")";
-        err << "\n";
-    } catch (const Exception& error) {
-        err << "vandrel-kit: " << path << ": " << error.what() << "\n";
-    } catch (const std::bad_alloc&) {
-        err << "vandrel-kit: " << path << ": " << Messages::OutOfMemory << "\n";
+    } catch (...) {
+        return ReportFailure(err, path);
     }
-    return 1;
 }
 
 }  // namespace vandrel::kit

@@ -1,15 +1,13 @@
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "app/kit/KitCommands.h"
+#include "app/kit/KitErrors.h"
 #include "orvale/OrvaleSheet.h"
-#include "platform/Exception.h"
 #include "platform/FreeTypeGlyphs.h"
-#include "platform/Messages.h"
 #include "platform/Png.h"
 #include "platform/TextCodec.h"
 #include "resources/GR_System.h"
@@ -145,16 +143,9 @@ int RunRenderText(const Arguments& args, std::ostream&, std::ostream& err) {
         stage = &output;
         platform::WriteRgb565Png(output, scaled.Pixels(), scaled.Width(), scaled.Height(), scaled.Pitch());
         return 0;
-    } catch (const EReadError& error) {
-        err << "vandrel-kit: " << *stage << ": " << error.what();
-        if (!error.Detail().empty()) err << " (" << error.Detail() << ")";
-        err << "\n";
-    } catch (const Exception& error) {
-        err << "vandrel-kit: " << *stage << ": " << error.what() << "\n";
-    } catch (const std::bad_alloc&) {
-        err << "vandrel-kit: " << *stage << ": " << Messages::OutOfMemory << "\n";
+    } catch (...) {
+        return ReportFailure(err, *stage);
     }
-    return 1;
 }
 
 }  // namespace vandrel::kit
