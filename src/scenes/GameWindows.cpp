@@ -11,11 +11,17 @@ namespace vandrel {
 
 namespace {
 
-// Copies a whole sheet's size, pixels and palette.
-void CopySheet(TOrvaleSheet& target, const TOrvaleSheet& source) {
+// Copies a sheet's size and pixels. A window's sheets share the skin's
+// palette, so the per-frame copies leave palette and colour table alone.
+void CopyPixels(TOrvaleSheet& target, const TOrvaleSheet& source) {
     target.SetSize(source.Width(), source.Height());
     std::copy(source.Pixels(), source.Pixels() + static_cast<std::size_t>(source.Width()) * source.Height(),
               target.Pixels());
+}
+
+// Copies a whole sheet's size, pixels and palette.
+void CopySheet(TOrvaleSheet& target, const TOrvaleSheet& source) {
+    CopyPixels(target, source);
     target.Palette = source.Palette;
     target.RebuildColorTable();
 }
@@ -104,7 +110,7 @@ void TLcfWindow::HandleKeys() {
 
 void TLcfWindow::ComposeScrolled() {
     if (!IsShown()) return;
-    CopySheet(WindowSheet, BackSheet);
+    CopyPixels(WindowSheet, BackSheet);
     const int ring = kLineHeight * RingRows();
     // The ring wraps: the first visible row may sit at its end.
     const int offset = Modulo(ScrollOffset + kLineHeight * (TopRow % RingRows()), ring);
@@ -118,7 +124,7 @@ void TLcfWindow::ComposeScrolled() {
 
 void TLcfWindow::Refresh() {
     if (!IsShown()) return;
-    CopySheet(WindowSheet, BackSheet);
+    CopyPixels(WindowSheet, BackSheet);
     ContentSheet.FillRect(ContentSheet.GetBounds(), 0);
     for (int k = 0; k < VisibleLines * Columns; ++k) {
         const int index = TopRow * Columns + k;
@@ -233,8 +239,9 @@ void TLcfWindow::SetUp(int x, int y, bool animateOpen, int height, int width) {
     InputEnabled = false;
     cursorCounter_ = 0;
     OpenState = animateOpen ? 1 : kOpenStates;
-    // A window opened again is open, whatever closing was under way.
-    CloseState = 0;
+    // Only a close begun this very frame is called off; one already under
+    // way plays to its end and then leaves the window open.
+    if (CloseState == 1) CloseState = 0;
     frameCounter_ = 0;
 
     const TOrvaleSheet& skin = services_.System.SystemGraphic.Skin;

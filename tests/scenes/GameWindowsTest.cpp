@@ -196,6 +196,23 @@ TEST_F(WindowTest, OpeningAndClosingTakeSevenUpdates) {
     window.SetUp(0, 0, false, 64, 160);
     for (int update = 0; update < 10; ++update) window.Update();
     EXPECT_TRUE(window.IsReady());
+
+    // A close already under way plays to its end, then the window set up
+    // again stays open.
+    window.StartClose();
+    window.Update();
+    window.Update();  // CloseState 3
+    window.SetUp(0, 0, false, 64, 160);
+    EXPECT_EQ(window.CloseState, 3);
+    EXPECT_EQ(window.ScreenRect().Height(), 64 - 2 * (64 * 3 / 14));
+    for (int update = 0; update < 4; ++update) {
+        window.Update();
+        EXPECT_FALSE(window.IsReady()) << update;
+    }
+    window.Update();
+    EXPECT_TRUE(window.IsShown());
+    EXPECT_TRUE(window.IsReady());
+    EXPECT_EQ(window.ScreenRect().Height(), 64);
 }
 
 TEST_F(WindowTest, SingleColumnMovesWrapOnlyWhenEverythingFits) {
