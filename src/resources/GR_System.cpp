@@ -20,7 +20,6 @@ constexpr int kDigitY = 32;
 constexpr int kColonX = 112;
 
 [[nodiscard]] bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-[[nodiscard]] bool IsTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 [[nodiscard]] bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // Single bytes that some font draws: ASCII and half-width katakana.
 [[nodiscard]] bool IsPrintableSingle(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
@@ -46,11 +45,10 @@ TextToken NextToken(std::string_view text, std::size_t pos) {
         return {TokenKind::Character, 1, 6, 1, text.substr(pos, 1)};
     }
     if (IsLeadByte(b)) {
-        // A lead byte without a trail byte after it (also at the very end)
-        // is stray: it takes one column of space.
-        if (left >= 2 && IsTrailByte(static_cast<std::uint8_t>(text[pos + 1]))) {
-            return {TokenKind::Character, 2, 12, 2, text.substr(pos, 2)};
-        }
+        // A lead byte takes the byte after it, whatever that is, as the help
+        // window's space narrowing does; only at the very end is it stray
+        // and takes one column of space.
+        if (left >= 2) return {TokenKind::Character, 2, 12, 2, text.substr(pos, 2)};
         return {TokenKind::Space, 1, 6, 1, {}};
     }
     if (!IsPrintableSingle(b)) return {TokenKind::Space, 1, 6, 1, {}};

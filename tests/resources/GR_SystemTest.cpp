@@ -135,7 +135,9 @@ TEST_F(SystemGraphicTest, TextWalksShiftJisDollarPairsAndStrayBytes) {
         {"byte 01 is a 3-pixel space", "a\x01" "b", {"a", "b"}, 15},
         {"a kana pair", "\x82\xa0", {"\x82\xa0"}, 12},
         {"a lead byte at the end is a stray byte", "a\x82", {"a"}, 12},
-        {"a lead byte before a non-trail byte", "\x82\x20x", {" ", "x"}, 18},
+        {"a lead byte takes any next byte", "\x82\x20x", {"\x82\x20", "x"}, 18},
+        {"a lead byte takes a following 01 too", "\x81\x01" "a", {"\x81\x01", "a"}, 18},
+        {"a lead byte takes a following $", "\x81$A", {"\x81$", "A"}, 18},
         {"control and undefined bytes are spaces", std::string("\x02\x80\xa0\xfd", 4), {}, 24},
         {"half-width katakana", "\xb1", {"\xb1"}, 6},
     };
