@@ -42,14 +42,28 @@ bool IsAbsoluteName(std::string_view name) {
     return name.size() >= 2 && name[1] == ':';
 }
 
+bool IsShiftJisLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The next separator at or after `start`. In Shift-JIS text the second byte
+// of a double-byte character may be "\\" (0x5C) without being one.
+std::size_t NextSeparator(std::string_view name, std::size_t start, NameEncoding encoding) {
+    for (std::size_t i = start; i < name.size(); ++i) {
+        if (name[i] == '/' || name[i] == '\\') return i;
+        if (encoding == NameEncoding::ShiftJis && IsShiftJisLeadByte(name[i])) ++i;
+    }
+    return name.size();
+}
+
 // Splits a Windows- or POSIX-style relative name into components and applies
 // "." and "..". Nothing when ".." would climb above the start.
-std::optional<std::vector<std::string>> NormalizedComponents(std::string_view name) {
+std::optional<std::vector<std::string>> NormalizedComponents(std::string_view name, NameEncoding encoding) {
     std::vector<std::string> components;
     std::size_t start = 0;
     while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
+        const std::size_t end = NextSeparator(name, start, encoding);
         const std::string_view part = name.substr(start, end - start);
         if (part == "..") {
             if (components.empty()) return std::nullopt;
@@ -178,9 +192,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, s
     return bytes;
 }
 
-std::string FindFileIgnoringCase(const std::string& root, std::string_view relative) {
+std::string FindFileIgnoringCase(const std::string& root, std::string_view relative, NameEncoding encoding) {
     if (root.empty() || IsAbsoluteName(relative)) return {};
-    const auto components = NormalizedComponents(relative);
+    const auto components = NormalizedComponents(relative, encoding);
     if (!components || components->empty()) return {};
     fs::path current(root);
     for (std::size_t i = 0; i < components->size(); ++i) {

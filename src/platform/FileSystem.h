@@ -43,8 +43,11 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 // the first in byte order). "." and ".." are applied to the name itself.
 // Returns the path of the existing regular file, or an empty string when
 // there is none, when the name is absolute, or when the name or a symbolic
-// link along the way would leave `root`.
-[[nodiscard]] std::string FindFileIgnoringCase(const std::string& root, std::string_view relative);
+// link along the way would leave `root`. A name in Shift-JIS bytes keeps
+// double-byte characters whose second byte is 0x5C ("\\") whole.
+enum class NameEncoding { Utf8, ShiftJis };
+[[nodiscard]] std::string FindFileIgnoringCase(const std::string& root, std::string_view relative,
+                                               NameEncoding encoding = NameEncoding::Utf8);
 
 // The full path of the running executable, or an empty string.
 [[nodiscard]] std::string ExecutablePath();

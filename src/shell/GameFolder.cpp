@@ -33,12 +33,19 @@ std::string LastComponent(const std::string& folderWithDelimiter) {
     return folder.substr(folder.find_last_of(PathDelimiter) + 1);
 }
 
+struct NameForm {
+    std::string Name;
+    platform::NameEncoding Encoding;
+};
+
 // Names from the game data are Shift-JIS; a game unpacked on Linux usually
 // has UTF-8 file names, one copied byte for byte keeps the raw bytes.
-std::vector<std::string> NameForms(std::string_view name) {
-    std::vector<std::string> forms;
-    if (const auto utf8 = platform::ShiftJisToUtf8(name); utf8 && *utf8 != name) forms.push_back(*utf8);
-    forms.emplace_back(name);
+std::vector<NameForm> NameForms(std::string_view name) {
+    std::vector<NameForm> forms;
+    if (const auto utf8 = platform::ShiftJisToUtf8(name); utf8 && *utf8 != name) {
+        forms.push_back({*utf8, platform::NameEncoding::Utf8});
+    }
+    forms.push_back({std::string(name), platform::NameEncoding::ShiftJis});
     return forms;
 }
 
@@ -114,12 +121,14 @@ std::string GameFiles::FindGameFile(std::string_view name, std::string_view fold
     if (const std::string package = GetRuntimePackagePath(); !package.empty() && platform::IsDirectory(package)) {
         roots.push_back(package);
     }
-    const std::vector<std::string> forms = NameForms(name);
+    const std::vector<NameForm> forms = NameForms(name);
     for (const std::string& root : roots) {
         for (const char* extension : extensions) {
-            for (const std::string& form : forms) {
-                const std::string relative = std::string(folder) + PathDelimiter + form + "." + extension;
-                if (std::string found = platform::FindFileIgnoringCase(root, relative); !found.empty()) return found;
+            for (const NameForm& form : forms) {
+                const std::string relative = std::string(folder) + PathDelimiter + form.Name + "." + extension;
+                if (std::string found = platform::FindFileIgnoringCase(root, relative, form.Encoding); !found.empty()) {
+                    return found;
+                }
             }
         }
     }

@@ -62,6 +62,15 @@ TEST_F(FindFileIgnoringCaseTest, ResolvesInsideTheRootOnly) {
     }
 }
 
+TEST_F(FindFileIgnoringCaseTest, ShiftJisNamesKeepTheirCharacters) {
+    // "表" is 0x95 0x5C: as Shift-JIS one character, as bytes a name ending in
+    // a separator.
+    const std::string file = temp_.Write("game/Picture/\x95\x5c.png");
+    const std::string root = temp_ / "game";
+    EXPECT_EQ(FindFileIgnoringCase(root, "Picture\\\x95\x5c.png", NameEncoding::ShiftJis), file);
+    EXPECT_EQ(FindFileIgnoringCase(root, "Picture\\\x95\x5c.png"), "");
+}
+
 TEST_F(FindFileIgnoringCaseTest, RootGivenWithTrailingDelimiter) {
     EXPECT_EQ(FindFileIgnoringCase(temp_ / "game/", "PICTURE/hero.png"), temp_ / "game/Picture/Hero.png");
 }

@@ -93,6 +93,7 @@ protected:
         temp_.Write("rtp/Music/Song.mid");
         temp_.Write("rtp/Music/Theme.MID");
         temp_.Write("rtp/Picture/\x83\x60.png");  // "チ" with its Shift-JIS bytes as the name
+        temp_.Write("rtp/Picture/\x95\x5c.png");  // "表", whose second byte is a backslash
         temp_.Write("secret.png");
     }
 
@@ -125,6 +126,8 @@ TEST_F(GameFilesTest, FindGameFilePrecedence) {
         {"slash inside the name", "Sub/Inner", "Picture", ImageExtensions, Game("Picture/Sub/Inner.png")},
         {"Shift-JIS name, UTF-8 file", "\x83\x5e", "Picture", ImageExtensions, Game("Picture/\xe3\x82\xbf.png")},
         {"Shift-JIS name, raw file", "\x83\x60", "Picture", ImageExtensions, Package("Picture/\x83\x60.png")},
+        {"raw name with a backslash byte inside a character", "\x95\x5c", "Picture", ImageExtensions,
+         Package("Picture/\x95\x5c.png")},
         {"extension outside the list", "Both", "Picture", SoundExtensions, ""},
         {"missing", "Nobody", "Picture", ImageExtensions, ""},
         {"empty name", "", "Picture", ImageExtensions, ""},
