@@ -178,8 +178,13 @@ void TOrvaleDraw::ResetTiming() {
 void TOrvaleDraw::RequestReset() { throw EOrvaleDrawReset(); }
 
 void TOrvaleDraw::WaitFrame() {
+    // The frame has ended even when a reset or close cuts the wait short;
+    // counting it only after the wait would hand the same frame number to
+    // the end-of-frame hook again, and a scripted key of the next frame
+    // would then come back for ever.
+    const std::int64_t endedFrame = framesWaited_++;
     if (OnFrameEnd) {
-        OnFrameEnd(framesWaited_);
+        OnFrameEnd(endedFrame);
     }
     for (;;) {
         clock_.SleepMs(1);
@@ -221,7 +226,6 @@ void TOrvaleDraw::WaitFrame() {
         }
         ResetTiming();
     }
-    ++framesWaited_;
 }
 
 void TOrvaleDraw::ProcessMessages() {

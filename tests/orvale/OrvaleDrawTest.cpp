@@ -336,6 +336,25 @@ TEST_F(OrvaleDrawTest, ResetRestartsTheMainRoutineAndClosingEndsTheRunQuietly) {
     EXPECT_TRUE(box.shown.empty());
 }
 
+TEST_F(OrvaleDrawTest, AWaitCutShortByAResetStillEndsItsFrame) {
+    std::vector<std::int64_t> endedFrames;
+    draw.OnFrameEnd = [&](std::int64_t frame) {
+        endedFrames.push_back(frame);
+        // Events of the next frame arrive as this one ends, as scripted input does.
+        if (frame == 0) events.pending.push_back(KeyEv(EventType::KeyDown, Key::F12));
+        if (frame == 2 || endedFrames.size() > 5) events.pending.push_back(Plain(EventType::Quit));
+    };
+    int mainCalls = 0;
+    draw.OnMain = [&] {
+        ++mainCalls;
+        for (;;) draw.WaitFrame();
+    };
+    EXPECT_EQ(draw.Run(), 0);
+    EXPECT_EQ(mainCalls, 2);
+    EXPECT_EQ(endedFrames, (std::vector<std::int64_t>{0, 1, 2}));
+    EXPECT_EQ(draw.FramesWaited(), 3);
+}
+
 TEST_F(OrvaleDrawTest, MainRoutineThatAsksToEndIsNotStartedAgain) {
     int mainCalls = 0;
     draw.OnMain = [&] {
