@@ -1,0 +1,25 @@
+# End-to-end tests of the player binary on the demo game: a headless run that
+# must repeat byte for byte, damaged databases that must fail cleanly, and the
+# windowed player under a private X server. Each script gets its own work
+# folder under the build folder.
+
+set(vandrel_e2e_demo ${CMAKE_BINARY_DIR}/demo)
+set(vandrel_e2e_work ${CMAKE_BINARY_DIR}/e2e)
+
+function(vandrel_e2e_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LAUNCHER" ${ARGN})
+  add_test(NAME e2e_${name}
+    COMMAND ${ARG_LAUNCHER} bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh
+            $<TARGET_FILE:vandrel> ${vandrel_e2e_demo} ${vandrel_e2e_work}/${name})
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+vandrel_e2e_test(HeadlessDemoRun TIMEOUT 180)
+vandrel_e2e_test(CorruptDatabase TIMEOUT 180)
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  vandrel_e2e_test(WindowResetClose TIMEOUT 120 LAUNCHER ${XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+  # As for the window test: the X and GL drivers leave blocks that
+  # LeakSanitizer cannot attribute.
+  set_tests_properties(e2e_WindowResetClose PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()
