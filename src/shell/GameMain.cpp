@@ -7,9 +7,7 @@
 #include "platform/ErrorHandler.h"
 #include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
-#include "platform/HeadlessAudio.h"
 #include "platform/Messages.h"
-#include "platform/SdlAudio.h"
 #include "platform/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayHost.h"
@@ -135,13 +133,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::unique_ptr<Startup> startup = std::move(std::get<std::unique_ptr<Startup>>(created));
 
     // The audio is bound before the window exists and started when it shows.
-    std::unique_ptr<platform::Audio> audioBackend;
-    if (parsed.Options.Headless) {
-        audioBackend = std::make_unique<platform::HeadlessAudio>();
-    } else {
-        audioBackend = std::make_unique<platform::SdlAudio>();
-    }
-    auto audio = std::make_unique<Cantrel>(std::move(audioBackend));
+    auto audio = CreateCantrel(parsed.Options.Headless);
 
     std::unique_ptr<DisplayHost> host;
     try {

@@ -73,17 +73,8 @@ std::int32_t GameObjects::FrameCounter() const { return system_->FrameCounter; }
 void GameObjects::SetFrameCounter(std::int32_t frames) { system_->FrameCounter = frames; }
 
 TLcfScene& GameObjects::Scene(int number) {
-    switch (number) {
-    case SceneNumber::Field: return *field_;
-    case SceneNumber::Menu: return *menu_;
-    case SceneNumber::Battle: return *battle_;
-    case SceneNumber::Shop: return *shop_;
-    case SceneNumber::Name: return *name_;
-    case SceneNumber::SaveFile: return *saveFile_;
-    case SceneNumber::GameOver: return *gameOver_;
-    case SceneNumber::Debug: return *debug_;
-    default: return *title_;
-    }
+    const bool known = number >= 0 && number < kSceneCount;
+    return *Scenes()[known ? number : SceneNumber::Title];
 }
 
 std::array<TLcfScene*, kSceneCount> GameObjects::Scenes() {

@@ -309,18 +309,10 @@ void TLcfScene::PaintWholePicture(bool show, std::uint8_t type, int i) {
         PaintZoom(show, i);
         break;
     case 17:
-        if (show) {
-            MosaicFrame(to, kSteps - i);
-        } else {
-            MosaicFrame(from, i + 1);
-        }
+        MosaicFrame(show ? to : from, show ? kSteps - i : i + 1);
         break;
     case 18:
-        if (show) {
-            RasterFrame(to, kSteps - i);
-        } else {
-            RasterFrame(from, i + 1);
-        }
+        RasterFrame(show ? to : from, show ? kSteps - i : i + 1);
         break;
     default:
         break;
