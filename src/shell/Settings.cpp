@@ -2,7 +2,12 @@
 
 #include <ini.h>
 
-#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace vandrel::shell {
 namespace {
@@ -22,23 +27,53 @@ std::string Unquoted(std::string value) {
     return value;
 }
 
-std::optional<long long> ParseInteger(const std::string& text) {
-    std::string_view digits(text);
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 36;
+}
+
+// Reads an integer the way the Windows profile reader does, so a settings
+// file means here what it means to the editor: blanks, one sign, a "0x",
+// "0o" or "0b" prefix, then digits up to the first character that is none
+// (no digits read as 0, so "yes" is 0 and "12abc" is 12), in 32-bit
+// arithmetic that wraps.
+std::int32_t ParseProfileInteger(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
     bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits.remove_prefix(2);
+    if (at + 1 < text.size() && text[at] == '0') {
+        switch (text[at + 1]) {
+        case 'x': case 'X': base = 16; break;
+        case 'o': case 'O': base = 8; break;
+        case 'b': case 'B': base = 2; break;
+        default: break;
+        }
+        if (base != 10) at += 2;
     }
-    if (digits.empty()) return std::nullopt;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return negative ? -value : value;
+    std::uint32_t value = 0;
+    for (; at < text.size() && DigitValue(text[at]) < base; ++at) {
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(DigitValue(text[at]));
+    }
+    if (negative) value = 0U - value;
+    return static_cast<std::int32_t>(value);
+}
+
+// Windows takes an indented line for a key of its own; the ini library would
+// append it to the key above as a continuation line.
+std::string WithoutIndentation(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && (c == ' ' || c == '\t')) continue;
+        result.push_back(c);
+        lineStart = c == '\n' || c == '\r';
+    }
+    return result;
 }
 
 }  // namespace
@@ -51,14 +86,18 @@ int IniFile::Handler(void* user, const char* section, const char* key, const cha
 }
 
 IniFile IniFile::Load(const std::string& path) {
-    IniFile file;
-    ini_parse(path.c_str(), &IniFile::Handler, &file);
-    return file;
+    if (!platform::IsRegularFile(path)) return {};
+    try {
+        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(path);
+        return Parse(std::string(bytes.begin(), bytes.end()));
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 IniFile IniFile::Parse(const std::string& text) {
     IniFile file;
-    ini_parse_string(text.c_str(), &IniFile::Handler, &file);
+    ini_parse_string(WithoutIndentation(text).c_str(), &IniFile::Handler, &file);
     return file;
 }
 
@@ -75,8 +114,8 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 long long IniFile::ReadInteger(const std::string& section, const std::string& key, long long fallback) const {
     const auto text = Find(section, key);
-    if (!text) return fallback;
-    return ParseInteger(*text).value_or(fallback);
+    if (!text || text->empty()) return fallback;
+    return ParseProfileInteger(*text);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {

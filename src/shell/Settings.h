@@ -24,8 +24,9 @@ public:
     [[nodiscard]] std::optional<std::string> Find(const std::string& section, const std::string& key) const;
     [[nodiscard]] std::string ReadString(const std::string& section, const std::string& key,
                                          const std::string& fallback) const;
-    // Decimal (optionally signed) or "0x" hexadecimal; anything else, and an
-    // empty value, gives the fallback.
+    // As the Windows profile reader: leading digits in 32-bit arithmetic,
+    // "0x", "0o" and "0b" prefixes, text without digits 0; a missing or
+    // empty value gives the fallback.
     [[nodiscard]] long long ReadInteger(const std::string& section, const std::string& key,
                                         long long fallback) const;
     [[nodiscard]] bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
