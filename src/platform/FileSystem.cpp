@@ -27,11 +27,23 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
     throw EFileError(what + " \"" + path + "\": " + std::strerror(errno));
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+bool IsShiftJisLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// In Shift-JIS text the second byte of a double-byte character may be an
+// ASCII letter without being one, so whole characters compare exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b, NameEncoding encoding) {
     if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (encoding == NameEncoding::ShiftJis && IsShiftJisLeadByte(a[i]) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
     }
     return true;
 }
@@ -40,11 +52,6 @@ bool IsAbsoluteName(std::string_view name) {
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
     // A drive letter such as "C:" is absolute on the system the data came from.
     return name.size() >= 2 && name[1] == ':';
-}
-
-bool IsShiftJisLeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 // The next separator at or after `start`. In Shift-JIS text the second byte
@@ -82,7 +89,8 @@ bool HasKind(const fs::path& path, bool wantDirectory) {
 }
 
 // The entry of `folder` named `component` regardless of letter case.
-std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& component, bool wantDirectory) {
+std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& component, bool wantDirectory,
+                                  NameEncoding encoding) {
     const fs::path exact = folder / component;
     if (HasKind(exact, wantDirectory)) return exact;
     std::error_code error;
@@ -91,7 +99,7 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& com
     std::optional<std::string> best;
     for (const auto& entry : entries) {
         const std::string entryName = entry.path().filename().string();
-        if (!EqualsIgnoringAsciiCase(entryName, component)) continue;
+        if (!EqualsIgnoringAsciiCase(component, entryName, encoding)) continue;
         if (!HasKind(entry.path(), wantDirectory)) continue;
         if (!best || entryName < *best) best = entryName;
     }
@@ -199,7 +207,7 @@ std::string FindFileIgnoringCase(const std::string& root, std::string_view relat
     fs::path current(root);
     for (std::size_t i = 0; i < components->size(); ++i) {
         const bool last = i + 1 == components->size();
-        const auto next = FindEntry(current, (*components)[i], !last);
+        const auto next = FindEntry(current, (*components)[i], !last, encoding);
         if (!next) return {};
         current = *next;
     }

@@ -44,7 +44,8 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 // Returns the path of the existing regular file, or an empty string when
 // there is none, when the name is absolute, or when the name or a symbolic
 // link along the way would leave `root`. A name in Shift-JIS bytes keeps
-// double-byte characters whose second byte is 0x5C ("\\") whole.
+// double-byte characters whose second byte is 0x5C ("\\") whole and compares
+// them exactly, whatever ASCII letter their second byte looks like.
 enum class NameEncoding { Utf8, ShiftJis };
 [[nodiscard]] std::string FindFileIgnoringCase(const std::string& root, std::string_view relative,
                                                NameEncoding encoding = NameEncoding::Utf8);

@@ -69,6 +69,13 @@ TEST_F(FindFileIgnoringCaseTest, ShiftJisNamesKeepTheirCharacters) {
     const std::string root = temp_ / "game";
     EXPECT_EQ(FindFileIgnoringCase(root, "Picture\\\x95\x5c.png", NameEncoding::ShiftJis), file);
     EXPECT_EQ(FindFileIgnoringCase(root, "Picture\\\x95\x5c.png"), "");
+
+    // The second byte of a double-byte character may look like an ASCII
+    // letter; "\x83\x41" and "\x83\x61" are two different katakana, while
+    // letters after them still match in either case.
+    const std::string kana = temp_.Write("game/Picture/\x83\x61Hero.png");
+    EXPECT_EQ(FindFileIgnoringCase(root, "Picture\\\x83\x41Hero.png", NameEncoding::ShiftJis), "");
+    EXPECT_EQ(FindFileIgnoringCase(root, "picture\\\x83\x61HERO.PNG", NameEncoding::ShiftJis), kana);
 }
 
 TEST_F(FindFileIgnoringCaseTest, RootGivenWithTrailingDelimiter) {
