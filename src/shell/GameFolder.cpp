@@ -57,6 +57,8 @@ std::string AddPathDelimiter(std::string path) {
 }
 
 bool IsRiffFile(const std::string& path) {
+    // Opening a named pipe or device would wait for a writer or read forever.
+    if (!platform::IsRegularFile(path)) return false;
     const auto head = platform::ReadFileHead(path, 4);
     return head && head->size() == 4 && std::string(head->begin(), head->end()) == "RIFF";
 }

@@ -1,6 +1,7 @@
 #include "shell/GameFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@ TEST(GameFolderTest, AddPathDelimiter) {
 TEST(GameFolderTest, IsRiffFile) {
     testing::TempFolder temp;
     fs::create_directory(temp / "folder");
+    ASSERT_EQ(mkfifo((temp / "pipe.wav").c_str(), 0600), 0);
     const struct {
         const char* name;
         std::string path;
@@ -33,6 +35,7 @@ TEST(GameFolderTest, IsRiffFile) {
         {"lower case", temp.Write("e.wav", "riff...."), false},
         {"missing", temp / "missing.wav", false},
         {"folder", temp / "folder", false},
+        {"named pipe without a writer", temp / "pipe.wav", false},  // must not wait for one
     };
     for (const auto& c : cases) EXPECT_EQ(IsRiffFile(c.path), c.expected) << c.name;
 }
