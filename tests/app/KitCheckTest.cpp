@@ -34,6 +34,7 @@ protected:
         database_.Actors().Obtain(1).CharSetName = "Hero";
         database_.Items().Obtain(1).Name = "Potion";
         database_.ChipSets().Obtain(1).PictureName = "World";
+        database_.Terrains().Obtain(1).Name = "Grass";
         database_.System().SystemGraphic = "Window";
 
         tree_.Obtain(0).Name = "Game";
@@ -72,6 +73,23 @@ public:
     TLcfMapIndex tree_;
     TLcfMap map_;
     TLcfEventScriptLine* shop_ = nullptr;
+
+    void StatesAndAttributesWithAGap() {
+        for (std::int32_t id : {1, 3}) {
+            database_.States().Obtain(id);
+            database_.Attributes().Obtain(id);
+        }
+    }
+
+    // Gives troop 1 a page whose script is this one command.
+    void TroopCommand(int code, std::vector<std::int32_t> params) {
+        TLcfBattleEventPageItem& page = database_.Troops().Obtain(1).Pages.Obtain(1);
+        page.Script.Clear();
+        TLcfEventScriptLine& line = page.Script.AddLine();
+        line.Code = code;
+        line.SetParams(params);
+        page.Script.AddLine();
+    }
 };
 
 TEST_F(KitCheckTest, SoundGameHasNoProblems) {
@@ -136,7 +154,7 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         {"start map", [](KitCheckTest& t) { t.tree_.StartPosition.PartyMapId = 9; },
          "VANDREL.lmt: party start: map 9 does not exist"},
         {"actor equipment", [](KitCheckTest& t) { t.database_.Actors().Obtain(1).InitialEquipmentIds[2] = 8; },
-         "VANDREL.ldb: actor 1: item 8 does not exist"},
+         "VANDREL.ldb: actor 1 equipment: item 8 does not exist"},
         {"troop script",
          [](KitCheckTest& t) {
              TLcfBattleEventPageItem& page = t.database_.Troops().Obtain(1).Pages.Obtain(1);
@@ -150,6 +168,100 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
          "VANDREL.ldb: troop 1 page 1 line 1: switch 6 does not exist"},
         {"map music", [](KitCheckTest& t) { t.tree_.Obtain(1).Music.FileName = "Dungeon"; },
          "VANDREL.lmt: map 1: Music file \"Dungeon\" not found"},
+        {"skill animation", [](KitCheckTest& t) { t.database_.Skills().Obtain(1).Animation = 7; },
+         "VANDREL.ldb: skill 1 animation: battle animation 7 does not exist"},
+        {"weapon animation",
+         [](KitCheckTest& t) {
+             TLcfItemItem& sword = t.database_.Items().Obtain(1);
+             sword.Kind = 1;
+             sword.Animation = 7;
+         },
+         "VANDREL.ldb: item 1 animation: battle animation 7 does not exist"},
+        // Saving cuts state and attribute arrays to the number of records, so
+        // these cases leave a gap in the ids: states and attributes 1 and 3.
+        {"skill states",
+         [](KitCheckTest& t) {
+             t.StatesAndAttributesWithAGap();
+             t.database_.Skills().Obtain(1).States.Set(2, 1);
+         },
+         "VANDREL.ldb: skill 1 states: state 2 does not exist (1..3)"},
+        {"item attributes",
+         [](KitCheckTest& t) {
+             t.StatesAndAttributesWithAGap();
+             t.database_.Items().Obtain(1).Attributes.Set(2, 1);
+         },
+         "VANDREL.ldb: item 1 attributes: attribute 2 does not exist (1..3)"},
+        {"item usable by", [](KitCheckTest& t) { t.database_.Items().Obtain(1).Actors.Set(5, 0); },
+         "VANDREL.ldb: item 1 usable by: actor 5 does not exist (1..1)"},
+        {"actor state ranks",
+         [](KitCheckTest& t) {
+             t.StatesAndAttributesWithAGap();
+             t.database_.Actors().Obtain(1).StateRanks.Set(2, 0);
+         },
+         "VANDREL.ldb: actor 1 state ranks: state 2 does not exist"},
+        {"actor learnt skill", [](KitCheckTest& t) { t.database_.Actors().Obtain(1).Learning.Obtain(1).SkillId = 3; },
+         "VANDREL.ldb: actor 1 learnt skill: skill 3 does not exist"},
+        {"monster attribute ranks",
+         [](KitCheckTest& t) {
+             t.StatesAndAttributesWithAGap();
+             t.database_.Monsters().Obtain(1).AttributeRanks.Set(2, 4);
+         },
+         "VANDREL.ldb: monster 1 attribute ranks: attribute 2 does not exist"},
+        {"monster action skill",
+         [](KitCheckTest& t) {
+             TLcfMonsterActItem& act = t.database_.Monsters().Obtain(1).Actions.Obtain(1);
+             act.Kind = static_cast<std::uint8_t>(TMonsterActKind::Skill);
+             act.SkillId = 6;
+         },
+         "VANDREL.ldb: monster 1 action 1 skill: skill 6 does not exist"},
+        {"monster action switch",
+         [](KitCheckTest& t) {
+             TLcfMonsterActItem& act = t.database_.Monsters().Obtain(1).Actions.Obtain(1);
+             act.SetsSwitchOn = true;
+             act.SwitchOnId = 8;
+         },
+         "VANDREL.ldb: monster 1 action 1 switch on: switch 8 does not exist"},
+        {"troop member", [](KitCheckTest& t) { t.database_.Troops().Obtain(1).Members.Obtain(1).MonsterId = 3; },
+         "VANDREL.ldb: troop 1 member: monster 3 does not exist"},
+        {"troop terrains", [](KitCheckTest& t) { t.database_.Troops().Obtain(1).Terrains.Set(4, 0); },
+         "VANDREL.ldb: troop 1 terrains: terrain 4 does not exist (1..1)"},
+        {"troop page condition",
+         [](KitCheckTest& t) {
+             TLcfBattleEventTrigger& trigger = t.database_.Troops().Obtain(1).Pages.Obtain(1).Trigger;
+             trigger.Flags = BattleEventFlag::Variable;
+             trigger.VariableId = 5;
+         },
+         "VANDREL.ldb: troop 1 page 1: variable 5 does not exist"},
+        {"battle animation command", [](KitCheckTest& t) { t.TroopCommand(13260, {5, -1, 0}); },
+         "VANDREL.ldb: troop 1 page 1 line 1: battle animation 5 does not exist"},
+        {"monster state command", [](KitCheckTest& t) { t.TroopCommand(13130, {0, 0, 3}); },
+         "VANDREL.ldb: troop 1 page 1 line 1: state 3 does not exist"},
+        {"battle background command",
+         [](KitCheckTest& t) {
+             t.TroopCommand(13210, {});
+             t.database_.Troops().Obtain(1).Pages.Obtain(1).Script.Line(0).Text = "Cave";
+         },
+         "VANDREL.ldb: troop 1 page 1 line 1: Backdrop file \"Cave\" not found"},
+        {"tileset terrain", [](KitCheckTest& t) { t.database_.ChipSets().Obtain(1).SetTerrainOfChip(3, 9); },
+         "VANDREL.ldb: tileset 1 terrain of chip 3: terrain 9 does not exist"},
+        {"common event switch",
+         [](KitCheckTest& t) {
+             TLcfCommonEventItem& event = t.database_.CommonEvents().Obtain(1);
+             event.UseSwitch = true;
+             event.SwitchId = 4;
+         },
+         "VANDREL.ldb: common event 1 switch: switch 4 does not exist"},
+        {"test battle equipment",
+         [](KitCheckTest& t) { t.database_.System().TestPlayers.Obtain(1).EquipmentIds[0] = 6; },
+         "VANDREL.ldb: test battle member 1 equipment: item 6 does not exist"},
+        {"starting party", [](KitCheckTest& t) { t.database_.System().SetStartingMembers({1, 4}); },
+         "VANDREL.ldb: starting party: actor 4 does not exist"},
+        {"vehicle graphic", [](KitCheckTest& t) { t.database_.System().AirshipSheet = "Zeppelin"; },
+         "VANDREL.ldb: airship: CharSet file \"Zeppelin\" not found"},
+        {"system sound", [](KitCheckTest& t) { t.database_.System().SystemSound(0).FileName = "Beep"; },
+         "VANDREL.ldb: system sound 1: Sound file \"Beep\" not found"},
+        {"battle animation picture", [](KitCheckTest& t) { t.database_.Animations().Obtain(1).SheetName = "Blast"; },
+         "VANDREL.ldb: battle animation 1: Battle file \"Blast\" not found"},
         {"damaged map", [](KitCheckTest& t) { t.map_.Width = -1; t.map_.Events.Clear(); }, ""},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,11 @@
 // and every map the tree names, and reports every id that names no record
 // and every file name that resolves to no file, one line per problem.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "app/kit/KitCommands.h"
@@ -20,7 +22,7 @@ namespace vandrel::kit {
 
 namespace {
 
-enum class Ref { Actor, Skill, Item, State, Attribute, Animation, ChipSet, Troop, Monster, CommonEvent, Switch, Variable, Map };
+enum class Ref { Actor, Skill, Item, State, Attribute, Animation, ChipSet, Troop, Monster, Terrain, CommonEvent, Switch, Variable, Map };
 
 const char* NameOf(Ref ref) {
     switch (ref) {
@@ -33,6 +35,7 @@ const char* NameOf(Ref ref) {
         case Ref::ChipSet: return "tileset";
         case Ref::Troop: return "troop";
         case Ref::Monster: return "monster";
+        case Ref::Terrain: return "terrain";
         case Ref::CommonEvent: return "common event";
         case Ref::Switch: return "switch";
         case Ref::Variable: return "variable";
@@ -101,6 +104,7 @@ private:
             case Ref::ChipSet: return database_.ChipSets();
             case Ref::Troop: return database_.Troops();
             case Ref::Monster: return database_.Monsters();
+            case Ref::Terrain: return database_.Terrains();
             case Ref::CommonEvent: return database_.CommonEvents();
             case Ref::Switch: return database_.Switches();
             case Ref::Variable: return database_.Variables();
@@ -121,6 +125,16 @@ private:
     // An id where 0 means none.
     void OptionalId(const std::string& where, Ref ref, std::int32_t id) {
         if (id != 0) Id(where, ref, id);
+    }
+
+    // An array with one entry per id of `ref`: an entry that differs from
+    // the default for an id with no record means the record was deleted
+    // after the entry was set, or the array was written by a careless tool.
+    void IdArray(const std::string& where, Ref ref, const TIdByteArray& array) {
+        const std::size_t readable = std::min(static_cast<std::size_t>(std::max(array.Count, 0)), array.Bytes.size());
+        for (std::size_t index = 0; index < readable; ++index) {
+            if (array.Bytes[index] != array.Default()) Id(where, ref, static_cast<std::int32_t>(index) + 1);
+        }
     }
 
     void File(const std::string& where, const std::string& name, const char* folder, Media media) {
@@ -154,57 +168,69 @@ private:
         for (int i = 0; i < system.TestPlayers.Count(); ++i) {
             const TLcfTestPlayerItem& member = *system.TestPlayers.Items(i);
             const std::string where = db + "test battle member " + std::to_string(member.Id);
-            Id(where, Ref::Actor, member.ActorId);
-            for (int slot = 0; slot < 5; ++slot) OptionalId(where, Ref::Item, member.Equipment(slot));
+            Id(where + " actor", Ref::Actor, member.ActorId);
+            for (int slot = 0; slot < 5; ++slot) OptionalId(where + " equipment", Ref::Item, member.Equipment(slot));
         }
 
         const TLcfPlayer& actors = database_.Actors();
         for (int i = 0; i < actors.Count(); ++i) {
             const TLcfPlayerItem& actor = *actors.Items(i);
             const std::string where = db + "actor " + std::to_string(actor.Id);
-            File(where, actor.CharSetName, "CharSet", Media::Image);
-            File(where, actor.FaceName, "FaceSet", Media::Image);
-            for (int slot = 0; slot < 5; ++slot) OptionalId(where, Ref::Item, actor.InitialEquipment(slot));
-            Id(where, Ref::Animation, actor.UnarmedAnimation);
-            for (int k = 0; k < actor.Learning.Count(); ++k) Id(where, Ref::Skill, actor.Learning.Items(k)->SkillId);
+            File(where + " character sheet", actor.CharSetName, "CharSet", Media::Image);
+            File(where + " face", actor.FaceName, "FaceSet", Media::Image);
+            for (int slot = 0; slot < 5; ++slot) OptionalId(where + " equipment", Ref::Item, actor.InitialEquipment(slot));
+            Id(where + " unarmed animation", Ref::Animation, actor.UnarmedAnimation);
+            for (int k = 0; k < actor.Learning.Count(); ++k) {
+                Id(where + " learnt skill", Ref::Skill, actor.Learning.Items(k)->SkillId);
+            }
+            IdArray(where + " state ranks", Ref::State, actor.StateRanks);
+            IdArray(where + " attribute ranks", Ref::Attribute, actor.AttributeRanks);
         }
 
         const TLcfSkill& skills = database_.Skills();
         for (int i = 0; i < skills.Count(); ++i) {
             const TLcfSkillItem& skill = *skills.Items(i);
             const std::string where = db + "skill " + std::to_string(skill.Id);
-            if (skill.SkillKind() == TSkillKind::Ordinary) OptionalId(where, Ref::Animation, skill.Animation);
-            if (skill.SkillKind() == TSkillKind::Switch) Id(where, Ref::Switch, skill.SwitchId);
-            File(where, skill.Sound.FileName, "Sound", Media::Sound);
+            if (skill.SkillKind() == TSkillKind::Ordinary) OptionalId(where + " animation", Ref::Animation, skill.Animation);
+            if (skill.SkillKind() == TSkillKind::Switch) Id(where + " switch", Ref::Switch, skill.SwitchId);
+            File(where + " sound", skill.Sound.FileName, "Sound", Media::Sound);
+            IdArray(where + " states", Ref::State, skill.States);
+            IdArray(where + " attributes", Ref::Attribute, skill.Attributes);
         }
 
         const TLcfItem& items = database_.Items();
         for (int i = 0; i < items.Count(); ++i) {
             const TLcfItemItem& item = *items.Items(i);
             const std::string where = db + "item " + std::to_string(item.Id);
-            if (item.IsWeapon()) OptionalId(where, Ref::Animation, item.Animation);
+            if (item.IsWeapon()) OptionalId(where + " animation", Ref::Animation, item.Animation);
             if (item.ItemKind() == TItemKind::SkillBook || item.ItemKind() == TItemKind::Special) {
-                Id(where, Ref::Skill, item.SkillId);
+                Id(where + " skill", Ref::Skill, item.SkillId);
             }
-            if (item.ItemKind() == TItemKind::SwitchItem) Id(where, Ref::Switch, item.SwitchId);
+            if (item.ItemKind() == TItemKind::SwitchItem) Id(where + " switch", Ref::Switch, item.SwitchId);
+            // Usable-by entries default to "yes", so only a "no" for a missing actor shows.
+            IdArray(where + " usable by", Ref::Actor, item.Actors);
+            IdArray(where + " states", Ref::State, item.States);
+            IdArray(where + " attributes", Ref::Attribute, item.Attributes);
         }
 
         const TLcfMonster& monsters = database_.Monsters();
         for (int i = 0; i < monsters.Count(); ++i) {
             const TLcfMonsterItem& monster = *monsters.Items(i);
             const std::string where = db + "monster " + std::to_string(monster.Id);
-            File(where, monster.PictureName, "Monster", Media::Image);
-            OptionalId(where, Ref::Item, monster.DropItem);
+            File(where + " picture", monster.PictureName, "Monster", Media::Image);
+            OptionalId(where + " dropped item", Ref::Item, monster.DropItem);
+            IdArray(where + " state ranks", Ref::State, monster.StateRanks);
+            IdArray(where + " attribute ranks", Ref::Attribute, monster.AttributeRanks);
             for (int k = 0; k < monster.Actions.Count(); ++k) {
                 const TLcfMonsterActItem& act = *monster.Actions.Items(k);
                 const std::string at = where + " action " + std::to_string(act.Id);
-                if (act.ActKind() == TMonsterActKind::Skill) Id(at, Ref::Skill, act.SkillId);
-                if (act.ActKind() == TMonsterActKind::Transform) Id(at, Ref::Monster, act.TransformInto);
+                if (act.ActKind() == TMonsterActKind::Skill) Id(at + " skill", Ref::Skill, act.SkillId);
+                if (act.ActKind() == TMonsterActKind::Transform) Id(at + " transform", Ref::Monster, act.TransformInto);
                 if (act.ConditionType == static_cast<std::uint8_t>(TMonsterActCondition::Switch)) {
-                    Id(at, Ref::Switch, act.ConditionSwitch);
+                    Id(at + " condition", Ref::Switch, act.ConditionSwitch);
                 }
-                if (act.SetsSwitchOn) Id(at, Ref::Switch, act.SwitchOnId);
-                if (act.SetsSwitchOff) Id(at, Ref::Switch, act.SwitchOffId);
+                if (act.SetsSwitchOn) Id(at + " switch on", Ref::Switch, act.SwitchOnId);
+                if (act.SetsSwitchOff) Id(at + " switch off", Ref::Switch, act.SwitchOffId);
             }
         }
 
@@ -212,7 +238,11 @@ private:
         for (int i = 0; i < troops.Count(); ++i) {
             const TLcfMonGroupItem& troop = *troops.Items(i);
             const std::string where = db + "troop " + std::to_string(troop.Id);
-            for (int k = 0; k < troop.Members.Count(); ++k) Id(where, Ref::Monster, troop.Members.Items(k)->MonsterId);
+            for (int k = 0; k < troop.Members.Count(); ++k) {
+                Id(where + " member", Ref::Monster, troop.Members.Items(k)->MonsterId);
+            }
+            // Meeting entries default to "yes": a "no" for a missing terrain shows.
+            IdArray(where + " terrains", Ref::Terrain, troop.Terrains);
             for (int k = 0; k < troop.Pages.Count(); ++k) {
                 const TLcfBattleEventPageItem& page = *troop.Pages.Items(k);
                 const std::string at = where + " page " + std::to_string(page.Id);
@@ -244,14 +274,22 @@ private:
         const TLcfChipSet& chipSets = database_.ChipSets();
         for (int i = 0; i < chipSets.Count(); ++i) {
             const TLcfChipSetItem& chipSet = *chipSets.Items(i);
-            File(db + "tileset " + std::to_string(chipSet.Id), chipSet.PictureName, "ChipSet", Media::Image);
+            const std::string where = db + "tileset " + std::to_string(chipSet.Id);
+            File(where + " picture", chipSet.PictureName, "ChipSet", Media::Image);
+            // Many chips share a terrain: one line per missing terrain, naming its first chip.
+            std::set<std::int32_t> missing;
+            for (std::int32_t chip = 0; chip < TLcfChipSetItem::LowerChips; ++chip) {
+                const std::int32_t terrain = chipSet.TerrainOfChip(chip);
+                if (database_.Terrains().Find(terrain) != nullptr || !missing.insert(terrain).second) continue;
+                Id(where + " terrain of chip " + std::to_string(chip), Ref::Terrain, terrain);
+            }
         }
 
         const TLcfCommonEvent& commonEvents = database_.CommonEvents();
         for (int i = 0; i < commonEvents.Count(); ++i) {
             const TLcfCommonEventItem& event = *commonEvents.Items(i);
             const std::string where = db + "common event " + std::to_string(event.Id);
-            if (event.UseSwitch) Id(where, Ref::Switch, event.SwitchId);
+            if (event.UseSwitch) Id(where + " switch", Ref::Switch, event.SwitchId);
             CheckScript(where, event.Script);
         }
     }
@@ -412,6 +450,19 @@ private:
                 break;
             case 11830: Id(at, Ref::Map, p(0)); if (p(3) != 0) Id(at, Ref::Switch, p(4)); break;
             case 12010: Condition(at, line); break;
+            case 13110:
+            case 13120: variablesIf(2, {3}); break;
+            case 13130: Id(at, Ref::State, p(2)); break;
+            case 13210: image("Backdrop"); break;
+            case 13260: Id(at, Ref::Animation, p(0)); break;
+            case 13310:
+                if (p(0) == 0) Id(at, Ref::Switch, p(1));
+                if (p(0) == 1) {
+                    Id(at, Ref::Variable, p(1));
+                    if (p(2) != 0) Id(at, Ref::Variable, p(3));
+                }
+                if (p(0) == 2) Id(at, Ref::Actor, p(1));
+                break;
             case 12330:
                 if (p(0) == 0) Id(at, Ref::CommonEvent, p(1));
                 if (p(0) > 1 || p(0) < 0) variablesIf(0, {1, 2});
