@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
+#include "app/kit/ReadableForms.h"
 #include "platform/TextCodec.h"
 
 namespace vandrel::kit {
@@ -134,22 +136,62 @@ void FieldFromJson(const Json& json, const TCatalogVarData& data, const std::str
     }
 }
 
+const ReadableForm* FormOfField(std::span<const ReadableForm> forms, const std::string& name) {
+    for (const ReadableForm& form : forms) {
+        if (name == form.BytesField || (form.LengthField != nullptr && name == form.LengthField)) return &form;
+    }
+    return nullptr;
+}
+
+struct DescribedField {
+    std::string Name;
+    TCatalogVarData Data;
+};
+
 // Fills `json` with the record's fields; `reserved` names a member the
-// caller has already put there ("id" of a list element).
+// caller has already put there ("id" of a list element). A field with a
+// readable form appears as that form's member, at the place of the first
+// of its fields.
 void AppendFields(TCatalogBaseItem& record, Json& json, const char* reserved) {
     record.BeforeSave();
     std::set<std::string> names;
     if (reserved != nullptr) names.insert(reserved);
+    std::vector<DescribedField> fields;
     for (int id = kFirstChunkId; id <= kLastChunkId; ++id) {
         TCatalogVarData data;
         record.DescribeChunk(id, data, false);
         if (data.Kind == TChunkKind::ckNone) continue;
-        const std::string name = data.Name != nullptr ? data.Name : "chunk" + std::to_string(id);
+        std::string name = data.Name != nullptr ? data.Name : "chunk" + std::to_string(id);
         if (!names.insert(name).second) {
             throw std::logic_error("chunk " + std::to_string(id) + " reuses the field name \"" + name + "\"");
         }
-        json[name] = FieldToJson(data);
+        fields.push_back({std::move(name), data});
     }
+    const std::span<const ReadableForm> forms = ReadableFormsOf(record);
+    std::set<const ReadableForm*> shownReadable;
+    std::set<const ReadableForm*> decided;
+    for (const DescribedField& field : fields) {
+        const ReadableForm* form = FormOfField(forms, field.Name);
+        if (form != nullptr && decided.insert(form).second) {
+            auto bytesField = std::find_if(fields.begin(), fields.end(),
+                                           [&](const DescribedField& f) { return f.Name == form->BytesField; });
+            if (bytesField != fields.end() && bytesField->Data.Kind == TChunkKind::ckBuffer) {
+                const auto& bytes = *static_cast<const std::vector<std::uint8_t>*>(bytesField->Data.Target);
+                if (std::optional<Json> readable = form->ToJson(record, bytes)) {
+                    json[form->Member] = std::move(*readable);
+                    shownReadable.insert(form);
+                }
+            }
+        }
+        if (form != nullptr && shownReadable.contains(form)) continue;
+        json[field.Name] = FieldToJson(field.Data);
+    }
+}
+
+// A readable member, as opposed to the raw field of the same name: the
+// layers keep their member name and take a hex string in the raw form.
+bool IsReadableMember(const ReadableForm& form, const Json& value) {
+    return std::strcmp(form.Member, form.BytesField) != 0 || !value.is_string();
 }
 
 void FillFields(const Json& json, TCatalogBaseItem& record, const std::string& path, const char* reserved) {
@@ -157,17 +199,49 @@ void FillFields(const Json& json, TCatalogBaseItem& record, const std::string& p
     record.Reset();
     std::set<std::string> known;
     if (reserved != nullptr) known.insert(reserved);
+    const std::span<const ReadableForm> forms = ReadableFormsOf(record);
+    struct Pending {
+        const ReadableForm* Form;
+        const Json* Value;
+        std::vector<std::uint8_t>* Bytes = nullptr;
+        std::int32_t* Length = nullptr;
+    };
+    std::vector<Pending> pending;
+    for (const ReadableForm& form : forms) {
+        known.insert(form.Member);
+        auto member = json.find(form.Member);
+        if (member != json.end() && IsReadableMember(form, *member)) pending.push_back({&form, &*member});
+    }
     for (int id = kFirstChunkId; id <= kLastChunkId; ++id) {
         TCatalogVarData data;
         record.DescribeChunk(id, data, true);
         if (data.Kind == TChunkKind::ckNone) continue;
         const std::string name = data.Name != nullptr ? data.Name : "chunk" + std::to_string(id);
         known.insert(name);
+        const ReadableForm* form = FormOfField(forms, name);
+        auto readable = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.Form == form; });
+        if (form != nullptr && readable != pending.end()) {
+            if (name != form->Member && json.contains(name)) {
+                Fail(Member(path, name), std::string("give either this or \"") + form->Member + "\", not both");
+            }
+            if (name == form->BytesField && data.Kind == TChunkKind::ckBuffer) {
+                readable->Bytes = static_cast<std::vector<std::uint8_t>*>(data.Target);
+            } else if (data.Kind == TChunkKind::ckInteger) {
+                readable->Length = static_cast<std::int32_t*>(data.Target);
+            }
+            continue;
+        }
         auto member = json.find(name);
         if (member != json.end()) FieldFromJson(*member, data, Member(path, name));
     }
     for (const auto& [name, value] : json.items()) {
         if (!known.contains(name)) Fail(Member(path, name), "no such field");
+    }
+    // After every other field, so a form can use them (a layer the map's size).
+    for (const Pending& p : pending) {
+        if (p.Bytes == nullptr) continue;
+        *p.Bytes = p.Form->FromJson(record, *p.Value, Member(path, p.Form->Member));
+        if (p.Length != nullptr) *p.Length = static_cast<std::int32_t>(p.Bytes->size());
     }
     record.AfterLoad();
 }

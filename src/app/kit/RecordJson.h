@@ -13,6 +13,8 @@
 //   block, buffer   lower-case hex string of the raw bytes
 //   record          JSON object
 //   list            JSON array of objects, each with "id" first
+// Event scripts, move routes and map layers are buffers with a readable
+// form instead (ReadableForms.h); build takes either form.
 
 #include <cstdint>
 #include <span>
