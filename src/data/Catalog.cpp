@@ -23,17 +23,21 @@ ByteStream ByteStream::FromFile(const std::string& path) {
     return ByteStream(platform::ReadWholeFile(path));
 }
 
-void ByteStream::Require(std::size_t count, const char* what) const {
-    if (count > Remaining()) {
-        RaiseAt(position_, std::string(what) + " needs " + std::to_string(count) + " bytes, " +
-                               std::to_string(Remaining()) + " remain");
-    }
+void ByteStream::RaiseRequire(std::size_t count, const char* what) const {
+    RaiseAt(position_, std::string(what) + " needs " + std::to_string(count) + " bytes, " +
+                           std::to_string(Remaining()) + " remain");
 }
 
-void ByteStream::Read(void* target, std::size_t count) {
-    Require(count, "read");
-    if (count != 0) std::memcpy(target, bytes_.data() + position_, count);
-    position_ += count;
+void ByteStream::RaiseShortRead(std::size_t count) const { RaiseRequire(count, "read"); }
+
+std::int32_t ByteStream::ReadCompressedSlow() {
+    std::uint32_t value = 0;
+    std::uint8_t byte;
+    do {
+        byte = ReadU8();
+        value = (value << 7) | (byte & 0x7Fu);
+    } while (byte & 0x80u);
+    return static_cast<std::int32_t>(value);
 }
 
 void ByteStream::Write(const void* source, std::size_t count) {
@@ -56,12 +60,6 @@ void ByteStream::Clear() {
 std::vector<std::uint8_t> ByteStream::TakeBytes() {
     position_ = 0;
     return std::move(bytes_);
-}
-
-std::uint8_t ByteStream::ReadU8() {
-    std::uint8_t value;
-    Read(&value, 1);
-    return value;
 }
 
 std::uint16_t ByteStream::ReadU16() {
@@ -102,16 +100,6 @@ void ByteStream::WriteDouble(double value) {
 
 // ------------------------------------------------------ compressed integers
 
-std::int32_t ReadCompressedInt(ByteStream& stream) {
-    std::uint32_t value = 0;
-    std::uint8_t byte;
-    do {
-        byte = stream.ReadU8();
-        value = (value << 7) | (byte & 0x7Fu);
-    } while (byte & 0x80u);
-    return static_cast<std::int32_t>(value);
-}
-
 int CompressedIntSize(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     int size = 1;
@@ -140,9 +128,8 @@ std::string ReadLcfString(ByteStream& stream) {
     const std::int32_t length = ReadCompressedInt(stream);
     if (length < 0) RaiseAt(start, "negative string length " + std::to_string(length));
     stream.Require(static_cast<std::size_t>(length), "string");
-    std::string text(static_cast<std::size_t>(length), '\0');
-    stream.Read(text.data(), text.size());
-    return text;
+    const auto* bytes = reinterpret_cast<const char*>(stream.Take(static_cast<std::size_t>(length)));
+    return std::string(bytes, static_cast<std::size_t>(length));
 }
 
 void WriteLcfString(ByteStream& stream, const std::string& text) {
@@ -267,15 +254,13 @@ void LoadPayload(ByteStream& stream, const TCatalogVarData& data, std::size_t le
             if (static_cast<std::int64_t>(length) == data.Size) ReadFixed(stream, data);
             break;
         case TChunkKind::ckBuffer: {
-            auto& buffer = *static_cast<std::vector<std::uint8_t>*>(data.Target);
-            buffer.resize(length);
-            stream.Read(buffer.data(), length);
+            const std::uint8_t* bytes = stream.Take(length);
+            static_cast<std::vector<std::uint8_t>*>(data.Target)->assign(bytes, bytes + length);
             break;
         }
         case TChunkKind::ckString: {
-            auto& text = *static_cast<std::string*>(data.Target);
-            text.resize(length);
-            stream.Read(text.data(), length);
+            const auto* bytes = reinterpret_cast<const char*>(stream.Take(length));
+            static_cast<std::string*>(data.Target)->assign(bytes, length);
             break;
         }
         case TChunkKind::ckList:
@@ -435,9 +420,12 @@ void TCatalog::LoadFromStream(ByteStream& stream) {
             RaiseAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
                                " bytes left");
         }
+        // The count is bounded by the bytes left, so reserving cannot be
+        // made to take more than a few times the file's size.
+        items_.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int32_t id = ReadCompressedInt(stream);
-            LoadItem(ObtainIndex(id), stream);
+            LoadItem(ObtainIndex(id, true), stream);
         }
     } catch (...) {
         Clear();
@@ -477,17 +465,18 @@ const TCatalogItem* TCatalog::Find(std::int32_t id) const {
     return const_cast<TCatalog*>(this)->Find(id);
 }
 
-int TCatalog::ObtainIndex(std::int32_t id) {
+int TCatalog::ObtainIndex(std::int32_t id, bool forLoading) {
+    const auto create = [&] { return forLoading ? CreateItemForLoading(id) : CreateItem(id); };
     if (!items_.empty() && id <= items_.back()->Id) {
         for (std::size_t index = 0; index < items_.size(); ++index) {
             if (items_[index]->Id == id) return static_cast<int>(index);
             if (items_[index]->Id > id) {
-                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), CreateItem(id));
+                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), create());
                 return static_cast<int>(index);
             }
         }
     }
-    items_.push_back(CreateItem(id));
+    items_.push_back(create());
     return Count() - 1;
 }
 
@@ -511,7 +500,7 @@ void TCatalog::Delete(std::int32_t id) {
 }
 
 std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
-    return factory_(id);
+    return creator_ != nullptr ? creator_(id) : factory_(id);
 }
 
 std::vector<std::uint8_t> TCatalog::SaveToBytes() {

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -50,7 +51,18 @@ public:
     [[nodiscard]] static ByteStream FromFile(const std::string& path);
 
     // The one read primitive: copies `count` bytes or raises EReadError.
-    void Read(void* target, std::size_t count);
+    void Read(void* target, std::size_t count) {
+        const std::uint8_t* source = Take(count);
+        if (count != 0) std::memcpy(target, source, count);
+    }
+    // The next `count` bytes, stepped over; raises EReadError unless they
+    // all remain. The pointer is valid until the stream is written to.
+    [[nodiscard]] const std::uint8_t* Take(std::size_t count) {
+        if (count > Remaining()) RaiseShortRead(count);
+        const std::uint8_t* start = bytes_.data() + position_;
+        position_ += count;
+        return start;
+    }
     // Writes at the position, growing the buffer as needed.
     void Write(const void* source, std::size_t count);
 
@@ -66,7 +78,27 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> TakeBytes();
 
     // Fixed-size little-endian helpers on top of Read/Write.
-    [[nodiscard]] std::uint8_t ReadU8();
+    [[nodiscard]] std::uint8_t ReadU8() {
+        if (position_ >= bytes_.size()) RaiseShortRead(1);
+        return bytes_[position_++];
+    }
+    // A compressed integer (see ReadCompressedInt below).
+    [[nodiscard]] std::int32_t ReadCompressed() {
+        // Loading spends most of its time here: with five bytes left no
+        // encoding of a 32-bit value can run short, so one check covers it.
+        if (Remaining() >= 5) {
+            const std::uint8_t* p = bytes_.data() + position_;
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < 5; ++i) {
+                value = (value << 7) | (p[i] & 0x7Fu);
+                if ((p[i] & 0x80u) == 0) {
+                    position_ += i + 1;
+                    return static_cast<std::int32_t>(value);
+                }
+            }
+        }
+        return ReadCompressedSlow();
+    }
     [[nodiscard]] std::uint16_t ReadU16();
     [[nodiscard]] std::uint32_t ReadU32();
     [[nodiscard]] std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
@@ -79,16 +111,22 @@ public:
 
     // Raises EReadError (detail naming the offset) unless `count` bytes remain.
     // Use it before allocating anything whose size comes from the data.
-    void Require(std::size_t count, const char* what) const;
+    void Require(std::size_t count, const char* what) const {
+        if (count > Remaining()) RaiseRequire(count, what);
+    }
 
 private:
+    [[noreturn]] void RaiseShortRead(std::size_t count) const;
+    [[noreturn]] void RaiseRequire(std::size_t count, const char* what) const;
+    [[nodiscard]] std::int32_t ReadCompressedSlow();
+
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
 
 // Compressed integer. Reading accumulates in unsigned 32 bits (any number of
 // bytes; the low 32 bits are kept) and returns the signed value.
-[[nodiscard]] std::int32_t ReadCompressedInt(ByteStream& stream);
+[[nodiscard]] inline std::int32_t ReadCompressedInt(ByteStream& stream) { return stream.ReadCompressed(); }
 // Writes 1..5 bytes; negative values take 5. With `withLength` a byte holding
 // the encoded size comes first (the payload form of an integer chunk).
 void WriteCompressedInt(ByteStream& stream, std::int32_t value, bool withLength = false);
@@ -246,8 +284,11 @@ public:
 class TCatalog {
 public:
     using ItemFactory = std::function<std::unique_ptr<TCatalogItem>(std::int32_t id)>;
+    // The cheap form of a factory that needs no state (every typed list).
+    using ItemCreator = std::unique_ptr<TCatalogItem> (*)(std::int32_t id);
 
     explicit TCatalog(ItemFactory factory) : factory_(std::move(factory)) {}
+    explicit TCatalog(ItemCreator creator) : creator_(creator) {}
     TCatalog(const TCatalog&) = delete;
     TCatalog& operator=(const TCatalog&) = delete;
     virtual ~TCatalog() = default;
@@ -289,15 +330,24 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
 
 protected:
+    // The element about to be loaded from a stream. A list whose elements
+    // build costly defaults that loading replaces anyway may create a blank
+    // one here; the element's LoadFromStream must then still leave every
+    // field that the stream does not hold at its default.
+    [[nodiscard]] virtual std::unique_ptr<TCatalogItem> CreateItemForLoading(std::int32_t id) const {
+        return CreateItem(id);
+    }
+
     // Find for checked lookups: the element or an Exception with `message`.
     [[nodiscard]] TCatalogItem& FindOrRaise(std::int32_t id, const char* message);
     [[nodiscard]] const TCatalogItem& FindOrRaise(std::int32_t id, const char* message) const;
 
 private:
     // Position of the element with `id`, created in its sorted place when absent.
-    int ObtainIndex(std::int32_t id);
+    int ObtainIndex(std::int32_t id, bool forLoading = false);
 
     ItemFactory factory_;
+    ItemCreator creator_ = nullptr;
     std::vector<std::unique_ptr<TCatalogItem>> items_;
 };
 
@@ -306,7 +356,7 @@ private:
 template <class TItem>
 class TCatalogOf : public TCatalog {
 public:
-    TCatalogOf() : TCatalog([](std::int32_t id) { return std::make_unique<TItem>(id); }) {}
+    TCatalogOf() : TCatalog(&Create) {}
 
     [[nodiscard]] TItem* Items(int index) { return static_cast<TItem*>(TCatalog::Items(index)); }
     [[nodiscard]] const TItem* Items(int index) const { return static_cast<const TItem*>(TCatalog::Items(index)); }
@@ -316,6 +366,8 @@ public:
     TItem& Append() { return static_cast<TItem&>(TCatalog::Append()); }
 
 protected:
+    [[nodiscard]] static std::unique_ptr<TCatalogItem> Create(std::int32_t id) { return std::make_unique<TItem>(id); }
+
     // For the checked lookups of concrete lists ("Invalid Switch", ...).
     [[nodiscard]] TItem& FindOrRaise(std::int32_t id, const char* message) {
         return static_cast<TItem&>(TCatalog::FindOrRaise(id, message));

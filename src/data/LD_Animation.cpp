@@ -99,13 +99,37 @@ void TLcfAnimationTimingItem::DescribeChunk(int id, TCatalogVarData& data, bool)
 
 TLcfAnimationItem::TLcfAnimationItem(std::int32_t id) : TCatalogItem(id) { TLcfAnimationItem::Reset(); }
 
+TLcfAnimationItem::TLcfAnimationItem(std::int32_t id, WithoutFrames) : TCatalogItem(id) { ResetFields(); }
+
 void TLcfAnimationItem::Reset() {
+    ResetFields();
+    if (loading_) {
+        Frames.Clear();
+    } else {
+        ResetFrames();
+    }
+}
+
+void TLcfAnimationItem::ResetFields() {
     TCatalogItem::Reset();
     SheetName.clear();
     Timings.Clear();
     Scope = 0;
     Anchor = 2;
-    ResetFrames();
+}
+
+void TLcfAnimationItem::LoadFromStream(ByteStream& stream) {
+    loading_ = true;
+    framesRead_ = false;
+    try {
+        TCatalogItem::LoadFromStream(stream);
+    } catch (...) {
+        loading_ = false;
+        if (!framesRead_) ResetFrames();
+        throw;
+    }
+    loading_ = false;
+    if (!framesRead_) ResetFrames();
 }
 
 void TLcfAnimationItem::ResetFrames() {
@@ -123,16 +147,23 @@ void TLcfAnimationItem::ResetFrames() {
     for (std::int32_t frame = 0; frame < DefaultFrames; ++frame) Frames.Append();
 }
 
-void TLcfAnimationItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
+void TLcfAnimationItem::DescribeChunk(int id, TCatalogVarData& data, bool reading) {
     switch (id) {
         case 1: data.String(&Name, true, "name"); break;
         case 2: data.String(&SheetName, true, "sheetName"); break;
         case 6: data.List(&Timings, "timings"); break;
         case 9: data.Block(&Scope, 1, "scope"); break;
         case 10: data.Block(&Anchor, 1, "anchor"); break;
-        case 12: data.List(&Frames, "frames"); break;
+        case 12:
+            data.List(&Frames, "frames");
+            if (reading && loading_) framesRead_ = true;
+            break;
         default: break;
     }
+}
+
+std::unique_ptr<TCatalogItem> TLcfAnimation::CreateItemForLoading(std::int32_t id) const {
+    return std::unique_ptr<TCatalogItem>(new TLcfAnimationItem(id, TLcfAnimationItem::WithoutFrames{}));
 }
 
 const TLcfAnimationItem& TLcfAnimation::Animation(std::int32_t id) const {

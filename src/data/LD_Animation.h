@@ -94,11 +94,23 @@ public:
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
+    // Builds the default frames only when the stream holds none, instead of
+    // building them to throw them away.
+    void LoadFromStream(ByteStream& stream) override;
 
     [[nodiscard]] std::int32_t FrameCount() const { return Frames.Count(); }
 
 private:
+    friend class TLcfAnimation;
+    struct WithoutFrames {};
+    // Created by the list just before it is loaded: no frames yet.
+    TLcfAnimationItem(std::int32_t id, WithoutFrames);
+
+    void ResetFields();
     void ResetFrames();
+
+    bool loading_ = false;
+    bool framesRead_ = false;
 };
 
 // Every load parses every animation: the player reads the database once, and
@@ -108,6 +120,9 @@ public:
     // Both raise "Invalid Name Of Battle Animations" when there is no such animation.
     [[nodiscard]] const TLcfAnimationItem& Animation(std::int32_t id) const;
     [[nodiscard]] const TLcfAnimationItem& AnimationAt(std::int32_t index) const;
+
+protected:
+    [[nodiscard]] std::unique_ptr<TCatalogItem> CreateItemForLoading(std::int32_t id) const override;
 };
 
 }  // namespace vandrel

@@ -24,6 +24,29 @@ TEST(LD_Animation, NewAnimationHasTwentyEmptyFrames) {
     EXPECT_EQ(animation.Anchor, static_cast<std::uint8_t>(TAnimationAnchor::Bottom));
 }
 
+// Loading builds the default frames only when the stream holds no frames;
+// both loaded and defaulted animations must look as if built normally.
+TEST(LD_Animation, LoadedListGivesDefaultFramesOnlyWithoutAFramesChunk) {
+    TLcfAnimation source;
+    source.Obtain(1).Name = "Default frames";
+    auto& custom = source.Obtain(2);
+    custom.Frames.Clear();
+    custom.Frames.Append().Cells.Append().X = 7;
+
+    TLcfAnimation loaded;
+    auto bytes = source.SaveToBytes();
+    ByteStream stream(bytes);
+    loaded.LoadFromStream(stream);
+
+    ASSERT_EQ(loaded.Count(), 2);
+    EXPECT_EQ(loaded.Find(1)->FrameCount(), 20);
+    ASSERT_EQ(loaded.Find(2)->FrameCount(), 1);
+    EXPECT_EQ(loaded.Find(2)->Frames.Items(0)->Cells.Items(0)->X, 7);
+    // A later reset of a loaded animation restores the default frames too.
+    loaded.Find(2)->Reset();
+    EXPECT_EQ(loaded.Find(2)->FrameCount(), 20);
+}
+
 TEST(LD_Animation, CellPlacementInTheSheet) {
     struct Case {
         std::int32_t index, x, y;
