@@ -97,8 +97,9 @@ std::uint8_t TLcfChipSetItem::LowerFlagsOfTile(std::int32_t tileId) const {
 }
 
 std::uint8_t TLcfChipSetItem::UpperFlagsOfTile(std::int32_t tileId) const {
-    // In 64 bits: a hostile tile id near the lowest integer must not wrap.
-    const auto chip = std::clamp<std::int64_t>(std::int64_t{tileId} - 10000, 0, UpperChips - 1);
+    // A negative id (-1 marks "no tile") names no chip at all.
+    if (tileId < 0) return 0;
+    const auto chip = std::clamp<std::int32_t>(tileId - 10000, 0, UpperChips - 1);
     return UpperFlagsOfChip(static_cast<std::int32_t>(chip));
 }
 

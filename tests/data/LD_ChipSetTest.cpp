@@ -42,7 +42,12 @@ TEST(LD_ChipSet, LookupsByTileAndChip) {
     EXPECT_EQ(tileset.TerrainOfChip(162), 0);
     EXPECT_EQ(tileset.UpperFlagsOfChip(144), 0);
     EXPECT_EQ(tileset.UpperFlagsOfChip(-1), 0);
-    EXPECT_EQ(tileset.UpperFlagsOfTile(std::numeric_limits<std::int32_t>::min()), 31);
+    // Negative ids mark "no tile": no chip, not chip 0's flags.
+    for (const std::int32_t none : {-1, std::numeric_limits<std::int32_t>::min()}) {
+        EXPECT_EQ(tileset.UpperFlagsOfTile(none), 0) << none;
+        EXPECT_EQ(tileset.LowerFlagsOfTile(none), 0) << none;
+        EXPECT_EQ(tileset.TerrainOfTile(none), 0) << none;
+    }
     EXPECT_EQ(tileset.UpperFlagsOfTile(std::numeric_limits<std::int32_t>::max()), 0x10);
 }
 
