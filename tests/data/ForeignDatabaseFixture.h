@@ -3,6 +3,7 @@
 // unknown chunks, integers stored in more bytes than needed and a list that
 // repeats an id. Shared by the loader tests and the vandrel-kit tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -15,8 +16,12 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes Chunk(std::uint8_t id, std::initializer_list<Bytes> payloadParts) {
     Bytes payload;
     for (const Bytes& part : payloadParts) payload.insert(payload.end(), part.begin(), part.end());
-    Bytes chunk = {id, static_cast<std::uint8_t>(payload.size())};
-    chunk.insert(chunk.end(), payload.begin(), payload.end());
+    // Sized once and filled: growing a two-byte vector by insert trips a
+    // false array-bounds warning of GCC 12 at -O3.
+    Bytes chunk(2 + payload.size());
+    chunk[0] = id;
+    chunk[1] = static_cast<std::uint8_t>(payload.size());
+    std::copy(payload.begin(), payload.end(), chunk.begin() + 2);
     return chunk;
 }
 

@@ -84,11 +84,11 @@ TEST(LD_Status, SavesAndLoads) {
     state.AttackInfluenceLimit = 2;
     state.LimitsBySpiritInfluence = true;
     state.SpiritInfluenceLimit = 3;
-    state.ActorMessage = "a";
-    state.MonsterMessage = "b";
-    state.AlreadyMessage = "c";
-    state.TurnMessage = "d";
-    state.RecoveryMessage = "e";
+    state.ActorMessage = " is poisoned";
+    state.MonsterMessage = " looks ill";
+    state.AlreadyMessage = " is already poisoned";
+    state.TurnMessage = " suffers";
+    state.RecoveryMessage = " is cured";
     state.HpDamagePercent = 1;
     state.HpDamage = 2;
     state.MapHpSteps = 3;
@@ -103,7 +103,7 @@ TEST(LD_Status, SavesAndLoads) {
     TLcfStatusItem copy(2);
     EXPECT_EQ(RoundTrip(state, copy), first);
     EXPECT_EQ(copy.Chance(4), 5);
-    EXPECT_EQ(copy.RecoveryMessage, "e");
+    EXPECT_EQ(copy.RecoveryMessage, " is cured");
 }
 
 TEST(LD_Status, KnockoutStateAtResetSavesItsResetValues) {
