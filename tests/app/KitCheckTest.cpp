@@ -109,7 +109,7 @@ TEST_F(KitCheckTest, ReportsEveryProblemOnALineOfItsOwn) {
     const std::string expected[] = {
         "VANDREL.ldb: title: Title file \"Title\" not found\n",
         "Map0001.lmu: event 1 page 1 line 1: item 99 does not exist (1..1)\n",
-        "Map0001.lmu: event 1 page 2: CharSet file \"Ghost\" not found\n",
+        "Map0001.lmu: event 1 page 2 character sheet: CharSet file \"Ghost\" not found\n",
         "Map0002.lmu: ",
     };
     for (const std::string& line : expected) EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
@@ -123,14 +123,14 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         const char* line;
     };
     const Case cases[] = {
-        {"map tileset", [](KitCheckTest& t) { t.map_.ChipSetId = 4; }, "Map0001.lmu: map: tileset 4 does not exist"},
+        {"map tileset", [](KitCheckTest& t) { t.map_.ChipSetId = 4; }, "Map0001.lmu: map tileset: tileset 4 does not exist"},
         {"page switch condition",
          [](KitCheckTest& t) {
              TLcfEventCondition& condition = t.map_.Events.Obtain(1).Pages.Obtain(1).Condition;
              condition.Flags = static_cast<std::uint8_t>(TEventConditionFlag::SwitchA);
              condition.SwitchAId = 3;
          },
-         "event 1 page 1: switch 3 does not exist"},
+         "event 1 page 1 condition: switch 3 does not exist"},
         {"common event call",
          [](KitCheckTest& t) {
              TLcfEventScriptLine& call = *t.shop_;
@@ -150,7 +150,7 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
          },
          "line 1: switch 9 does not exist"},
         {"encounter troop", [](KitCheckTest& t) { t.tree_.Obtain(1).Encounters.Obtain(1).TroopId = 5; },
-         "VANDREL.lmt: map 1: troop 5 does not exist"},
+         "VANDREL.lmt: map 1 encounter: troop 5 does not exist"},
         {"start map", [](KitCheckTest& t) { t.tree_.StartPosition.PartyMapId = 9; },
          "VANDREL.lmt: party start: map 9 does not exist"},
         {"actor equipment", [](KitCheckTest& t) { t.database_.Actors().Obtain(1).InitialEquipmentIds[2] = 8; },
@@ -167,7 +167,7 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
          },
          "VANDREL.ldb: troop 1 page 1 line 1: switch 6 does not exist"},
         {"map music", [](KitCheckTest& t) { t.tree_.Obtain(1).Music.FileName = "Dungeon"; },
-         "VANDREL.lmt: map 1: Music file \"Dungeon\" not found"},
+         "VANDREL.lmt: map 1 music: Music file \"Dungeon\" not found"},
         {"skill animation", [](KitCheckTest& t) { t.database_.Skills().Obtain(1).Animation = 7; },
          "VANDREL.ldb: skill 1 animation: battle animation 7 does not exist"},
         {"weapon animation",
@@ -231,7 +231,7 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
              trigger.Flags = BattleEventFlag::Variable;
              trigger.VariableId = 5;
          },
-         "VANDREL.ldb: troop 1 page 1: variable 5 does not exist"},
+         "VANDREL.ldb: troop 1 page 1 condition: variable 5 does not exist"},
         {"battle animation command", [](KitCheckTest& t) { t.TroopCommand(13260, {5, -1, 0}); },
          "VANDREL.ldb: troop 1 page 1 line 1: battle animation 5 does not exist"},
         {"monster state command", [](KitCheckTest& t) { t.TroopCommand(13130, {0, 0, 3}); },
@@ -261,7 +261,7 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         {"system sound", [](KitCheckTest& t) { t.database_.System().SystemSound(0).FileName = "Beep"; },
          "VANDREL.ldb: system sound 1: Sound file \"Beep\" not found"},
         {"battle animation picture", [](KitCheckTest& t) { t.database_.Animations().Obtain(1).SheetName = "Blast"; },
-         "VANDREL.ldb: battle animation 1: Battle file \"Blast\" not found"},
+         "VANDREL.ldb: battle animation 1 picture: Battle file \"Blast\" not found"},
         {"damaged map", [](KitCheckTest& t) { t.map_.Width = -1; t.map_.Events.Clear(); }, ""},
     };
     for (const Case& c : cases) {

@@ -247,10 +247,11 @@ private:
                 const TLcfBattleEventPageItem& page = *troop.Pages.Items(k);
                 const std::string at = where + " page " + std::to_string(page.Id);
                 const TLcfBattleEventTrigger& trigger = page.Trigger;
-                if (trigger.Flags & BattleEventFlag::SwitchA) Id(at, Ref::Switch, trigger.SwitchA);
-                if (trigger.Flags & BattleEventFlag::SwitchB) Id(at, Ref::Switch, trigger.SwitchB);
-                if (trigger.Flags & BattleEventFlag::Variable) Id(at, Ref::Variable, trigger.VariableId);
-                if (trigger.Flags & BattleEventFlag::ActorHp) Id(at, Ref::Actor, trigger.ActorId);
+                const std::string condition = at + " condition";
+                if (trigger.Flags & BattleEventFlag::SwitchA) Id(condition, Ref::Switch, trigger.SwitchA);
+                if (trigger.Flags & BattleEventFlag::SwitchB) Id(condition, Ref::Switch, trigger.SwitchB);
+                if (trigger.Flags & BattleEventFlag::Variable) Id(condition, Ref::Variable, trigger.VariableId);
+                if (trigger.Flags & BattleEventFlag::ActorHp) Id(condition, Ref::Actor, trigger.ActorId);
                 CheckScript(at, page.Script);
             }
         }
@@ -258,16 +259,16 @@ private:
         const TLcfGround& terrains = database_.Terrains();
         for (int i = 0; i < terrains.Count(); ++i) {
             const TLcfGroundItem& terrain = *terrains.Items(i);
-            File(db + "terrain " + std::to_string(terrain.Id), terrain.BattleBackground, "Backdrop", Media::Image);
+            File(db + "terrain " + std::to_string(terrain.Id) + " battle background", terrain.BattleBackground, "Backdrop", Media::Image);
         }
 
         const TLcfAnimation& animations = database_.Animations();
         for (int i = 0; i < animations.Count(); ++i) {
             const TLcfAnimationItem& animation = *animations.Items(i);
             const std::string where = db + "battle animation " + std::to_string(animation.Id);
-            File(where, animation.SheetName, "Battle", Media::Image);
+            File(where + " picture", animation.SheetName, "Battle", Media::Image);
             for (int k = 0; k < animation.Timings.Count(); ++k) {
-                File(where, animation.Timings.Items(k)->Sound.FileName, "Sound", Media::Sound);
+                File(where + " timing sound", animation.Timings.Items(k)->Sound.FileName, "Sound", Media::Sound);
             }
         }
 
@@ -307,14 +308,14 @@ private:
             const TLcfMapIndexItem& entry = *tree_.Items(i);
             const std::string where = lmt + "map " + std::to_string(entry.Id);
             if (entry.MusicSetting == static_cast<std::uint8_t>(TMapMusicSetting::Play)) {
-                File(where, entry.Music.FileName, "Music", Media::Music);
+                File(where + " music", entry.Music.FileName, "Music", Media::Music);
             }
             if (entry.BattleBackSetting == static_cast<std::uint8_t>(TMapBattleBackSetting::Picture)) {
-                File(where, entry.BattleBackName, "Backdrop", Media::Image);
+                File(where + " battle background", entry.BattleBackName, "Backdrop", Media::Image);
             }
-            for (int k = 0; k < entry.Encounters.Count(); ++k) Id(where, Ref::Troop, entry.Encounters.Items(k)->TroopId);
+            for (int k = 0; k < entry.Encounters.Count(); ++k) Id(where + " encounter", Ref::Troop, entry.Encounters.Items(k)->TroopId);
             if (entry.IsArea()) {
-                Id(where, Ref::Map, entry.ParentId);
+                Id(where + " parent", Ref::Map, entry.ParentId);
             } else if (entry.Id > 0) {
                 CheckMap(entry.Id);
             }
@@ -327,7 +328,7 @@ private:
         map.SetGameFolder(files_.GameFolder());
         if (!Load(name, [&] { map.LoadMap(id); })) return;
         const std::string where = name + ": ";
-        Id(where + "map", Ref::ChipSet, map.ChipSetId);
+        Id(where + "map tileset", Ref::ChipSet, map.ChipSetId);
         if (map.PanoramaEnabled) File(where + "panorama", map.PanoramaName, "Panorama", Media::Image);
         for (int e = 0; e < map.Events.Count(); ++e) {
             const TLcfEventItem& event = *map.Events.Items(e);
@@ -340,12 +341,13 @@ private:
 
     void CheckPage(const std::string& where, const TLcfEventPageItem& page) {
         const TLcfEventCondition& condition = page.Condition;
-        if (condition.Has(TEventConditionFlag::SwitchA)) Id(where, Ref::Switch, condition.SwitchAId);
-        if (condition.Has(TEventConditionFlag::SwitchB)) Id(where, Ref::Switch, condition.SwitchBId);
-        if (condition.Has(TEventConditionFlag::Variable)) Id(where, Ref::Variable, condition.VariableId);
-        if (condition.Has(TEventConditionFlag::Item)) Id(where, Ref::Item, condition.ItemId);
-        if (condition.Has(TEventConditionFlag::Actor)) Id(where, Ref::Actor, condition.ActorId);
-        File(where, page.CharsetName, "CharSet", Media::Image);
+        const std::string at = where + " condition";
+        if (condition.Has(TEventConditionFlag::SwitchA)) Id(at, Ref::Switch, condition.SwitchAId);
+        if (condition.Has(TEventConditionFlag::SwitchB)) Id(at, Ref::Switch, condition.SwitchBId);
+        if (condition.Has(TEventConditionFlag::Variable)) Id(at, Ref::Variable, condition.VariableId);
+        if (condition.Has(TEventConditionFlag::Item)) Id(at, Ref::Item, condition.ItemId);
+        if (condition.Has(TEventConditionFlag::Actor)) Id(at, Ref::Actor, condition.ActorId);
+        File(where + " character sheet", page.CharsetName, "CharSet", Media::Image);
         CheckRoute(where + " move route", page.MoveRoute);
         CheckScript(where, page.Script);
     }
