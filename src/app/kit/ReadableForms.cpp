@@ -54,9 +54,18 @@ void CheckCommandName(const Json& object, std::int32_t code, const char* (*nameO
     if (!given->is_string()) Fail(Member(path, "command"), "expected a string");
     const char* name = nameOf(code);
     if (name == nullptr || given->get<std::string>() != name) {
-        Fail(Member(path, "command"), "\"" + given->get<std::string>() + "\" is not the name of code " +
-                                          std::to_string(code) +
-                                          (name != nullptr ? " (\"" + std::string(name) + "\")" : ""));
+        // Built step by step: GCC 12 at -O3 misreports a chained concatenation
+        // here as an overlapping copy.
+        std::string message = "\"";
+        message += given->get<std::string>();
+        message += "\" is not the name of code ";
+        message += std::to_string(code);
+        if (name != nullptr) {
+            message += " (\"";
+            message += name;
+            message += "\")";
+        }
+        Fail(Member(path, "command"), message);
     }
 }
 
