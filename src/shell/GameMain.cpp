@@ -1,6 +1,7 @@
 #include "shell/GameMain.h"
 
 #include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "platform/Messages.h"
+#include "platform/TextCodec.h"
 #include "platform/Version.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayHost.h"
@@ -32,10 +34,33 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
            (game.CurrentScene() == SceneNumber::Field && scenes[SceneNumber::Field]->FrameDrawRequested());
 }
 
-// The --dump-state summary of the running game.
-std::string StateJson(GameObjects& game, std::int64_t frames) {
-    return "{\n  \"frame\": " + std::to_string(frames) + ",\n  \"scene\": " + std::to_string(game.CurrentScene()) +
-           ",\n  \"frameCounter\": " + std::to_string(game.FrameCounter()) + "\n}\n";
+// A UTF-8 text as a JSON string literal.
+std::string JsonString(std::string_view utf8) {
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr const char* kHex = "0123456789abcdef";
+            quoted += "\\u00";
+            quoted += kHex[(c >> 4) & 0xf];
+            quoted += kHex[c & 0xf];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+// A name from the game data in UTF-8. A name that is not valid Shift-JIS
+// keeps its ASCII characters, each other byte shown as the replacement
+// character, so the dump stays valid UTF-8.
+std::string NameUtf8(const std::string& shiftJis) {
+    if (auto utf8 = platform::ShiftJisToUtf8(shiftJis)) return *utf8;
+    std::string shown;
+    for (const char c : shiftJis) shown += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
+    return shown;
 }
 
 // Ends the program as closing the window does.
@@ -46,6 +71,17 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
 }
 
 }  // namespace
+
+std::string StateJson(GameObjects& game, std::int64_t frames) {
+    // "(OFF)" is how the data says "no music".
+    const std::string& music = game.System().CurrentMusic.FileName;
+    const std::string musicName = music == "(OFF)" ? "" : NameUtf8(music);
+    const bool musicPlaying = !musicName.empty() && game.Audio().CantrelGetMusicPlaying() != 0;
+    return "{\n  \"frame\": " + std::to_string(frames) + ",\n  \"scene\": " + std::to_string(game.CurrentScene()) +
+           ",\n  \"frameCounter\": " + std::to_string(game.FrameCounter()) +
+           ",\n  \"music\": {\"name\": " + JsonString(musicName) +
+           ", \"playing\": " + (musicPlaying ? "true" : "false") + "}\n}\n";
+}
 
 void ResetGame(GameObjects& game, const SceneTable& scenes) {
     game.Audio().CantrelStopMusic();

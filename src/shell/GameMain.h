@@ -3,7 +3,9 @@
 // that precedes it, and shut-down.
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "shell/GameObjects.h"
 
@@ -30,6 +32,11 @@ void ResetGame(GameObjects& game, const SceneTable& scenes);
 // the window closes.
 void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes);
 void OrvaleDrawMain(GameObjects& game);
+
+// The --dump-state summary of the running game: frames run, scene,
+// frame counter, and the current music's name (UTF-8, empty when none) with
+// whether the audio bridge plays it.
+[[nodiscard]] std::string StateJson(GameObjects& game, std::int64_t frames);
 
 // Runs the player for the given command line; returns the exit status.
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/AudioFixtures.h"
 #include "platform/Messages.h"
 #include "shell/GameTestSupport.h"
 #include "shell/LS_Base.h"
@@ -236,6 +237,45 @@ TEST(GameObjectsTest, ASeedRepeatsTheRandomSequence) {
     EXPECT_EQ(firstDraws(), firstDraws());
 }
 
+TEST(StateJsonTest, TellsTheCurrentMusicAndWhetherItPlays) {
+    const struct {
+        const char* name;
+        std::string musicName;  // as the game data holds it, Shift-JIS
+        const char* file;       // written into Music/, nullptr for none
+        std::string dumped;
+    } cases[] = {
+        {"plain name", "Town", "Town.wav", R"("music": {"name": "Town", "playing": true})"},
+        {"Shift-JIS name", "\x83\x5e\x83\x45\x83\x93", "\xe3\x82\xbf\xe3\x82\xa6\xe3\x83\xb3.wav",
+         "\"music\": {\"name\": \"\xe3\x82\xbf\xe3\x82\xa6\xe3\x83\xb3\", \"playing\": true}"},
+        {"quote and backslash", "a\"b\\c", nullptr, R"("music": {"name": "a\"b\\c", "playing": false})"},
+        {"control character", "a\tb", nullptr, R"("music": {"name": "a\u0009b", "playing": false})"},
+        {"invalid Shift-JIS", "Bad\x80", nullptr, "\"music\": {\"name\": \"Bad\xef\xbf\xbd\", \"playing\": false}"},
+        {"file missing", "Gone", nullptr, R"("music": {"name": "Gone", "playing": false})"},
+        {"no music", "(OFF)", nullptr, R"("music": {"name": "", "playing": false})"},
+    };
+    for (const auto& c : cases) {
+        HeadlessGame player;
+        if (c.file) player.folder.Write(std::string("game/Music/") + c.file, vandrel::testing::ToneWave());
+        player.game->Show();
+        TLcfMusic music;
+        music.FileName = c.musicName;
+        player.game->System().PlayMusic(music, false);
+        EXPECT_NE(StateJson(*player.game, 5).find(c.dumped), std::string::npos)
+            << c.name << "\n" << StateJson(*player.game, 5);
+    }
+}
+
+TEST(StateJsonTest, StoppedMusicKeepsItsNameButNoLongerPlays) {
+    HeadlessGame player;
+    player.folder.Write("game/Music/Town.wav", vandrel::testing::ToneWave());
+    player.game->Show();
+    TLcfMusic music;
+    music.FileName = "Town";
+    player.game->System().PlayMusic(music, false);
+    player.game->System().StopMusic();
+    EXPECT_NE(StateJson(*player.game, 5).find(R"("music": {"name": "Town", "playing": false})"), std::string::npos);
+}
+
 // The player program on a small game folder, in-process.
 class RunPlayerTest : public ::testing::Test {
 protected:
@@ -260,7 +300,8 @@ TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
     EXPECT_EQ(err_.str(), "");
     // 20 frames of the reset, then 280 of the title.
     const auto json = platform::ReadWholeFile(folder_ / "state.json");
-    EXPECT_EQ(std::string(json.begin(), json.end()), "{\n  \"frame\": 300,\n  \"scene\": 6,\n  \"frameCounter\": 280\n}\n");
+    EXPECT_EQ(std::string(json.begin(), json.end()), "{\n  \"frame\": 300,\n  \"scene\": 6,\n  \"frameCounter\": 280,\n"
+              "  \"music\": {\"name\": \"\", \"playing\": false}\n}\n");
 }
 
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {
