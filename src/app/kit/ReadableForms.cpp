@@ -38,7 +38,8 @@ std::int32_t Int32From(const Json& json, const std::string& path) {
 }
 
 void RejectUnknownMembers(const Json& json, std::span<const char* const> known, const std::string& path) {
-    for (const auto& [name, value] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string& name = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* member) { return name == member; })) {
             Fail(Member(path, name), "no such member");
         }
