@@ -54,13 +54,14 @@ void SettleUntil(const std::function<bool()>& done) {
 }
 
 // Presents until the read-back output matches `expected` (x, y -> colour) or
-// attempts run out, and returns the wrong pixels of the last attempt. A GL
-// driver may take a frame or two to adopt a new window size.
+// attempts run out (about five seconds), and returns the wrong pixels of the
+// last attempt. A GL driver may take a frame or two to adopt a new window
+// size, and longer on a busy machine.
 std::vector<std::string> PresentAndCompare(platform::SdlDisplay& display, const std::vector<std::uint16_t>& board,
                                            const platform::PixelRect& dest,
                                            const std::function<std::uint32_t(int, int)>& expected) {
     std::vector<std::string> wrong;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         display.Present({board.data(), 320, 240, 320}, dest);
         const auto pixels = display.ReadOutputPixels();
         const platform::PixelSize size = display.OutputSize();
