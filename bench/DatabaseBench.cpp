@@ -170,7 +170,7 @@ std::vector<std::uint8_t> LargeDatabaseBytes() {
 // The player loads into a freshly created database once; creating the
 // database and freeing the previous one are left out of the timing.
 void BM_LoadDatabase5000PerList(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = LargeDatabaseBytes();
+    static const std::vector<std::uint8_t> bytes = LargeDatabaseBytes();
     auto database = std::make_unique<TLcfGameDatabase>();
     for (auto _ : state) {
         state.PauseTiming();

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -18,6 +19,32 @@ namespace {
 }  // namespace
 
 // ---------------------------------------------------------------- ByteStream
+
+ByteStream& ByteStream::operator=(ByteStream&& source) noexcept {
+    if (&source == this) return *this;
+    const bool viewing = source.viewing_;
+    bytes_ = std::move(source.bytes_);
+    if (viewing) {
+        data_ = source.data_;
+        size_ = source.size_;
+        viewing_ = true;
+    } else {
+        Track();
+    }
+    position_ = source.position_;
+    source.bytes_.clear();
+    source.Track();
+    source.position_ = 0;
+    return *this;
+}
+
+ByteStream ByteStream::Over(std::span<const std::uint8_t> bytes) {
+    ByteStream stream;
+    stream.data_ = bytes.data();
+    stream.size_ = bytes.size();
+    stream.viewing_ = true;
+    return stream;
+}
 
 ByteStream ByteStream::FromFile(const std::string& path) {
     return ByteStream(platform::ReadWholeFile(path));
@@ -42,24 +69,36 @@ std::int32_t ByteStream::ReadCompressedSlow() {
 
 void ByteStream::Write(const void* source, std::size_t count) {
     if (count == 0) return;
+    if (viewing_) bytes_.assign(data_, data_ + size_);
     if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
     std::memcpy(bytes_.data() + position_, source, count);
     position_ += count;
+    Track();
 }
 
 void ByteStream::SetPosition(std::size_t position) {
-    if (position > bytes_.size()) RaiseAt(position, "seek past the end");
+    if (position > size_) RaiseAt(position, "seek past the end");
     position_ = position;
 }
 
 void ByteStream::Clear() {
     bytes_.clear();
+    Track();
     position_ = 0;
 }
 
+const std::vector<std::uint8_t>& ByteStream::Bytes() const {
+    if (viewing_) throw std::logic_error("ByteStream::Bytes of a stream over borrowed bytes");
+    return bytes_;
+}
+
 std::vector<std::uint8_t> ByteStream::TakeBytes() {
+    if (viewing_) bytes_.assign(data_, data_ + size_);
+    std::vector<std::uint8_t> taken = std::move(bytes_);
+    bytes_.clear();
+    Track();
     position_ = 0;
-    return std::move(bytes_);
+    return taken;
 }
 
 std::uint16_t ByteStream::ReadU16() {
@@ -354,6 +393,10 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
 
 void TCatalogBaseItem::LoadFromStream(ByteStream& stream) {
     Reset();
+    LoadChunks(stream);
+}
+
+void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
     for (;;) {
         const std::size_t chunkStart = stream.Position();
         const std::int32_t id = ReadCompressedInt(stream);
@@ -425,7 +468,13 @@ void TCatalog::LoadFromStream(ByteStream& stream) {
         items_.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int32_t id = ReadCompressedInt(stream);
-            LoadItem(ObtainIndex(id, true), stream);
+            bool created = false;
+            const int index = ObtainIndex(id, true, created);
+            if (created) {
+                items_[static_cast<std::size_t>(index)]->LoadNewFromStream(stream);
+            } else {
+                LoadItem(index, stream);
+            }
         }
     } catch (...) {
         Clear();
@@ -465,8 +514,11 @@ const TCatalogItem* TCatalog::Find(std::int32_t id) const {
     return const_cast<TCatalog*>(this)->Find(id);
 }
 
-int TCatalog::ObtainIndex(std::int32_t id, bool forLoading) {
-    const auto create = [&] { return forLoading ? CreateItemForLoading(id) : CreateItem(id); };
+int TCatalog::ObtainIndex(std::int32_t id, bool forLoading, bool& created) {
+    const auto create = [&] {
+        created = true;
+        return forLoading ? CreateItemForLoading(id) : CreateItem(id);
+    };
     if (!items_.empty() && id <= items_.back()->Id) {
         for (std::size_t index = 0; index < items_.size(); ++index) {
             if (items_[index]->Id == id) return static_cast<int>(index);
@@ -481,7 +533,8 @@ int TCatalog::ObtainIndex(std::int32_t id, bool forLoading) {
 }
 
 TCatalogItem& TCatalog::Obtain(std::int32_t id) {
-    return *items_[static_cast<std::size_t>(ObtainIndex(id))];
+    bool created = false;
+    return *items_[static_cast<std::size_t>(ObtainIndex(id, false, created))];
 }
 
 TCatalogItem& TCatalog::Append() {
@@ -500,7 +553,7 @@ void TCatalog::Delete(std::int32_t id) {
 }
 
 std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
-    return creator_ != nullptr ? creator_(id) : factory_(id);
+    return creator_(id);
 }
 
 std::vector<std::uint8_t> TCatalog::SaveToBytes() {

@@ -25,7 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,8 +42,18 @@ class TCatalogBaseItem;
 class ByteStream {
 public:
     ByteStream() = default;
-    explicit ByteStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    explicit ByteStream(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+    explicit ByteStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) { Track(); }
+    explicit ByteStream(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) { Track(); }
+    ByteStream(ByteStream&& source) noexcept { *this = std::move(source); }
+    ByteStream& operator=(ByteStream&& source) noexcept;
+    ByteStream(const ByteStream&) = delete;
+    ByteStream& operator=(const ByteStream&) = delete;
+
+    // A stream that reads `bytes` in place instead of copying them: they
+    // must stay alive and unchanged while the stream reads. Writing first
+    // copies them into a buffer of the stream's own. Loading parses large
+    // files and every script this way.
+    [[nodiscard]] static ByteStream Over(std::span<const std::uint8_t> bytes);
 
     // The whole file at `path` (platform::ReadWholeFile; EFileError when it
     // cannot be read), positioned at 0.
@@ -59,7 +68,7 @@ public:
     // all remain. The pointer is valid until the stream is written to.
     [[nodiscard]] const std::uint8_t* Take(std::size_t count) {
         if (count > Remaining()) RaiseShortRead(count);
-        const std::uint8_t* start = bytes_.data() + position_;
+        const std::uint8_t* start = data_ + position_;
         position_ += count;
         return start;
     }
@@ -69,25 +78,26 @@ public:
     [[nodiscard]] std::size_t Position() const { return position_; }
     // Any position up to Size() is allowed; raises EReadError beyond it.
     void SetPosition(std::size_t position);
-    [[nodiscard]] std::size_t Size() const { return bytes_.size(); }
-    [[nodiscard]] std::size_t Remaining() const { return bytes_.size() - position_; }
+    [[nodiscard]] std::size_t Size() const { return size_; }
+    [[nodiscard]] std::size_t Remaining() const { return size_ - position_; }
     // Empties the buffer and rewinds (a scratch stream is reused this way).
     void Clear();
 
-    [[nodiscard]] const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    // The bytes of a stream that owns them (not one made by Over).
+    [[nodiscard]] const std::vector<std::uint8_t>& Bytes() const;
     [[nodiscard]] std::vector<std::uint8_t> TakeBytes();
 
     // Fixed-size little-endian helpers on top of Read/Write.
     [[nodiscard]] std::uint8_t ReadU8() {
-        if (position_ >= bytes_.size()) RaiseShortRead(1);
-        return bytes_[position_++];
+        if (position_ >= size_) RaiseShortRead(1);
+        return data_[position_++];
     }
     // A compressed integer (see ReadCompressedInt below).
     [[nodiscard]] std::int32_t ReadCompressed() {
         // Loading spends most of its time here: with five bytes left no
         // encoding of a 32-bit value can run short, so one check covers it.
         if (Remaining() >= 5) {
-            const std::uint8_t* p = bytes_.data() + position_;
+            const std::uint8_t* p = data_ + position_;
             std::uint32_t value = 0;
             for (std::size_t i = 0; i < 5; ++i) {
                 value = (value << 7) | (p[i] & 0x7Fu);
@@ -119,8 +129,18 @@ private:
     [[noreturn]] void RaiseShortRead(std::size_t count) const;
     [[noreturn]] void RaiseRequire(std::size_t count, const char* what) const;
     [[nodiscard]] std::int32_t ReadCompressedSlow();
+    // Points the reader at the own buffer again after it changed.
+    void Track() {
+        data_ = bytes_.data();
+        size_ = bytes_.size();
+        viewing_ = false;
+    }
 
     std::vector<std::uint8_t> bytes_;
+    // What is read: bytes_, or the caller's bytes while viewing_.
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool viewing_ = false;
     std::size_t position_ = 0;
 };
 
@@ -247,6 +267,12 @@ public:
     // Calls AfterLoad on success.
     virtual void LoadFromStream(ByteStream& stream);
 
+    // LoadFromStream for a record still as its constructor left it (a list
+    // element created to be loaded): the constructor has reset it, so the
+    // reset is skipped. Loading a large database creates most of its records
+    // this way.
+    virtual void LoadNewFromStream(ByteStream& stream) { LoadChunks(stream); }
+
     // Calls BeforeSave, then writes the described chunks in id order
     // 1..999 and the closing 00, leaving out fields at their defaults.
     virtual void SaveToStream(ByteStream& stream);
@@ -260,6 +286,10 @@ public:
 
     // Serialises this record alone (a convenience for tests and tools).
     [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
+
+protected:
+    // LoadFromStream without the reset: chunks until the closing 00, then AfterLoad.
+    void LoadChunks(ByteStream& stream);
 };
 
 // A record that is an element of a list.
@@ -277,17 +307,14 @@ public:
 };
 
 // An id-ordered list that owns its elements. Elements are created only by
-// the list (Obtain, Append), through the factory given at construction,
+// the list (Obtain, Append), through the creator given at construction,
 // which plays the role of the item class's virtual constructor. Loading
 // frees and recreates the elements, so pointers to elements do not survive a
 // reload while references to the list itself do.
 class TCatalog {
 public:
-    using ItemFactory = std::function<std::unique_ptr<TCatalogItem>(std::int32_t id)>;
-    // The cheap form of a factory that needs no state (every typed list).
     using ItemCreator = std::unique_ptr<TCatalogItem> (*)(std::int32_t id);
 
-    explicit TCatalog(ItemFactory factory) : factory_(std::move(factory)) {}
     explicit TCatalog(ItemCreator creator) : creator_(creator) {}
     TCatalog(const TCatalog&) = delete;
     TCatalog& operator=(const TCatalog&) = delete;
@@ -343,11 +370,11 @@ protected:
     [[nodiscard]] const TCatalogItem& FindOrRaise(std::int32_t id, const char* message) const;
 
 private:
-    // Position of the element with `id`, created in its sorted place when absent.
-    int ObtainIndex(std::int32_t id, bool forLoading = false);
+    // Position of the element with `id`, created in its sorted place when
+    // absent; `created` tells which.
+    int ObtainIndex(std::int32_t id, bool forLoading, bool& created);
 
-    ItemFactory factory_;
-    ItemCreator creator_ = nullptr;
+    ItemCreator creator_;
     std::vector<std::unique_ptr<TCatalogItem>> items_;
 };
 

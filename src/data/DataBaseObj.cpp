@@ -70,7 +70,7 @@ void TLcfGameDatabase::LoadFile(const std::string& path) {
 
 void TLcfGameDatabase::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     Reset();
-    ByteStream stream(bytes);
+    ByteStream stream = ByteStream::Over(bytes);
     Parse(stream);
 }
 

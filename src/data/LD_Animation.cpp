@@ -118,11 +118,19 @@ void TLcfAnimationItem::ResetFields() {
     Anchor = 2;
 }
 
-void TLcfAnimationItem::LoadFromStream(ByteStream& stream) {
+void TLcfAnimationItem::LoadFromStream(ByteStream& stream) { LoadWithDefaultFrames(stream, true); }
+
+void TLcfAnimationItem::LoadNewFromStream(ByteStream& stream) { LoadWithDefaultFrames(stream, false); }
+
+void TLcfAnimationItem::LoadWithDefaultFrames(ByteStream& stream, bool reset) {
     loading_ = true;
     framesRead_ = false;
     try {
-        TCatalogItem::LoadFromStream(stream);
+        if (reset) {
+            TCatalogItem::LoadFromStream(stream);
+        } else {
+            LoadChunks(stream);
+        }
     } catch (...) {
         loading_ = false;
         if (!framesRead_) ResetFrames();

@@ -97,6 +97,7 @@ public:
     // Builds the default frames only when the stream holds none, instead of
     // building them to throw them away.
     void LoadFromStream(ByteStream& stream) override;
+    void LoadNewFromStream(ByteStream& stream) override;
 
     [[nodiscard]] std::int32_t FrameCount() const { return Frames.Count(); }
 
@@ -108,6 +109,9 @@ private:
 
     void ResetFields();
     void ResetFrames();
+    // Loads with or without the reset, building default frames afterwards
+    // when the stream held none.
+    void LoadWithDefaultFrames(ByteStream& stream, bool reset);
 
     bool loading_ = false;
     bool framesRead_ = false;

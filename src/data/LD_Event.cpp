@@ -9,26 +9,50 @@ namespace vandrel {
 
 // ------------------------------------------------------------ script lines
 
+TLcfEventScriptLine& TLcfEventScriptLine::operator=(const TLcfEventScriptLine& source) {
+    if (&source == this) return *this;
+    Code = source.Code;
+    Indent = source.Indent;
+    Text = source.Text;
+    SetParams(source.Params());
+    return *this;
+}
+
 std::int32_t TLcfEventScriptLine::Param(int index) const {
     if (index < 0 || index >= ParamCount()) return 0;
-    return params_[static_cast<std::size_t>(index)];
+    return ParamData()[index];
 }
 
 void TLcfEventScriptLine::SetParam(int index, std::int32_t value) {
     if (index < 0 || index >= ParamCount()) return;
-    params_[static_cast<std::size_t>(index)] = value;
+    ParamData()[index] = value;
 }
 
 void TLcfEventScriptLine::SetParamCount(int count) {
-    params_.resize(static_cast<std::size_t>(std::max(count, 0)), 0);
+    count = std::max(count, 0);
+    if (count <= InlineParams) {
+        if (spilled_) {
+            std::copy_n(spilled_.get(), std::min(count, paramCount_), inline_);
+            spilled_.reset();
+        }
+    } else if (count != paramCount_) {
+        auto grown = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(count));
+        std::copy_n(ParamData(), std::min(count, paramCount_), grown.get());
+        spilled_ = std::move(grown);
+    }
+    const int kept = std::min(count, paramCount_);
+    std::fill(ParamData() + kept, ParamData() + count, 0);
+    paramCount_ = count;
+}
+
+void TLcfEventScriptLine::SetParams(std::span<const std::int32_t> params) {
+    if (params.data() == ParamData()) return;
+    paramCount_ = 0;
+    SetParamCount(static_cast<int>(params.size()));
+    std::copy(params.begin(), params.end(), ParamData());
 }
 
 // ----------------------------------------------------------------- scripts
-
-TLcfEventScriptLine& TLcfEventScriptList::AddLine() {
-    lines_.push_back(std::make_unique<TLcfEventScriptLine>());
-    return *lines_.back();
-}
 
 void TLcfEventScriptList::Reset() {
     Clear();
@@ -37,21 +61,48 @@ void TLcfEventScriptList::Reset() {
 
 namespace {
 
-void ReadLine(ByteStream& stream, TLcfEventScriptLine& line) {
-    line.Code = ReadCompressedInt(stream);
-    line.Indent = ReadCompressedInt(stream);
-    line.Text = ReadLcfString(stream);
+// Reads the parameter count and checks it against the bytes left: each
+// parameter takes at least one byte, so a larger count is damage, found
+// before anything is allocated.
+std::int32_t ReadParamCount(ByteStream& stream) {
     const std::size_t countAt = stream.Position();
     const std::int32_t count = ReadCompressedInt(stream);
-    // Each parameter takes at least one byte: a count that the remaining
-    // bytes cannot hold is damage, found before anything is allocated.
     if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining()) {
         throw EReadError("offset " + std::to_string(countAt) + ": script line with " + std::to_string(count) +
                          " parameters and " + std::to_string(stream.Remaining()) + " bytes left");
     }
-    std::vector<std::int32_t> params(static_cast<std::size_t>(count));
-    for (std::int32_t& param : params) param = ReadCompressedInt(stream);
-    line.SetParams(std::move(params));
+    return count;
+}
+
+void ReadLine(ByteStream& stream, TLcfEventScriptLine& line) {
+    line.Code = ReadCompressedInt(stream);
+    line.Indent = ReadCompressedInt(stream);
+    line.Text = ReadLcfString(stream);
+    const std::int32_t count = ReadParamCount(stream);
+    line.SetParamCount(count);
+    for (std::int32_t index = 0; index < count; ++index) line.SetParam(index, ReadCompressedInt(stream));
+}
+
+// The lines `bytes` hold in full, counted by stepping over them, so that
+// decoding can store them with a single allocation.
+std::size_t CountWholeLines(std::span<const std::uint8_t> bytes) {
+    ByteStream stream = ByteStream::Over(bytes);
+    std::size_t lines = 0;
+    try {
+        while (stream.Remaining() > 0) {
+            (void)ReadCompressedInt(stream);
+            (void)ReadCompressedInt(stream);
+            const std::int32_t textLength = ReadCompressedInt(stream);
+            if (textLength < 0) break;
+            (void)stream.Take(static_cast<std::size_t>(textLength));
+            const std::int32_t count = ReadParamCount(stream);
+            for (std::int32_t index = 0; index < count; ++index) (void)ReadCompressedInt(stream);
+            ++lines;
+        }
+    } catch (const EReadError&) {
+        // Decoding raises at the same place; the count is only a size hint.
+    }
+    return lines;
 }
 
 bool IsEndMarker(const TLcfEventScriptLine& line) { return line.Code == 0 && line.Indent == 0; }
@@ -60,23 +111,28 @@ bool IsEndMarker(const TLcfEventScriptLine& line) { return line.Code == 0 && lin
 
 void TLcfEventScriptList::Decode(std::span<const std::uint8_t> bytes) {
     Clear();
-    ByteStream stream(bytes);
+    lines_.reserve(CountWholeLines(bytes) + 1);
+    ByteStream stream = ByteStream::Over(bytes);
     while (stream.Remaining() > 0) {
-        auto line = std::make_unique<TLcfEventScriptLine>();
-        ReadLine(stream, *line);
-        lines_.push_back(std::move(line));
+        TLcfEventScriptLine& line = lines_.emplace_back();
+        try {
+            ReadLine(stream, line);
+        } catch (...) {
+            lines_.pop_back();
+            throw;
+        }
     }
-    if (lines_.empty() || !IsEndMarker(*lines_.back())) AddLine();
+    if (lines_.empty() || !IsEndMarker(lines_.back())) AddLine();
 }
 
 std::vector<std::uint8_t> TLcfEventScriptList::Encode() const {
     ByteStream stream;
-    for (const auto& line : lines_) {
-        WriteCompressedInt(stream, line->Code);
-        WriteCompressedInt(stream, line->Indent);
-        WriteLcfString(stream, line->Text);
-        WriteCompressedInt(stream, line->ParamCount());
-        for (std::int32_t param : line->Params()) WriteCompressedInt(stream, param);
+    for (const TLcfEventScriptLine& line : lines_) {
+        WriteCompressedInt(stream, line.Code);
+        WriteCompressedInt(stream, line.Indent);
+        WriteLcfString(stream, line.Text);
+        WriteCompressedInt(stream, line.ParamCount());
+        for (std::int32_t param : line.Params()) WriteCompressedInt(stream, param);
     }
     return stream.TakeBytes();
 }
@@ -95,7 +151,9 @@ TLcfBaseEventPageItem::TLcfBaseEventPageItem(std::int32_t id, int lengthChunk, i
 
 void TLcfBaseEventPageItem::Reset() {
     TCatalogItem::Reset();
-    scriptBytes_.assign(4, 0);
+    // Saving encodes the script afresh, so the stored form is needed only
+    // while loading.
+    scriptBytes_.clear();
     scriptLength_ = 4;
     Script.Reset();
 }
@@ -106,6 +164,7 @@ void TLcfBaseEventPageItem::AfterLoad() {
     const auto stored = static_cast<std::int64_t>(scriptBytes_.size());
     const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(scriptLength_, 0, stored));
     Script.Decode(std::span(scriptBytes_).first(used));
+    std::vector<std::uint8_t>().swap(scriptBytes_);
 }
 
 void TLcfBaseEventPageItem::BeforeSave() {

@@ -4,6 +4,7 @@
 // conditions, map event pages, map events and the map's event list.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,20 +19,37 @@ namespace vandrel {
 // ignore writes.
 class TLcfEventScriptLine {
 public:
+    TLcfEventScriptLine() = default;
+    TLcfEventScriptLine(const TLcfEventScriptLine& source) { *this = source; }
+    TLcfEventScriptLine& operator=(const TLcfEventScriptLine& source);
+    TLcfEventScriptLine(TLcfEventScriptLine&&) noexcept = default;
+    TLcfEventScriptLine& operator=(TLcfEventScriptLine&&) noexcept = default;
+
     std::int32_t Code = 0;
     std::int32_t Indent = 0;
     std::string Text;
 
-    [[nodiscard]] int ParamCount() const { return static_cast<int>(params_.size()); }
+    [[nodiscard]] int ParamCount() const { return paramCount_; }
     [[nodiscard]] std::int32_t Param(int index) const;
     void SetParam(int index, std::int32_t value);
     // New parameters are 0.
     void SetParamCount(int count);
-    [[nodiscard]] const std::vector<std::int32_t>& Params() const { return params_; }
-    void SetParams(std::vector<std::int32_t> params) { params_ = std::move(params); }
+    [[nodiscard]] std::span<const std::int32_t> Params() const { return {ParamData(), ParamSize()}; }
+    void SetParams(std::span<const std::int32_t> params);
+    void SetParams(std::initializer_list<std::int32_t> params) { SetParams(std::span(params.begin(), params.size())); }
 
 private:
-    std::vector<std::int32_t> params_;
+    // Most commands take a handful of parameters; those fit in the line
+    // itself, so a decoded script needs no allocation per line for them.
+    static constexpr int InlineParams = 6;
+
+    [[nodiscard]] std::size_t ParamSize() const { return static_cast<std::size_t>(paramCount_); }
+    [[nodiscard]] const std::int32_t* ParamData() const { return spilled_ ? spilled_.get() : inline_; }
+    [[nodiscard]] std::int32_t* ParamData() { return spilled_ ? spilled_.get() : inline_; }
+
+    std::int32_t paramCount_ = 0;
+    std::int32_t inline_[InlineParams] = {};
+    std::unique_ptr<std::int32_t[]> spilled_;
 };
 
 // An ordered script. Its byte encoding is each line as code, indent, text,
@@ -39,7 +57,8 @@ private:
 //
 // A decoded script always ends with the end marker (code 0 at indent 0),
 // which the interpreter relies on to stop: decoding appends one when the
-// bytes lack it.
+// bytes lack it. Lines are stored by value: a reference to a line lasts
+// until lines are added or the script is replaced.
 class TLcfEventScriptList {
 public:
     TLcfEventScriptList() { Reset(); }
@@ -48,9 +67,9 @@ public:
 
     [[nodiscard]] int Count() const { return static_cast<int>(lines_.size()); }
     // Raises std::out_of_range outside 0 .. Count() − 1.
-    [[nodiscard]] TLcfEventScriptLine& Line(int index) { return *lines_.at(static_cast<std::size_t>(index)); }
-    [[nodiscard]] const TLcfEventScriptLine& Line(int index) const { return *lines_.at(static_cast<std::size_t>(index)); }
-    TLcfEventScriptLine& AddLine();
+    [[nodiscard]] TLcfEventScriptLine& Line(int index) { return lines_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] const TLcfEventScriptLine& Line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+    TLcfEventScriptLine& AddLine() { return lines_.emplace_back(); }
     void Clear() { lines_.clear(); }
     // Only the end marker.
     void Reset();
@@ -62,7 +81,7 @@ public:
     void Assign(const TLcfEventScriptList& source);
 
 private:
-    std::vector<std::unique_ptr<TLcfEventScriptLine>> lines_;
+    std::vector<TLcfEventScriptLine> lines_;
 };
 
 // The script of a page. Each kind of page stores the script-bytes length and

@@ -208,7 +208,7 @@ void TLcfMap::LoadFromFile(const std::string& path) {
 }
 
 void TLcfMap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
-    ByteStream stream(bytes);
+    ByteStream stream = ByteStream::Over(bytes);
     Parse(stream);
 }
 

@@ -88,7 +88,7 @@ void TLcfMapIndex::LoadFile(const std::string& path) {
 
 void TLcfMapIndex::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     TreeOrder.clear();
-    ByteStream stream(bytes);
+    ByteStream stream = ByteStream::Over(bytes);
     if (ReadLcfString(stream) != kHeader) throw EReadError("not a map tree: wrong header");
     LoadFromStream(stream);
 

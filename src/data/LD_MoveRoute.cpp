@@ -38,7 +38,7 @@ TLcfMoveRouteItem ReadCommand(ByteStream& stream) {
 // Decodes commands until the bytes are used up. With `dropCutOff` a command
 // that the bytes end inside is left out instead of raising.
 std::vector<TLcfMoveRouteItem> Decode(std::span<const std::uint8_t> bytes, bool dropCutOff) {
-    ByteStream stream(bytes);
+    ByteStream stream = ByteStream::Over(bytes);
     std::vector<TLcfMoveRouteItem> commands;
     while (stream.Remaining() > 0) {
         try {

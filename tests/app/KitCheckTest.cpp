@@ -47,11 +47,12 @@ protected:
         TLcfEventPageItem& page = map_.Events.Obtain(1).Pages.Obtain(1);
         page.CharsetName = "Hero";
         page.Script.Clear();
-        shop_ = &page.Script.AddLine();
-        shop_->Code = 10720;
-        shop_->SetParamCount(5);
-        shop_->SetParam(4, 1);
+        TLcfEventScriptLine& shop = page.Script.AddLine();
+        shop.Code = 10720;
+        shop.SetParamCount(5);
+        shop.SetParam(4, 1);
         page.Script.AddLine();
+        shop_ = &page.Script.Line(0);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 

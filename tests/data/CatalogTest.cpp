@@ -100,6 +100,20 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+TEST(ByteStream, OverReadsInPlaceAndWritingLeavesTheSourceAlone) {
+    const Bytes source = {0x05, 0x81, 0x00, 0x07};
+    ByteStream view = ByteStream::Over(source);
+    EXPECT_EQ(view.Take(1), source.data()) << "no copy while only reading";
+    EXPECT_EQ(ReadCompressedInt(view), 128);
+
+    ByteStream moved = std::move(view);
+    EXPECT_EQ(moved.Position(), 3u);
+    moved.SetPosition(1);
+    moved.WriteU8(0xEE);
+    EXPECT_EQ(source, (Bytes{0x05, 0x81, 0x00, 0x07}));
+    EXPECT_EQ(moved.TakeBytes(), (Bytes{0x05, 0xEE, 0x00, 0x07}));
+}
+
 TEST(CompressedInt, EncodesAndDecodesTheDocumentedExamples) {
     struct Case {
         std::int32_t value;

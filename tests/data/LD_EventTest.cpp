@@ -24,7 +24,7 @@ TEST(EventScript, LineEncodingAndParameterAccess) {
     line.SetParam(1, 300);
     line.SetParam(2, -1);
     line.SetParam(3, 77);  // beyond the count: ignored
-    script.AddLine();      // end marker
+    script.AddLine();      // end marker; `line` is stale from here on
 
     EXPECT_EQ(script.Encode(), (Bytes{
                                    0xCE, 0x7E,                    // code 10110
@@ -36,18 +36,54 @@ TEST(EventScript, LineEncodingAndParameterAccess) {
                                    0x8F, 0xFF, 0xFF, 0xFF, 0x7F,  // -1
                                    0x00, 0x00, 0x00, 0x00,        // end marker
                                }));
-    EXPECT_EQ(line.Param(3), 0);
-    EXPECT_EQ(line.Param(-1), 0);
+    TLcfEventScriptLine& first = script.Line(0);
+    EXPECT_EQ(first.Param(3), 0);
+    EXPECT_EQ(first.Param(-1), 0);
 
-    line.SetParamCount(5);
-    EXPECT_EQ(line.Param(2), -1);
-    EXPECT_EQ(line.Param(4), 0) << "new parameters start at 0";
+    first.SetParamCount(5);
+    EXPECT_EQ(first.Param(2), -1);
+    EXPECT_EQ(first.Param(4), 0) << "new parameters start at 0";
 
     TLcfEventScriptList copy;
     copy.Assign(script);
     ASSERT_EQ(copy.Count(), 2);
     EXPECT_EQ(copy.Line(0).Text, "Hi");
-    EXPECT_EQ(copy.Line(0).Params(), (std::vector<std::int32_t>{5, 300, -1, 0, 0}));
+    EXPECT_EQ(std::vector(copy.Line(0).Params().begin(), copy.Line(0).Params().end()),
+              (std::vector<std::int32_t>{5, 300, -1, 0, 0}));
+}
+
+// A line keeps a few parameters in itself and more elsewhere; changing the
+// count across that limit must keep the values and zero what is new.
+TEST(EventScript, ParameterCountChangesKeepValues) {
+    struct Step {
+        int count;
+        int setIndex;  // -1: nothing is set after the change
+        std::vector<std::int32_t> expected;
+    };
+    const Step steps[] = {
+        {3, -1, {1, 2, 3}},
+        {9, 8, {1, 2, 3, 0, 0, 0, 0, 0, 9}},
+        {10, -1, {1, 2, 3, 0, 0, 0, 0, 0, 9, 0}},
+        {7, -1, {1, 2, 3, 0, 0, 0, 0}},
+        {9, -1, {1, 2, 3, 0, 0, 0, 0, 0, 0}},  // the dropped 9 does not come back
+        {4, -1, {1, 2, 3, 0}},
+        {0, -1, {}},
+        {2, -1, {0, 0}},
+    };
+    TLcfEventScriptLine line;
+    line.SetParams({1, 2, 3});
+    for (const Step& step : steps) {
+        line.SetParamCount(step.count);
+        if (step.setIndex >= 0) line.SetParam(step.setIndex, 9);
+        EXPECT_EQ(std::vector(line.Params().begin(), line.Params().end()), step.expected) << step.count;
+    }
+
+    TLcfEventScriptLine copy = line;
+    line.SetParams({4, 5, 6, 7, 8, 9, 10, 11});
+    copy = line;
+    line.SetParam(7, 0);
+    EXPECT_EQ(copy.Param(7), 11) << "a copy owns its parameters";
+    EXPECT_EQ(copy.ParamCount(), 8);
 }
 
 // A map event page carries its script under chunks 51 (length) and 52
