@@ -1,5 +1,6 @@
 #include "data/Catalog.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -439,6 +440,46 @@ std::vector<std::uint8_t> TCatalogBaseItem::SaveToBytes() {
 
 // ------------------------------------------------------------------ TCatalog
 
+// One allocation: this header, then Capacity slots, each the size of the
+// list's item class (a multiple of its alignment, so every slot is aligned
+// as the first one is). Blocks are chained newest first.
+struct TCatalog::PoolBlock {
+    PoolBlock* Previous;
+    std::uint32_t Used;
+    std::uint32_t Capacity;
+};
+
+namespace {
+
+constexpr std::size_t PoolHeaderSize = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+// Large enough that a big list needs few blocks, small enough that a count
+// claiming more elements than arrive wastes little.
+constexpr std::size_t PoolBlockBudget = 64 * 1024;
+
+}  // namespace
+
+void TCatalog::ItemDeleter::operator()(TCatalogItem* item) const {
+    if (item->pooled_) {
+        item->~TCatalogItem();
+    } else {
+        delete item;
+    }
+}
+
+void TCatalog::PoolDeleter::operator()(PoolBlock* newest) const {
+    while (newest != nullptr) {
+        PoolBlock* previous = newest->Previous;
+        ::operator delete(newest);
+        newest = previous;
+    }
+}
+
+void TCatalog::Clear() {
+    items_.clear();
+    pool_.reset();
+}
+
+
 void TCatalog::LoadItem(int index, ByteStream& stream) {
     items_[static_cast<std::size_t>(index)]->LoadFromStream(stream);
 }
@@ -469,7 +510,7 @@ void TCatalog::LoadFromStream(ByteStream& stream) {
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int32_t id = ReadCompressedInt(stream);
             bool created = false;
-            const int index = ObtainIndex(id, true, created);
+            const int index = ObtainIndex(id, created, count - i);
             if (created) {
                 items_[static_cast<std::size_t>(index)]->LoadNewFromStream(stream);
             } else {
@@ -514,10 +555,10 @@ const TCatalogItem* TCatalog::Find(std::int32_t id) const {
     return const_cast<TCatalog*>(this)->Find(id);
 }
 
-int TCatalog::ObtainIndex(std::int32_t id, bool forLoading, bool& created) {
+int TCatalog::ObtainIndex(std::int32_t id, bool& created, std::int32_t pending) {
     const auto create = [&] {
         created = true;
-        return forLoading ? CreateItemForLoading(id) : CreateItem(id);
+        return pending >= 0 ? CreateItemForLoading(id, pending) : ItemPtr(CreateItem(id).release());
     };
     if (!items_.empty() && id <= items_.back()->Id) {
         for (std::size_t index = 0; index < items_.size(); ++index) {
@@ -532,14 +573,31 @@ int TCatalog::ObtainIndex(std::int32_t id, bool forLoading, bool& created) {
     return Count() - 1;
 }
 
+TCatalog::ItemPtr TCatalog::CreateItemForLoading(std::int32_t id, std::int32_t pending) {
+    static_assert(sizeof(PoolBlock) <= PoolHeaderSize);
+    const std::size_t size = class_->Size;
+    if (!pool_ || pool_->Used == pool_->Capacity) {
+        // Room for the elements still to come, as far as the budget allows.
+        const std::size_t capacity =
+            std::clamp<std::size_t>(static_cast<std::size_t>(pending), 1, std::max<std::size_t>(1, PoolBlockBudget / size));
+        auto* block = static_cast<PoolBlock*>(::operator new(PoolHeaderSize + capacity * size));
+        *block = PoolBlock{pool_.release(), 0, static_cast<std::uint32_t>(capacity)};
+        pool_.reset(block);
+    }
+    void* slot = reinterpret_cast<std::byte*>(pool_.get()) + PoolHeaderSize + pool_->Used++ * size;
+    ItemPtr item(PlaceItemForLoading(slot, id));
+    item->pooled_ = true;
+    return item;
+}
+
 TCatalogItem& TCatalog::Obtain(std::int32_t id) {
     bool created = false;
-    return *items_[static_cast<std::size_t>(ObtainIndex(id, false, created))];
+    return *items_[static_cast<std::size_t>(ObtainIndex(id, created))];
 }
 
 TCatalogItem& TCatalog::Append() {
     const std::int32_t id = items_.empty() ? 1 : items_.back()->Id + 1;
-    items_.push_back(CreateItem(id));
+    items_.push_back(ItemPtr(CreateItem(id).release()));
     return *items_.back();
 }
 
@@ -553,7 +611,7 @@ void TCatalog::Delete(std::int32_t id) {
 }
 
 std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
-    return creator_(id);
+    return class_->Create(id);
 }
 
 std::vector<std::uint8_t> TCatalog::SaveToBytes() {

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -302,6 +303,13 @@ public:
     virtual void SetId(std::int32_t id) { Id = id; }
 
     std::int32_t Id;
+
+private:
+    friend class TCatalog;
+    // Built in a list's pool rather than allocated alone (see TCatalog).
+    bool pooled_ = false;
+
+public:
     // Many records store it as their chunk 1 (skip-if-empty); the base does not.
     std::string Name;
 };
@@ -313,9 +321,15 @@ public:
 // reload while references to the list itself do.
 class TCatalog {
 public:
-    using ItemCreator = std::unique_ptr<TCatalogItem> (*)(std::int32_t id);
+    // How to make elements of the list's item class: alone on the heap, or
+    // in `storage` of Size bytes aligned for any object.
+    struct ItemClass {
+        std::unique_ptr<TCatalogItem> (*Create)(std::int32_t id);
+        TCatalogItem* (*Place)(void* storage, std::int32_t id);
+        std::size_t Size;
+    };
 
-    explicit TCatalog(ItemCreator creator) : creator_(creator) {}
+    explicit TCatalog(const ItemClass& itemClass) : class_(&itemClass) {}
     TCatalog(const TCatalog&) = delete;
     TCatalog& operator=(const TCatalog&) = delete;
     virtual ~TCatalog() = default;
@@ -336,7 +350,7 @@ public:
     // Count, then each element's id and record in list order.
     virtual void SaveToStream(ByteStream& stream);
 
-    void Clear() { items_.clear(); }
+    void Clear();
     [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
     // The element at 0-based position `index`, or nullptr when out of range.
     [[nodiscard]] TCatalogItem* Items(int index);
@@ -357,12 +371,12 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
 
 protected:
-    // The element about to be loaded from a stream. A list whose elements
-    // build costly defaults that loading replaces anyway may create a blank
-    // one here; the element's LoadFromStream must then still leave every
-    // field that the stream does not hold at its default.
-    [[nodiscard]] virtual std::unique_ptr<TCatalogItem> CreateItemForLoading(std::int32_t id) const {
-        return CreateItem(id);
+    // Builds the element about to be loaded from a stream in `storage`. A
+    // list whose elements build costly defaults that loading replaces anyway
+    // may build a blank one here; the element's LoadNewFromStream must then
+    // still leave every field that the stream does not hold at its default.
+    virtual TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const {
+        return class_->Place(storage, id);
     }
 
     // Find for checked lookups: the element or an Exception with `message`.
@@ -370,12 +384,30 @@ protected:
     [[nodiscard]] const TCatalogItem& FindOrRaise(std::int32_t id, const char* message) const;
 
 private:
-    // Position of the element with `id`, created in its sorted place when
-    // absent; `created` tells which.
-    int ObtainIndex(std::int32_t id, bool forLoading, bool& created);
+    // Elements created while loading are built side by side in blocks the
+    // list owns, instead of one allocation each: a large database holds
+    // hundreds of thousands of small elements. The deleter knows which kind
+    // an element is.
+    struct PoolBlock;
+    struct ItemDeleter {
+        void operator()(TCatalogItem* item) const;
+    };
+    using ItemPtr = std::unique_ptr<TCatalogItem, ItemDeleter>;
+    // Frees the newest block and every block before it.
+    struct PoolDeleter {
+        void operator()(PoolBlock* newest) const;
+    };
 
-    ItemCreator creator_;
-    std::vector<std::unique_ptr<TCatalogItem>> items_;
+    // Position of the element with `id`, created in its sorted place when
+    // absent; `created` tells which. While loading, `pending` is the number
+    // of elements still to come, so that a pool block can be sized.
+    int ObtainIndex(std::int32_t id, bool& created, std::int32_t pending = -1);
+    [[nodiscard]] ItemPtr CreateItemForLoading(std::int32_t id, std::int32_t pending);
+
+    const ItemClass* class_;
+    // Declared before items_ so that the elements go before their storage.
+    std::unique_ptr<PoolBlock, PoolDeleter> pool_;
+    std::vector<ItemPtr> items_;
 };
 
 // A list whose elements are TItem (a TCatalogItem with an (int32_t id)
@@ -383,7 +415,9 @@ private:
 template <class TItem>
 class TCatalogOf : public TCatalog {
 public:
-    TCatalogOf() : TCatalog(&Create) {}
+    TCatalogOf() : TCatalog(Class) {
+        static_assert(alignof(TItem) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pool blocks align for new");
+    }
 
     [[nodiscard]] TItem* Items(int index) { return static_cast<TItem*>(TCatalog::Items(index)); }
     [[nodiscard]] const TItem* Items(int index) const { return static_cast<const TItem*>(TCatalog::Items(index)); }
@@ -394,6 +428,8 @@ public:
 
 protected:
     [[nodiscard]] static std::unique_ptr<TCatalogItem> Create(std::int32_t id) { return std::make_unique<TItem>(id); }
+    [[nodiscard]] static TCatalogItem* Place(void* storage, std::int32_t id) { return new (storage) TItem(id); }
+    static constexpr ItemClass Class{&Create, &Place, sizeof(TItem)};
 
     // For the checked lookups of concrete lists ("Invalid Switch", ...).
     [[nodiscard]] TItem& FindOrRaise(std::int32_t id, const char* message) {

@@ -170,8 +170,8 @@ void TLcfAnimationItem::DescribeChunk(int id, TCatalogVarData& data, bool readin
     }
 }
 
-std::unique_ptr<TCatalogItem> TLcfAnimation::CreateItemForLoading(std::int32_t id) const {
-    return std::unique_ptr<TCatalogItem>(new TLcfAnimationItem(id, TLcfAnimationItem::WithoutFrames{}));
+TCatalogItem* TLcfAnimation::PlaceItemForLoading(void* storage, std::int32_t id) const {
+    return new (storage) TLcfAnimationItem(id, TLcfAnimationItem::WithoutFrames{});
 }
 
 const TLcfAnimationItem& TLcfAnimation::Animation(std::int32_t id) const {

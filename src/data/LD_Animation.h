@@ -126,7 +126,7 @@ public:
     [[nodiscard]] const TLcfAnimationItem& AnimationAt(std::int32_t index) const;
 
 protected:
-    [[nodiscard]] std::unique_ptr<TCatalogItem> CreateItemForLoading(std::int32_t id) const override;
+    TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
 };
 
 }  // namespace vandrel
