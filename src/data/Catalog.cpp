@@ -440,43 +440,52 @@ std::vector<std::uint8_t> TCatalogBaseItem::SaveToBytes() {
 
 // ------------------------------------------------------------------ TCatalog
 
-// One allocation: this header, then Capacity slots, each the size of the
-// list's item class (a multiple of its alignment, so every slot is aligned
-// as the first one is). Blocks are chained newest first.
-struct TCatalog::PoolBlock {
-    PoolBlock* Previous;
-    std::uint32_t Used;
-    std::uint32_t Capacity;
-};
+// ------------------------------------------------------------ TCatalogArena
 
 namespace {
 
-constexpr std::size_t PoolHeaderSize = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-// Large enough that a big list needs few blocks, small enough that a count
-// claiming more elements than arrive wastes little.
-constexpr std::size_t PoolBlockBudget = 64 * 1024;
+// The block header, rounded up so that what follows it stays aligned.
+constexpr std::size_t ArenaHeaderSize = TCatalogArena::Alignment;
+constexpr std::size_t ArenaLargestBlock = 1024 * 1024;
 
 }  // namespace
 
+TCatalogArena::~TCatalogArena() {
+    while (newest_ != nullptr) {
+        Block* previous = newest_->Previous;
+        ::operator delete(newest_);
+        newest_ = previous;
+    }
+}
+
+void TCatalogArena::Grow(std::size_t bytes) {
+    static_assert(sizeof(Block) <= ArenaHeaderSize);
+    if (bytes > SIZE_MAX - ArenaHeaderSize - Alignment) throw std::bad_alloc();
+    const std::size_t rounded = (bytes + Alignment - 1) & ~(Alignment - 1);
+    const std::size_t size = std::max(nextBlockSize_, ArenaHeaderSize + rounded);
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->Previous = newest_;
+    newest_ = block;
+    cursor_ = reinterpret_cast<std::byte*>(block) + ArenaHeaderSize;
+    end_ = reinterpret_cast<std::byte*>(block) + size;
+    nextBlockSize_ = std::min(nextBlockSize_ * 2, ArenaLargestBlock);
+}
+
+// ------------------------------------------------------------------ TCatalog
+
 void TCatalog::ItemDeleter::operator()(TCatalogItem* item) const {
-    if (item->pooled_) {
+    if (item->inArena_) {
         item->~TCatalogItem();
     } else {
         delete item;
     }
 }
 
-void TCatalog::PoolDeleter::operator()(PoolBlock* newest) const {
-    while (newest != nullptr) {
-        PoolBlock* previous = newest->Previous;
-        ::operator delete(newest);
-        newest = previous;
-    }
-}
-
 void TCatalog::Clear() {
-    items_.clear();
-    pool_.reset();
+    // The elements go first, then the arena they were built in; the table
+    // goes back to the heap.
+    items_ = ItemTable();
+    arena_.reset();
 }
 
 
@@ -497,29 +506,47 @@ void TCatalog::Assign(const TCatalog& source) {
 void TCatalog::LoadFromStream(ByteStream& stream) {
     Clear();
     try {
-        const std::size_t start = stream.Position();
-        const std::int32_t count = ReadCompressedInt(stream);
-        // Every element takes at least its id byte and its closing 00.
-        if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / 2) {
-            RaiseAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
-                               " bytes left");
+        if (TCatalogArena* outer = stream.LoadingArena()) {
+            LoadElements(stream, *outer);
+            return;
         }
-        // The count is bounded by the bytes left, so reserving cannot be
-        // made to take more than a few times the file's size.
-        items_.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::int32_t id = ReadCompressedInt(stream);
-            bool created = false;
-            const int index = ObtainIndex(id, created, count - i);
-            if (created) {
-                items_[static_cast<std::size_t>(index)]->LoadNewFromStream(stream);
-            } else {
-                LoadItem(index, stream);
-            }
+        // The outermost list: its arena serves every list nested in it.
+        arena_ = std::make_unique<TCatalogArena>();
+        stream.SetLoadingArena(arena_.get());
+        try {
+            LoadElements(stream, *arena_);
+        } catch (...) {
+            stream.SetLoadingArena(nullptr);
+            throw;
         }
+        stream.SetLoadingArena(nullptr);
     } catch (...) {
         Clear();
         throw;
+    }
+}
+
+void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
+    const std::size_t start = stream.Position();
+    const std::int32_t count = ReadCompressedInt(stream);
+    // Every element takes at least its id byte and its closing 00.
+    if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / 2) {
+        RaiseAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
+                           " bytes left");
+    }
+    // The count is bounded by the bytes left, so reserving cannot be made to
+    // take more than a few times the file's size.
+    items_ = ItemTable(TCatalogArenaAllocator<ItemPtr>(&arena));
+    items_.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = ReadCompressedInt(stream);
+        bool created = false;
+        const int index = ObtainIndex(id, created, &arena);
+        if (created) {
+            items_[static_cast<std::size_t>(index)]->LoadNewFromStream(stream);
+        } else {
+            LoadItem(index, stream);
+        }
     }
 }
 
@@ -555,10 +582,10 @@ const TCatalogItem* TCatalog::Find(std::int32_t id) const {
     return const_cast<TCatalog*>(this)->Find(id);
 }
 
-int TCatalog::ObtainIndex(std::int32_t id, bool& created, std::int32_t pending) {
+int TCatalog::ObtainIndex(std::int32_t id, bool& created, TCatalogArena* arena) {
     const auto create = [&] {
         created = true;
-        return pending >= 0 ? CreateItemForLoading(id, pending) : ItemPtr(CreateItem(id).release());
+        return arena != nullptr ? CreateItemForLoading(id, *arena) : ItemPtr(CreateItem(id).release());
     };
     if (!items_.empty() && id <= items_.back()->Id) {
         for (std::size_t index = 0; index < items_.size(); ++index) {
@@ -573,20 +600,9 @@ int TCatalog::ObtainIndex(std::int32_t id, bool& created, std::int32_t pending) 
     return Count() - 1;
 }
 
-TCatalog::ItemPtr TCatalog::CreateItemForLoading(std::int32_t id, std::int32_t pending) {
-    static_assert(sizeof(PoolBlock) <= PoolHeaderSize);
-    const std::size_t size = class_->Size;
-    if (!pool_ || pool_->Used == pool_->Capacity) {
-        // Room for the elements still to come, as far as the budget allows.
-        const std::size_t capacity =
-            std::clamp<std::size_t>(static_cast<std::size_t>(pending), 1, std::max<std::size_t>(1, PoolBlockBudget / size));
-        auto* block = static_cast<PoolBlock*>(::operator new(PoolHeaderSize + capacity * size));
-        *block = PoolBlock{pool_.release(), 0, static_cast<std::uint32_t>(capacity)};
-        pool_.reset(block);
-    }
-    void* slot = reinterpret_cast<std::byte*>(pool_.get()) + PoolHeaderSize + pool_->Used++ * size;
-    ItemPtr item(PlaceItemForLoading(slot, id));
-    item->pooled_ = true;
+TCatalog::ItemPtr TCatalog::CreateItemForLoading(std::int32_t id, TCatalogArena& arena) {
+    ItemPtr item(PlaceItemForLoading(arena.Allocate(class_->Size), id));
+    item->inArena_ = true;
     return item;
 }
 

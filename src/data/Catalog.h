@@ -29,11 +29,13 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vandrel {
 
 class TCatalog;
+class TCatalogArena;
 class TCatalogBaseItem;
 
 // A growable byte buffer with a read/write position. Every read goes through
@@ -120,6 +122,11 @@ public:
     void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
     void WriteDouble(double value);
 
+    // While a list loads from the stream, the arena its nested lists build
+    // their elements in (see TCatalog); nullptr otherwise.
+    [[nodiscard]] TCatalogArena* LoadingArena() const { return loadingArena_; }
+    void SetLoadingArena(TCatalogArena* arena) { loadingArena_ = arena; }
+
     // Raises EReadError (detail naming the offset) unless `count` bytes remain.
     // Use it before allocating anything whose size comes from the data.
     void Require(std::size_t count, const char* what) const {
@@ -143,6 +150,7 @@ private:
     std::size_t size_ = 0;
     bool viewing_ = false;
     std::size_t position_ = 0;
+    TCatalogArena* loadingArena_ = nullptr;
 };
 
 // Compressed integer. Reading accumulates in unsigned 32 bits (any number of
@@ -306,12 +314,77 @@ public:
 
 private:
     friend class TCatalog;
-    // Built in a list's pool rather than allocated alone (see TCatalog).
-    bool pooled_ = false;
+    // Built in a list's arena rather than allocated alone (see TCatalog).
+    bool inArena_ = false;
 
 public:
     // Many records store it as their chunk 1 (skip-if-empty); the base does not.
     std::string Name;
+};
+
+// Memory handed out in order and given back all at once. A list that loads
+// from a stream builds its elements, and the nested lists of those elements
+// build theirs and their element tables, in one arena: loading a large
+// database creates hundreds of thousands of small objects, and allocating
+// each alone dominated the time.
+class TCatalogArena {
+public:
+    TCatalogArena() = default;
+    TCatalogArena(const TCatalogArena&) = delete;
+    TCatalogArena& operator=(const TCatalogArena&) = delete;
+    ~TCatalogArena();
+
+    static constexpr std::size_t Alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    // `bytes` aligned for any object, valid until the arena goes.
+    [[nodiscard]] void* Allocate(std::size_t bytes) {
+        const std::size_t rounded = (bytes + Alignment - 1) & ~(Alignment - 1);
+        if (rounded < bytes || rounded > static_cast<std::size_t>(end_ - cursor_)) Grow(bytes);
+        std::byte* at = cursor_;
+        cursor_ += rounded;
+        return at;
+    }
+
+private:
+    struct Block {
+        Block* Previous;
+    };
+    void Grow(std::size_t bytes);
+
+    Block* newest_ = nullptr;
+    std::byte* cursor_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::size_t nextBlockSize_ = 16 * 1024;
+};
+
+// Allocates from an arena when it has one and from the heap otherwise;
+// memory from an arena is never given back singly.
+template <class T>
+struct TCatalogArenaAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    TCatalogArenaAllocator() = default;
+    explicit TCatalogArenaAllocator(TCatalogArena* arena) : Arena(arena) {}
+    template <class U>
+    TCatalogArenaAllocator(const TCatalogArenaAllocator<U>& other) : Arena(other.Arena) {}
+
+    [[nodiscard]] T* allocate(std::size_t count) {
+        if (Arena == nullptr) return std::allocator<T>{}.allocate(count);
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(Arena->Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* memory, std::size_t count) {
+        if (Arena == nullptr) std::allocator<T>{}.deallocate(memory, count);
+    }
+    friend bool operator==(const TCatalogArenaAllocator& a, const TCatalogArenaAllocator& b) {
+        return a.Arena == b.Arena;
+    }
+
+    TCatalogArena* Arena = nullptr;
 };
 
 // An id-ordered list that owns its elements. Elements are created only by
@@ -384,30 +457,27 @@ protected:
     [[nodiscard]] const TCatalogItem& FindOrRaise(std::int32_t id, const char* message) const;
 
 private:
-    // Elements created while loading are built side by side in blocks the
-    // list owns, instead of one allocation each: a large database holds
-    // hundreds of thousands of small elements. The deleter knows which kind
-    // an element is.
-    struct PoolBlock;
+    // Elements created while loading live in an arena: this list's own when
+    // it is the outermost list loading from the stream, else the outermost
+    // one's, which outlives them because they belong to its elements. The
+    // deleter knows which kind an element is.
     struct ItemDeleter {
         void operator()(TCatalogItem* item) const;
     };
     using ItemPtr = std::unique_ptr<TCatalogItem, ItemDeleter>;
-    // Frees the newest block and every block before it.
-    struct PoolDeleter {
-        void operator()(PoolBlock* newest) const;
-    };
+    using ItemTable = std::vector<ItemPtr, TCatalogArenaAllocator<ItemPtr>>;
 
     // Position of the element with `id`, created in its sorted place when
-    // absent; `created` tells which. While loading, `pending` is the number
-    // of elements still to come, so that a pool block can be sized.
-    int ObtainIndex(std::int32_t id, bool& created, std::int32_t pending = -1);
-    [[nodiscard]] ItemPtr CreateItemForLoading(std::int32_t id, std::int32_t pending);
+    // absent; `created` tells which. While loading, elements are built in
+    // `arena`.
+    int ObtainIndex(std::int32_t id, bool& created, TCatalogArena* arena = nullptr);
+    [[nodiscard]] ItemPtr CreateItemForLoading(std::int32_t id, TCatalogArena& arena);
+    void LoadElements(ByteStream& stream, TCatalogArena& arena);
 
     const ItemClass* class_;
     // Declared before items_ so that the elements go before their storage.
-    std::unique_ptr<PoolBlock, PoolDeleter> pool_;
-    std::vector<ItemPtr> items_;
+    std::unique_ptr<TCatalogArena> arena_;
+    ItemTable items_;
 };
 
 // A list whose elements are TItem (a TCatalogItem with an (int32_t id)
@@ -416,7 +486,7 @@ template <class TItem>
 class TCatalogOf : public TCatalog {
 public:
     TCatalogOf() : TCatalog(Class) {
-        static_assert(alignof(TItem) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pool blocks align for new");
+        static_assert(alignof(TItem) <= TCatalogArena::Alignment, "the arena aligns for new");
     }
 
     [[nodiscard]] TItem* Items(int index) { return static_cast<TItem*>(TCatalog::Items(index)); }

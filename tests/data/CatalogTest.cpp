@@ -41,6 +41,22 @@ public:
     std::int32_t Level = 5;
 };
 
+// A list element holding a list of its own (chunk 2).
+class OuterItem : public TCatalogItem {
+public:
+    explicit OuterItem(std::int32_t id) : TCatalogItem(id) {}
+    void Reset() override {
+        TCatalogItem::Reset();
+        Elements.Clear();
+    }
+    void DescribeChunk(int id, TCatalogVarData& data, bool) override {
+        if (id == 2) data.List(&Elements, "elements");
+    }
+    SampleList Elements;
+};
+
+using OuterList = TCatalogOf<OuterItem>;
+
 // One field of every kind, at the ids the byte examples below use.
 class SampleRecord : public TCatalogBaseItem {
 public:
@@ -379,6 +395,43 @@ TEST(Catalog, LoadsIdsInOrderAndLastRepeatWins) {
     EXPECT_EQ(list.Items(0)->Id, 2);
     EXPECT_EQ(list.Items(0)->Name, "");  // the element reset before the second load
     EXPECT_EQ(list.Items(0)->Value, 6);
+}
+
+// Elements loaded together share their storage with the lists nested in
+// them. Editing, reloading and destroying in any order must not touch
+// storage that is gone (the sanitizer build checks this).
+TEST(Catalog, NestedListsStayEditableAcrossReloads) {
+    OuterList source;
+    for (std::int32_t id = 1; id <= 3; ++id) {
+        for (std::int32_t inner = 1; inner <= id + 1; ++inner) source.Obtain(id).Elements.Obtain(inner).Value = id * 10 + inner;
+    }
+    const Bytes saved = source.SaveToBytes();
+
+    OuterList outer;
+    ByteStream first(saved);
+    outer.LoadFromStream(first);
+    SampleList& nested = outer.Items(1)->Elements;
+    for (std::int32_t id = 10; id <= 40; ++id) nested.Obtain(id).Value = id;
+    nested.Delete(1);
+    outer.Items(0)->Elements.Clear();
+    outer.Items(0)->Elements.Append().Value = 7;
+    outer.Delete(3);
+    EXPECT_EQ(nested.Count(), 33);
+    EXPECT_EQ(nested.Items(0)->Value, 22);
+    EXPECT_EQ(outer.Items(0)->Elements.Items(0)->Value, 7);
+
+    ByteStream alone(outer.Items(1)->Elements.SaveToBytes());
+    outer.Items(0)->Elements.LoadFromStream(alone);
+    EXPECT_EQ(outer.Items(0)->Elements.Count(), 33);
+
+    ByteStream second(saved);
+    outer.LoadFromStream(second);
+    EXPECT_EQ(outer.SaveToBytes(), saved);
+
+    OuterList copy;
+    copy.Assign(outer);
+    outer.Clear();
+    EXPECT_EQ(copy.SaveToBytes(), saved);
 }
 
 TEST(Catalog, EmptyListSavesAsOneZeroByte) {
