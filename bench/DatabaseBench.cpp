@@ -182,7 +182,9 @@ void BM_LoadDatabase5000PerList(benchmark::State& state) {
     state.counters["fileBytes"] = static_cast<double>(bytes.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_LoadDatabase5000PerList)->Unit(benchmark::kMillisecond);
+// Loading spreads the lists over the cores: the time that counts is the
+// wall-clock time, not the calling thread's processor time.
+BENCHMARK(BM_LoadDatabase5000PerList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vandrel

@@ -177,74 +177,6 @@ void WriteLcfString(ByteStream& stream, const std::string& text) {
     stream.Write(text.data(), text.size());
 }
 
-// ----------------------------------------------------------- TCatalogVarData
-
-void TCatalogVarData::Integer(std::int32_t* field, std::int32_t def, const char* name) {
-    Kind = TChunkKind::ckInteger;
-    Target = field;
-    Size = 0;
-    IntDefault = def;
-    Name = name;
-}
-
-void TCatalogVarData::Flag(std::uint8_t* field, std::uint8_t def, const char* name) {
-    Kind = TChunkKind::ckFlag;
-    Target = field;
-    Size = 1;
-    ByteDefault = def;
-    FlagIsBool = false;
-    Name = name;
-}
-
-void TCatalogVarData::Flag(bool* field, bool def, const char* name) {
-    Kind = TChunkKind::ckFlag;
-    Target = field;
-    Size = 1;
-    ByteDefault = def ? 1 : 0;
-    FlagIsBool = true;
-    Name = name;
-}
-
-void TCatalogVarData::Double(double* field, double def, const char* name) {
-    Kind = TChunkKind::ckDouble;
-    Target = field;
-    Size = 8;
-    DoubleDefault = def;
-    Name = name;
-}
-
-void TCatalogVarData::String(std::string* field, bool skipIfEmpty, const char* name) {
-    Kind = TChunkKind::ckString;
-    Target = field;
-    Size = 0;
-    SkipIfEmpty = skipIfEmpty;
-    Name = name;
-}
-
-void TCatalogVarData::Block(void* field, std::int32_t size, const char* name) {
-    Generic(TChunkKind::ckBlock, field, size, name);
-}
-
-void TCatalogVarData::Buffer(std::vector<std::uint8_t>* field, const char* name) {
-    Generic(TChunkKind::ckBuffer, field, static_cast<std::int32_t>(field->size()), name);
-}
-
-void TCatalogVarData::List(TCatalog* list, const char* name) {
-    Generic(TChunkKind::ckList, list, 0, name);
-}
-
-void TCatalogVarData::Record(TCatalogBaseItem* record, const char* name) {
-    Generic(TChunkKind::ckRecord, record, 0, name);
-}
-
-void TCatalogVarData::Generic(TChunkKind kind, void* target, std::int32_t size, const char* name) {
-    Kind = kind;
-    Target = target;
-    Size = size;
-    IntDefault = 2147483647;
-    Name = name;
-}
-
 // ---------------------------------------------------------- TCatalogBaseItem
 
 namespace {
@@ -286,7 +218,13 @@ void LoadPayload(ByteStream& stream, const TCatalogVarData& data, std::size_t le
     const std::size_t end = stream.Position() + length;
     switch (data.Kind) {
         case TChunkKind::ckInteger:
-            if (auto value = ReadCompressedIntWithin(stream, end)) *static_cast<std::int32_t*>(data.Target) = *value;
+            // Most integer chunks hold one byte: a value below 128.
+            if (length == 1 && stream.Remaining() > 0) {
+                const std::uint8_t byte = stream.ReadU8();
+                if ((byte & 0x80u) == 0) *static_cast<std::int32_t*>(data.Target) = byte;
+            } else if (auto value = ReadCompressedIntWithin(stream, end)) {
+                *static_cast<std::int32_t*>(data.Target) = *value;
+            }
             break;
         case TChunkKind::ckBlock:
         case TChunkKind::ckFlag:

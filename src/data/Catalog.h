@@ -235,6 +235,70 @@ struct TCatalogVarData {
     void Generic(TChunkKind kind, void* target, std::int32_t size, const char* name);
 };
 
+// The helpers are inline: loading calls one for every chunk it reads.
+inline void TCatalogVarData::Integer(std::int32_t* field, std::int32_t def, const char* name) {
+    Kind = TChunkKind::ckInteger;
+    Target = field;
+    Size = 0;
+    IntDefault = def;
+    Name = name;
+}
+
+inline void TCatalogVarData::Flag(std::uint8_t* field, std::uint8_t def, const char* name) {
+    Kind = TChunkKind::ckFlag;
+    Target = field;
+    Size = 1;
+    ByteDefault = def;
+    FlagIsBool = false;
+    Name = name;
+}
+
+inline void TCatalogVarData::Flag(bool* field, bool def, const char* name) {
+    // Only the target's address is kept; FlagIsBool says how to read it.
+    Flag(static_cast<std::uint8_t*>(static_cast<void*>(field)), def ? 1 : 0, name);
+    FlagIsBool = true;
+}
+
+inline void TCatalogVarData::Double(double* field, double def, const char* name) {
+    Kind = TChunkKind::ckDouble;
+    Target = field;
+    Size = 8;
+    DoubleDefault = def;
+    Name = name;
+}
+
+inline void TCatalogVarData::String(std::string* field, bool skipIfEmpty, const char* name) {
+    Kind = TChunkKind::ckString;
+    Target = field;
+    Size = 0;
+    SkipIfEmpty = skipIfEmpty;
+    Name = name;
+}
+
+inline void TCatalogVarData::Block(void* field, std::int32_t size, const char* name) {
+    Generic(TChunkKind::ckBlock, field, size, name);
+}
+
+inline void TCatalogVarData::Buffer(std::vector<std::uint8_t>* field, const char* name) {
+    Generic(TChunkKind::ckBuffer, field, static_cast<std::int32_t>(field->size()), name);
+}
+
+inline void TCatalogVarData::List(TCatalog* list, const char* name) {
+    Generic(TChunkKind::ckList, list, 0, name);
+}
+
+inline void TCatalogVarData::Record(TCatalogBaseItem* record, const char* name) {
+    Generic(TChunkKind::ckRecord, record, 0, name);
+}
+
+inline void TCatalogVarData::Generic(TChunkKind kind, void* target, std::int32_t size, const char* name) {
+    Kind = kind;
+    Target = target;
+    Size = size;
+    IntDefault = 2147483647;
+    Name = name;
+}
+
 // Base of every record.
 //
 // Lifetime: a record owns the nested lists and records it creates in its

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/Exception.h"
+#include "platform/Parallel.h"
 
 namespace vandrel {
 
@@ -77,6 +79,76 @@ void TLcfGameDatabase::LoadFromBytes(std::span<const std::uint8_t> bytes) {
 void TLcfGameDatabase::Parse(ByteStream& stream) {
     if (ReadLcfString(stream) != kHeader) throw EReadError("not a database file");
     const std::vector<TopLevelObject> objects = Objects();
+    const std::size_t bodyStart = stream.Position();
+    if (ParseSideBySide(stream, objects)) return;
+    stream.SetPosition(bodyStart);
+    ParseInOrder(stream, objects);
+}
+
+namespace {
+
+// Below this a database loads faster than helper threads start.
+constexpr std::size_t SideBySideMinimumBytes = 256 * 1024;
+
+struct ObjectChunk {
+    const TLcfGameDatabase::TopLevelObject* Object;
+    std::span<const std::uint8_t> Payload;
+};
+
+// The chunk of each known object, largest first, or nothing when the chunks
+// do not exactly fill the rest of the file or an object has two.
+std::optional<std::vector<ObjectChunk>> ChunksOfObjects(ByteStream& stream,
+                                                         const std::vector<TLcfGameDatabase::TopLevelObject>& objects) {
+    std::vector<ObjectChunk> chunks;
+    while (stream.Remaining() > 0) {
+        const std::int32_t id = ReadCompressedInt(stream);
+        const std::int32_t length = ReadCompressedInt(stream);
+        if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) return std::nullopt;
+        const std::uint8_t* payload = stream.Take(static_cast<std::size_t>(length));
+        const auto object = std::find_if(objects.begin(), objects.end(),
+                                         [id](const TLcfGameDatabase::TopLevelObject& candidate) { return candidate.Id == id; });
+        if (object == objects.end()) continue;
+        if (std::any_of(chunks.begin(), chunks.end(), [&](const ObjectChunk& chunk) { return chunk.Object->Id == id; }))
+            return std::nullopt;
+        chunks.push_back({&*object, {payload, static_cast<std::size_t>(length)}});
+    }
+    std::sort(chunks.begin(), chunks.end(),
+              [](const ObjectChunk& a, const ObjectChunk& b) { return a.Payload.size() > b.Payload.size(); });
+    return chunks;
+}
+
+void LoadObject(const TLcfGameDatabase::TopLevelObject& object, ByteStream& stream) {
+    if (object.List != nullptr) {
+        object.List->LoadFromStream(stream);
+    } else {
+        object.Record->LoadFromStream(stream);
+    }
+}
+
+}  // namespace
+
+bool TLcfGameDatabase::ParseSideBySide(ByteStream& stream, const std::vector<TopLevelObject>& objects) {
+    if (stream.Remaining() < SideBySideMinimumBytes) return false;
+    std::optional<std::vector<ObjectChunk>> chunks;
+    try {
+        chunks = ChunksOfObjects(stream, objects);
+    } catch (const EReadError&) {
+        return false;
+    }
+    if (!chunks) return false;
+    try {
+        platform::ForEachInParallel(chunks->size(), [&](std::size_t index) {
+            const ObjectChunk& chunk = (*chunks)[index];
+            ByteStream payload = ByteStream::Over(chunk.Payload);
+            LoadObject(*chunk.Object, payload);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void TLcfGameDatabase::ParseInOrder(ByteStream& stream, const std::vector<TopLevelObject>& objects) {
     while (stream.Position() < stream.Size()) {
         const std::size_t chunkStart = stream.Position();
         const std::int32_t id = ReadCompressedInt(stream);
@@ -88,13 +160,7 @@ void TLcfGameDatabase::Parse(ByteStream& stream) {
         const std::size_t end = stream.Position() + static_cast<std::size_t>(length);
         auto object = std::find_if(objects.begin(), objects.end(),
                                    [id](const TopLevelObject& candidate) { return candidate.Id == id; });
-        if (object != objects.end()) {
-            if (object->List != nullptr) {
-                object->List->LoadFromStream(stream);
-            } else {
-                object->Record->LoadFromStream(stream);
-            }
-        }
+        if (object != objects.end()) LoadObject(*object, stream);
         // An object that read past its declared end leaves the reader where
         // it stopped; the reader never steps back.
         if (stream.Position() < end) stream.SetPosition(end);

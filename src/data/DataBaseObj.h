@@ -110,6 +110,12 @@ public:
 
 private:
     void Parse(ByteStream& stream);
+    // Loads each object from its own chunk, the objects side by side on the
+    // processor's cores. False, with nothing raised, when the file is not
+    // simply one chunk per object or an object fails to load; Parse then
+    // reads the whole file again in order, which decides what happens.
+    bool ParseSideBySide(ByteStream& stream, const std::vector<TopLevelObject>& objects);
+    void ParseInOrder(ByteStream& stream, const std::vector<TopLevelObject>& objects);
 
 #define VANDREL_DATABASE_FIELD(id, type, accessor, key) type accessor##_;
     VANDREL_DATABASE_OBJECTS(VANDREL_DATABASE_FIELD)

@@ -19,6 +19,12 @@ using fixtures::Chunk;
 
 const Bytes kHeader = {0x0B, 'B', 'G', 'U', 'P', 'Q', 'C', 'K', 'P', 'V', 'I', 'O'};
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 Bytes WithHeader(std::initializer_list<Bytes> chunks) {
     Bytes file = kHeader;
     for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
@@ -92,6 +98,53 @@ TEST(Database, TopLevelObjectReadingPastItsLengthNeverStepsBack) {
     database.LoadFromBytes(file);
     EXPECT_EQ(database.Switches().Switch(1).Name, "a");
     EXPECT_EQ(database.Variables().Variable(1).Name, "b");
+}
+
+// What loading `file` gives: the error, or the database saved again.
+std::string OutcomeOfLoading(const Bytes& file) {
+    TLcfGameDatabase database;
+    try {
+        database.LoadFromBytes(file);
+    } catch (const Exception& error) {
+        return std::string("error: ") + error.what();
+    }
+    const Bytes saved = database.SaveToBytes(TLcfGameDatabase::SaveCounterMode::Keep);
+    return std::string(saved.begin(), saved.end());
+}
+
+// Large files load their objects side by side on the processor's cores,
+// small ones in order. An unknown chunk of a quarter megabyte after the
+// header must not change what a file loads as, whether it loads or fails.
+TEST(Database, LargeFilesLoadAsSmallOnesDo) {
+    ByteStream filler;
+    WriteCompressedInt(filler, 99);
+    WriteCompressedInt(filler, 300 * 1024);
+    filler.Write(Bytes(300 * 1024, 0x5A).data(), 300 * 1024);
+    const Bytes foreign = fixtures::ForeignDatabase();
+    const Bytes switchA = Chunk(0x17, {{0x01, 0x01, 0x01, 0x01, 'a', 0x00}});
+    const Bytes switchB = Chunk(0x17, {{0x01, 0x02, 0x01, 0x01, 'b', 0x00}});
+    struct Case {
+        const char* name;
+        Bytes body;  // what follows the header
+        bool loads;
+    };
+    const Case cases[] = {
+        {"another program's file", Bytes(foreign.begin() + 12, foreign.end()), true},
+        {"object twice: the last wins", Concat({switchA, switchB}), true},
+        {"object reading past its length",
+         Concat({{0x17, 0x01, 0x01, 0x01, 0x01, 0x01, 'a', 0x00}, Chunk(0x18, {{0x01, 0x01, 0x01, 0x01, 'b', 0x00}})}),
+         true},
+        {"damaged object among sound ones", Concat({switchA, {0x0B, 0x03, 0x01, 0x01, 0x05}, switchB}), false},
+        {"truncated system record", {0x16, 0x03, 0x11, 0x05, 'a'}, false},
+        {"last chunk past the end", Concat({switchA, {0x63, 0x20, 0x00}}), false},
+    };
+    for (const Case& c : cases) {
+        const Bytes small = Concat({kHeader, c.body});
+        const Bytes large = Concat({kHeader, filler.Bytes(), c.body});
+        const std::string expected = OutcomeOfLoading(small);
+        EXPECT_EQ(expected.rfind("error: ", 0) != 0, c.loads) << c.name << ": " << expected.substr(0, 40);
+        EXPECT_EQ(OutcomeOfLoading(large), expected) << c.name;
+    }
 }
 
 TEST(Database, LoadsAFileWrittenByAnotherProgram) {
