@@ -420,12 +420,13 @@ void TCatalog::ItemDeleter::operator()(TCatalogItem* item) const {
 }
 
 void TCatalog::Clear() {
+    // Every element created for loading clears its nested lists first.
+    if (items_.capacity() == 0 && items_.get_allocator().Arena == nullptr && !arena_) return;
     // The elements go first, then the arena they were built in; the table
     // goes back to the heap.
     items_ = ItemTable();
     arena_.reset();
 }
-
 
 void TCatalog::LoadItem(int index, ByteStream& stream) {
     items_[static_cast<std::size_t>(index)]->LoadFromStream(stream);
@@ -478,6 +479,12 @@ void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
     items_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t id = ReadCompressedInt(stream);
+        // Files list their elements in id order.
+        if (items_.empty() || id > items_.back()->Id) {
+            items_.push_back(CreateItemForLoading(id, arena));
+            items_.back()->LoadNewFromStream(stream);
+            continue;
+        }
         bool created = false;
         const int index = ObtainIndex(id, created, &arena);
         if (created) {
