@@ -1,5 +1,7 @@
 #include "platform/Parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -8,6 +10,18 @@
 #include <vector>
 
 namespace vandrel::platform {
+
+namespace {
+
+// The cores this process may run on (a container or taskset may allow
+// fewer than the machine has).
+std::size_t UsableCores() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t index)>& work) {
     std::vector<std::exception_ptr> errors(count);
@@ -21,7 +35,7 @@ void ForEachInParallel(std::size_t count, const std::function<void(std::size_t i
             }
         }
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = UsableCores();
     std::vector<std::jthread> helpers;
     const std::size_t helperCount = std::min(cores, count) - (count > 0 ? 1 : 0);
     helpers.reserve(helperCount);
