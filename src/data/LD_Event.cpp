@@ -54,6 +54,11 @@ void TLcfEventScriptLine::SetParams(std::span<const std::int32_t> params) {
 
 // ----------------------------------------------------------------- scripts
 
+void TLcfEventScriptList::Clear() {
+    lines_.clear();
+    undecoded_.clear();
+}
+
 void TLcfEventScriptList::Reset() {
     Clear();
     AddLine();
@@ -83,26 +88,33 @@ void ReadLine(ByteStream& stream, TLcfEventScriptLine& line) {
     for (std::int32_t index = 0; index < count; ++index) line.SetParam(index, ReadCompressedInt(stream));
 }
 
-// The lines `bytes` hold in full, counted by stepping over them, so that
-// decoding can store them with a single allocation.
-std::size_t CountWholeLines(std::span<const std::uint8_t> bytes) {
+// How many lines `bytes` hold in full, found by stepping over them, and
+// whether nothing else follows. Decoding then stores the lines with a single
+// allocation, and whole bytes can be decoded later without failing.
+struct LineScan {
+    std::size_t Lines = 0;
+    bool Whole = false;
+};
+
+LineScan ScanLines(std::span<const std::uint8_t> bytes) {
     ByteStream stream = ByteStream::Over(bytes);
-    std::size_t lines = 0;
+    LineScan scan;
     try {
         while (stream.Remaining() > 0) {
             (void)ReadCompressedInt(stream);
             (void)ReadCompressedInt(stream);
             const std::int32_t textLength = ReadCompressedInt(stream);
-            if (textLength < 0) break;
+            if (textLength < 0) return scan;
             (void)stream.Take(static_cast<std::size_t>(textLength));
             const std::int32_t count = ReadParamCount(stream);
             for (std::int32_t index = 0; index < count; ++index) (void)ReadCompressedInt(stream);
-            ++lines;
+            ++scan.Lines;
         }
     } catch (const EReadError&) {
-        // Decoding raises at the same place; the count is only a size hint.
+        return scan;  // decoding raises at the same place
     }
-    return lines;
+    scan.Whole = true;
+    return scan;
 }
 
 bool IsEndMarker(const TLcfEventScriptLine& line) { return line.Code == 0 && line.Indent == 0; }
@@ -111,7 +123,7 @@ bool IsEndMarker(const TLcfEventScriptLine& line) { return line.Code == 0 && lin
 
 void TLcfEventScriptList::Decode(std::span<const std::uint8_t> bytes) {
     Clear();
-    lines_.reserve(CountWholeLines(bytes) + 1);
+    lines_.reserve(ScanLines(bytes).Lines + 1);
     ByteStream stream = ByteStream::Over(bytes);
     while (stream.Remaining() > 0) {
         TLcfEventScriptLine& line = lines_.emplace_back();
@@ -125,7 +137,25 @@ void TLcfEventScriptList::Decode(std::span<const std::uint8_t> bytes) {
     if (lines_.empty() || !IsEndMarker(lines_.back())) AddLine();
 }
 
+void TLcfEventScriptList::DecodeOnFirstUse(std::vector<std::uint8_t> bytes) {
+    if (bytes.empty() || !ScanLines(bytes).Whole) {
+        Decode(bytes);
+        return;
+    }
+    lines_.clear();
+    undecoded_ = std::move(bytes);
+}
+
+void TLcfEventScriptList::DecodeWaitingBytes() const {
+    // Decoding whole bytes cannot fail, and it leaves the script as loading
+    // would have: the lines are logically there already.
+    std::vector<std::uint8_t> bytes = std::move(undecoded_);
+    undecoded_.clear();
+    const_cast<TLcfEventScriptList*>(this)->Decode(bytes);
+}
+
 std::vector<std::uint8_t> TLcfEventScriptList::Encode() const {
+    Decoded();
     ByteStream stream;
     for (const TLcfEventScriptLine& line : lines_) {
         WriteCompressedInt(stream, line.Code);
@@ -163,8 +193,9 @@ void TLcfBaseEventPageItem::AfterLoad() {
     // disagree with the other, so decode only bytes that are really there.
     const auto stored = static_cast<std::int64_t>(scriptBytes_.size());
     const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(scriptLength_, 0, stored));
-    Script.Decode(std::span(scriptBytes_).first(used));
-    std::vector<std::uint8_t>().swap(scriptBytes_);
+    scriptBytes_.resize(used);
+    Script.DecodeOnFirstUse(std::move(scriptBytes_));
+    scriptBytes_ = {};
 }
 
 void TLcfBaseEventPageItem::BeforeSave() {

@@ -59,29 +59,56 @@ private:
 // which the interpreter relies on to stop: decoding appends one when the
 // bytes lack it. Lines are stored by value: a reference to a line lasts
 // until lines are added or the script is replaced.
+//
+// A loaded script keeps its bytes and decodes them when it is first used:
+// most scripts of a large game never run in a session, and decoding them
+// all made loading slow. Because of this even the const members may change
+// the object; use a script from one thread at a time.
 class TLcfEventScriptList {
 public:
     TLcfEventScriptList() { Reset(); }
     TLcfEventScriptList(const TLcfEventScriptList&) = delete;
     TLcfEventScriptList& operator=(const TLcfEventScriptList&) = delete;
 
-    [[nodiscard]] int Count() const { return static_cast<int>(lines_.size()); }
+    [[nodiscard]] int Count() const {
+        Decoded();
+        return static_cast<int>(lines_.size());
+    }
     // Raises std::out_of_range outside 0 .. Count() − 1.
-    [[nodiscard]] TLcfEventScriptLine& Line(int index) { return lines_.at(static_cast<std::size_t>(index)); }
-    [[nodiscard]] const TLcfEventScriptLine& Line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
-    TLcfEventScriptLine& AddLine() { return lines_.emplace_back(); }
-    void Clear() { lines_.clear(); }
+    [[nodiscard]] TLcfEventScriptLine& Line(int index) {
+        Decoded();
+        return lines_.at(static_cast<std::size_t>(index));
+    }
+    [[nodiscard]] const TLcfEventScriptLine& Line(int index) const {
+        Decoded();
+        return lines_.at(static_cast<std::size_t>(index));
+    }
+    TLcfEventScriptLine& AddLine() {
+        Decoded();
+        return lines_.emplace_back();
+    }
+    void Clear();
     // Only the end marker.
     void Reset();
 
     // Replaces the lines by those in `bytes`. Raises EReadError when the
     // bytes end inside a line (the lines decoded so far stay).
     void Decode(std::span<const std::uint8_t> bytes);
+    // Decode, deferred until the lines are first used when the bytes hold
+    // whole lines; bytes that end inside a line are decoded (and raise) now.
+    void DecodeOnFirstUse(std::vector<std::uint8_t> bytes);
     [[nodiscard]] std::vector<std::uint8_t> Encode() const;
     void Assign(const TLcfEventScriptList& source);
 
 private:
-    std::vector<TLcfEventScriptLine> lines_;
+    void Decoded() const {
+        if (!undecoded_.empty()) DecodeWaitingBytes();
+    }
+    void DecodeWaitingBytes() const;
+
+    // Bytes of whole lines waiting to be decoded; empty once decoded.
+    mutable std::vector<std::uint8_t> undecoded_;
+    mutable std::vector<TLcfEventScriptLine> lines_;
 };
 
 // The script of a page. Each kind of page stores the script-bytes length and

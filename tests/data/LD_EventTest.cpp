@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LD_TestSupport.h"
 #include "data/LD_Event.h"
 #include "platform/Exception.h"
@@ -128,6 +130,43 @@ TEST(EventScript, DecodingIsBoundedByTheStoredBytes) {
         const TLcfEventScriptLine& last = page.Script.Line(c.lines - 1);
         EXPECT_TRUE(last.Code == 0 && last.Indent == 0 && last.Text.empty() && last.ParamCount() == 0)
             << c.name << ": the script must end with the end marker";
+    }
+}
+
+// A loaded script decodes its bytes when first used. Whatever is done to it
+// first must give what it gives to a script decoded at once.
+TEST(EventScript, FirstUseOfALoadedScriptActsOnItsLines) {
+    const Bytes bytes = {
+        0xCE, 0x7E, 0x01, 0x02, 'H', 'i', 0x01, 0x05,  // code 10110, indent 1, "Hi", one parameter: 5
+        0x07, 0x00, 0x00, 0x00,                        // code 7, no end marker
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TLcfEventScriptList&)> use;
+    };
+    const Case cases[] = {
+        {"count", [](TLcfEventScriptList& script) { EXPECT_EQ(script.Count(), 3); }},
+        {"read a line", [](TLcfEventScriptList& script) { EXPECT_EQ(script.Line(0).Text, "Hi"); }},
+        {"change a line", [](TLcfEventScriptList& script) { script.Line(1).Code = 8; }},
+        {"add a line", [](TLcfEventScriptList& script) { script.AddLine().Code = 9; }},
+        {"clear", [](TLcfEventScriptList& script) { script.Clear(); }},
+        {"reset", [](TLcfEventScriptList& script) { script.Reset(); }},
+        {"encode", [](TLcfEventScriptList& script) { (void)script.Encode(); }},
+        {"copy into another", [](TLcfEventScriptList& script) {
+             TLcfEventScriptList copy;
+             copy.Assign(script);
+             EXPECT_EQ(copy.Count(), 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        TLcfEventScriptList later;
+        later.DecodeOnFirstUse(bytes);
+        TLcfEventScriptList now;
+        now.Decode(bytes);
+        c.use(later);
+        c.use(now);
+        EXPECT_EQ(later.Encode(), now.Encode()) << c.name;
+        EXPECT_EQ(later.Count(), now.Count()) << c.name;
     }
 }
 
