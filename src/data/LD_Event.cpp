@@ -57,11 +57,12 @@ void TLcfEventScriptLine::SetParams(std::span<const std::int32_t> params) {
 void TLcfEventScriptList::Clear() {
     lines_.clear();
     undecoded_.clear();
+    endMarkerOnly_ = false;
 }
 
 void TLcfEventScriptList::Reset() {
     Clear();
-    AddLine();
+    endMarkerOnly_ = true;
 }
 
 namespace {
@@ -142,13 +143,18 @@ void TLcfEventScriptList::DecodeOnFirstUse(std::vector<std::uint8_t> bytes) {
         Decode(bytes);
         return;
     }
-    lines_.clear();
+    Clear();
     undecoded_ = std::move(bytes);
 }
 
 void TLcfEventScriptList::DecodeWaitingBytes() const {
-    // Decoding whole bytes cannot fail, and it leaves the script as loading
-    // would have: the lines are logically there already.
+    // The lines are logically there already: making them changes nothing
+    // that can be seen, and decoding whole bytes cannot fail.
+    if (endMarkerOnly_) {
+        endMarkerOnly_ = false;
+        lines_.emplace_back();
+        return;
+    }
     std::vector<std::uint8_t> bytes = std::move(undecoded_);
     undecoded_.clear();
     const_cast<TLcfEventScriptList*>(this)->Decode(bytes);

@@ -102,12 +102,15 @@ public:
 
 private:
     void Decoded() const {
-        if (!undecoded_.empty()) DecodeWaitingBytes();
+        if (endMarkerOnly_ || !undecoded_.empty()) DecodeWaitingBytes();
     }
     void DecodeWaitingBytes() const;
 
     // Bytes of whole lines waiting to be decoded; empty once decoded.
     mutable std::vector<std::uint8_t> undecoded_;
+    // A reset script, whose one line is made on first use: pages are
+    // created reset and then mostly loaded, which replaces the line.
+    mutable bool endMarkerOnly_ = false;
     mutable std::vector<TLcfEventScriptLine> lines_;
 };
 

@@ -145,9 +145,9 @@ TEST(EventScript, FirstUseOfALoadedScriptActsOnItsLines) {
         std::function<void(TLcfEventScriptList&)> use;
     };
     const Case cases[] = {
-        {"count", [](TLcfEventScriptList& script) { EXPECT_EQ(script.Count(), 3); }},
-        {"read a line", [](TLcfEventScriptList& script) { EXPECT_EQ(script.Line(0).Text, "Hi"); }},
-        {"change a line", [](TLcfEventScriptList& script) { script.Line(1).Code = 8; }},
+        {"count", [](TLcfEventScriptList& script) { (void)script.Count(); }},
+        {"read a line", [](TLcfEventScriptList& script) { script.Line(0).Text += "!"; }},
+        {"change a line", [](TLcfEventScriptList& script) { script.Line(script.Count() - 1).Code = 8; }},
         {"add a line", [](TLcfEventScriptList& script) { script.AddLine().Code = 9; }},
         {"clear", [](TLcfEventScriptList& script) { script.Clear(); }},
         {"reset", [](TLcfEventScriptList& script) { script.Reset(); }},
@@ -155,7 +155,8 @@ TEST(EventScript, FirstUseOfALoadedScriptActsOnItsLines) {
         {"copy into another", [](TLcfEventScriptList& script) {
              TLcfEventScriptList copy;
              copy.Assign(script);
-             EXPECT_EQ(copy.Count(), 3);
+             copy.AddLine();
+             script.Assign(copy);
          }},
     };
     for (const Case& c : cases) {
@@ -167,6 +168,14 @@ TEST(EventScript, FirstUseOfALoadedScriptActsOnItsLines) {
         c.use(now);
         EXPECT_EQ(later.Encode(), now.Encode()) << c.name;
         EXPECT_EQ(later.Count(), now.Count()) << c.name;
+
+        // A reset script makes its end marker on first use too.
+        TLcfEventScriptList reset;
+        TLcfEventScriptList endMarker;
+        endMarker.Decode(Bytes{0x00, 0x00, 0x00, 0x00});
+        c.use(reset);
+        c.use(endMarker);
+        EXPECT_EQ(reset.Encode(), endMarker.Encode()) << c.name << " after reset";
     }
 }
 
