@@ -33,9 +33,11 @@ ByteStream& ByteStream::operator=(ByteStream&& source) noexcept {
         Track();
     }
     position_ = source.position_;
+    loadingArena_ = source.loadingArena_;
     source.bytes_.clear();
     source.Track();
     source.position_ = 0;
+    source.loadingArena_ = nullptr;
     return *this;
 }
 

@@ -379,6 +379,7 @@ public:
 private:
     friend class TCatalog;
     // Built in a list's arena rather than allocated alone (see TCatalog).
+    // Beside Id it takes no room of its own.
     bool inArena_ = false;
 
 public:

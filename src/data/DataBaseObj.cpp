@@ -105,8 +105,9 @@ std::optional<std::vector<ObjectChunk>> ChunksOfObjects(ByteStream& stream,
         const std::int32_t length = ReadCompressedInt(stream);
         if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) return std::nullopt;
         const std::uint8_t* payload = stream.Take(static_cast<std::size_t>(length));
-        const auto object = std::find_if(objects.begin(), objects.end(),
-                                         [id](const TLcfGameDatabase::TopLevelObject& candidate) { return candidate.Id == id; });
+        const auto object = std::find_if(objects.begin(), objects.end(), [id](const auto& candidate) {
+            return candidate.Id == id;
+        });
         if (object == objects.end()) continue;
         if (std::any_of(chunks.begin(), chunks.end(), [&](const ObjectChunk& chunk) { return chunk.Object->Id == id; }))
             return std::nullopt;

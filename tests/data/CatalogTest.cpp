@@ -403,7 +403,9 @@ TEST(Catalog, LoadsIdsInOrderAndLastRepeatWins) {
 TEST(Catalog, NestedListsStayEditableAcrossReloads) {
     OuterList source;
     for (std::int32_t id = 1; id <= 3; ++id) {
-        for (std::int32_t inner = 1; inner <= id + 1; ++inner) source.Obtain(id).Elements.Obtain(inner).Value = id * 10 + inner;
+        for (std::int32_t inner = 1; inner <= id + 1; ++inner) {
+            source.Obtain(id).Elements.Obtain(inner).Value = id * 10 + inner;
+        }
     }
     const Bytes saved = source.SaveToBytes();
 
