@@ -338,6 +338,10 @@ void TCatalogBaseItem::LoadFromStream(ByteStream& stream) {
 }
 
 void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
+    // Every helper sets what reading uses (kind, target, size and, for
+    // flags, FlagIsBool), so one description serves every chunk once its
+    // kind is cleared.
+    TCatalogVarData data;
     for (;;) {
         const std::size_t chunkStart = stream.Position();
         const std::int32_t id = ReadCompressedInt(stream);
@@ -347,7 +351,7 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
             RaiseAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
                                     " with " + std::to_string(stream.Remaining()) + " bytes left");
         }
-        TCatalogVarData data;
+        data.Kind = TChunkKind::ckNone;
         data.ChunkLength = length;
         DescribeChunk(id, data, true);
         const std::size_t end = stream.Position() + static_cast<std::size_t>(length);
