@@ -91,10 +91,7 @@ void TLcfSystemGraphic::LoadSkin(const std::string& name, const shell::GameFiles
         LoadSkinFile({});
         return;
     }
-    std::string path = files.FindGameFile(name, "System", shell::ImageExtensions);
-    // A name that matches nothing is named in the loader's error.
-    if (path.empty()) path = files.GameFolder() + "System" + shell::PathDelimiter + name;
-    Skin.LoadFromFile(path, true);
+    Skin.LoadFromFile(files.RequireGameFile(name, "System", shell::ImageExtensions), true);
 }
 
 void TLcfSystemGraphic::LoadSkinFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
@@ -135,6 +136,16 @@ std::string GameFiles::FindGameFile(std::string_view name, std::string_view fold
         }
     }
     return {};
+}
+
+std::string GameFiles::RequireGameFile(std::string_view name, std::string_view folder,
+                                       ExtensionList extensions) const {
+    std::string found = FindGameFile(name, folder, extensions);
+    if (found.empty()) {
+        throw EFileError("Cannot open file \"" + std::string(folder) + PathDelimiter + std::string(name) +
+                         "\": No such file");
+    }
+    return found;
 }
 
 std::string GameFiles::SaveFolder() const {

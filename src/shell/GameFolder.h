@@ -85,6 +85,12 @@ public:
     // name is empty or nothing matches.
     [[nodiscard]] std::string FindGameFile(std::string_view name, std::string_view folder,
                                            ExtensionList extensions) const;
+    // FindGameFile for a resource the game cannot do without. When nothing
+    // resolves it raises EFileError naming the file as written
+    // ("Cannot open file \"Folder/name\": No such file"), and opens nothing:
+    // loaders open only what this returns.
+    [[nodiscard]] std::string RequireGameFile(std::string_view name, std::string_view folder,
+                                              ExtensionList extensions) const;
 
     // The folder for save files, ending in the delimiter; created with its
     // parents on each call.

@@ -397,8 +397,7 @@ void TLcfgSystem::LoadFace() {
     FaceSheet.SetSize(kFaceSize, kFaceSize);
     FaceSheet.Clear();
     if (FaceName.empty() || FaceIndex < 0 || FaceIndex >= kFaceCount) return;
-    std::string path = files_.FindGameFile(FaceName, "FaceSet", shell::ImageExtensions);
-    if (path.empty()) path = files_.GameFolder() + "FaceSet" + shell::PathDelimiter + FaceName;
+    const std::string path = files_.RequireGameFile(FaceName, "FaceSet", shell::ImageExtensions);
     FaceSheet.LoadFromFile(path, (FaceIndex % 4) * kFaceSize, (FaceIndex / 4) * kFaceSize, true);
     if (FaceMirrored) FaceSheet.MirrorHorizontal();
 }
