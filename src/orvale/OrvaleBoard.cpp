@@ -200,6 +200,29 @@ int BuildAxisMap(int destStart, int destSize, int sourceStart, int sourceSize, i
     return firstKept;
 }
 
+// Clips [position, position + size) to [0, limit) and shrinks the paired
+// range in proportion to what was cut. False when nothing remains.
+bool ClipProportionally(std::int64_t& position, std::int64_t& size, std::int64_t limit, std::int64_t& otherPosition,
+                        std::int64_t& otherSize) {
+    if (size <= 0 || otherSize <= 0) return false;
+    if (position < 0) {
+        const std::int64_t kept = size + position;
+        if (kept <= 0) return false;
+        otherSize = otherSize * kept / size;
+        if (otherSize <= 0) return false;
+        otherPosition += otherSize * -position / kept;
+        size = kept;
+        position = 0;
+    }
+    if (position + size > limit) {
+        const std::int64_t kept = limit - position;
+        if (kept <= 0) return false;
+        otherSize = std::max<std::int64_t>(1, otherSize * kept / size);
+        size = kept;
+    }
+    return true;
+}
+
 int ScaleComponent(int component, int brightness) {
     if (brightness < 100) return component * brightness / 100;
     if (brightness > 100) return component + (brightness - 100) * (255 - component) / 100;
@@ -387,15 +410,24 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
         drawnHeight <= 0) {
         return;
     }
+    // The rows are clipped as a stretched draw clips them, and what remains
+    // is then treated as the whole picture: rows sample and the wave's phase
+    // runs from the first row that is drawn.
+    std::int64_t sourceTop = sourceRect.Top;
+    std::int64_t rows = sourceHeight;
+    std::int64_t destTop = top;
+    std::int64_t spanY = bottom - top;
+    if (!ClipProportionally(sourceTop, rows, sheet.Height(), destTop, spanY) ||
+        !ClipProportionally(destTop, spanY, height_, sourceTop, rows)) {
+        return;
+    }
     const int spanX = right - left;
-    const int spanY = bottom - top;
     const double swing = zoom * amplitude;
     const Painter painter(sheet, brightness_);
-    for (int j = std::max(0, -top); j < spanY && top + j < height_; ++j) {
-        const std::int64_t sourceY =
-            sourceRect.Top + std::min<std::int64_t>(sourceHeight - 1, std::int64_t{sourceHeight} * j / spanY);
+    for (std::int64_t j = 0; j < spanY; ++j) {
+        const std::int64_t sourceY = sourceTop + std::min<std::int64_t>(rows - 1, rows * j / spanY);
         if (sourceY < 0 || sourceY >= sheet.Height()) continue;
-        const std::int64_t step = static_cast<std::int64_t>(sourceHeight) * j * 256 / drawnHeight / period;
+        const std::int64_t step = rows * j * 256 / drawnHeight / period;
         const int index = static_cast<int>(((phase + step) % 256 + 256) % 256);
         const int shift = TruncToInt(swing * SineTable()[index]);
         // Columns i whose destination left + shift + i lies on the board.
@@ -404,7 +436,7 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
         const std::int64_t endColumn = std::min<std::int64_t>(drawnWidth, width_ - rowLeft);
         if (firstColumn >= endColumn) continue;
         const std::uint8_t* sourceRow = sheet.ScanLine(static_cast<int>(sourceY));
-        std::uint16_t* destRow = ScanLine(top + j);
+        std::uint16_t* destRow = ScanLine(static_cast<int>(destTop + j));
         // Source column sourceWidth·i div spanX stepped without per-pixel
         // multiplication: quotient and remainder advance together.
         std::int64_t quotient = sourceWidth * firstColumn / spanX;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "orvale/OrvaleSheet.h"
 
@@ -286,6 +287,41 @@ TEST(OrvaleBoardTest, WavedShiftsRowsAndStaysInside) {
             sx = c.source.Left + i;
             sy = c.source.Top + j;
             return i >= 0 && i < 4 && j >= 0 && j < 4 && sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+        });
+    }
+}
+
+TEST(OrvaleBoardTest, WavedRowsFollowTheSineAndTheVerticalClip) {
+    // A 4 x 8 sheet, half extents 2 and 4, amplitude 2, period 8. Unclipped,
+    // row j is shifted by trunc(2 sin(2π (8j·256 div 8) div 8 / 256)).
+    TOrvaleSheet sheet;
+    Number(sheet, 4, 8);
+    struct Case {
+        const char* name;
+        double cy;
+        int firstRow;                 // board row of the first drawn row
+        std::vector<int> sourceRows;  // sheet row drawn on each board row
+        std::vector<int> shifts;
+    };
+    const Case cases[] = {
+        {"whole picture", 5.0, 1, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 1, 0, -1, -2, -1}},
+        // Three rows cut at the top: 5 rows remain, sampling source rows from
+        // 3 on; the phase steps by (5j·256 div 8) div 8 = 20j from row 0.
+        {"clipped at the top", 1.0, 0, {3, 4, 5, 6, 7}, {0, 0, 1, 1, 1}},
+        // Two rows cut at the bottom: 6 rows of 6, phase step 24j.
+        {"clipped at the bottom", 8.0, 4, {0, 1, 2, 3, 4, 5}, {0, 1, 1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOrvaleBoard board(12, 10);
+        Fill(board, kBackground);
+        board.DrawSheetWaved(6.0, c.cy, 1.0, 0, 8, 2.0, 4.0, 2.0, sheet.GetBounds(), sheet);
+        ExpectBoard(board, sheet, [&](int x, int y, int& sx, int& sy) {
+            const int j = y - c.firstRow;
+            if (j < 0 || j >= static_cast<int>(c.sourceRows.size())) return false;
+            sx = x - 4 - c.shifts[static_cast<std::size_t>(j)];
+            sy = c.sourceRows[static_cast<std::size_t>(j)];
+            return sx >= 0 && sx < 4;
         });
     }
 }
