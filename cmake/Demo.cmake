@@ -2,7 +2,8 @@
 # documents that vandrel-kit dump writes (NAME.json becomes NAME), the
 # settings file and the resource folders, copied as they are. The build
 # writes the game folder ${CMAKE_BINARY_DIR}/demo with the vandrel-kit just
-# built, then checks it, so a broken demo fails the build.
+# built, draws the demo's pictures into it, then checks it, so a broken demo
+# fails the build.
 
 set(vandrel_demo_source ${CMAKE_SOURCE_DIR}/demo)
 set(vandrel_demo_folder ${CMAKE_BINARY_DIR}/demo)
@@ -31,6 +32,22 @@ foreach(relative IN LISTS vandrel_demo_files)
     list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${relative})
   endif()
 endforeach()
+
+# The demo's tileset, character sheets and panorama are drawn by
+# tools/DemoArt.cpp straight into the game folder.
+add_executable(vandrel_demoart ${CMAKE_SOURCE_DIR}/tools/DemoArt.cpp)
+set(vandrel_demo_art
+  ${vandrel_demo_folder}/ChipSet/Town.bmp
+  ${vandrel_demo_folder}/CharSet/People.bmp
+  ${vandrel_demo_folder}/CharSet/Vehicles.bmp
+  ${vandrel_demo_folder}/Panorama/Sky.bmp)
+add_custom_command(
+  OUTPUT ${vandrel_demo_art}
+  COMMAND vandrel_demoart ${vandrel_demo_folder}
+  DEPENDS vandrel_demoart
+  COMMENT "Drawing the demo's tileset, character sheets and panorama"
+  VERBATIM)
+list(APPEND vandrel_demo_outputs ${vandrel_demo_art})
 
 set(vandrel_demo_stamp ${CMAKE_BINARY_DIR}/demo.checked)
 add_custom_command(
