@@ -110,7 +110,7 @@ void TLcfgScreen::Reset() {
     animation_->Clear();
     Weather = 0;
     WeatherStrength = 0;
-    for (TLcfgWeatherParticle& particle : particles_) {
+    for (TLcfgWeatherParticle& particle : Particles) {
         particle.Life = random_.Next(40);
         particle.X = random_.Next(kScreenWidth);
         particle.Y = random_.Next(kWeatherHeight);
@@ -262,7 +262,7 @@ void TLcfgScreen::UpdateMapAnimation() {
 
 void TLcfgScreen::UpdateParticles() {
     if (Weather == static_cast<std::int32_t>(TLcfgWeather::Rain)) {
-        for (TLcfgWeatherParticle& particle : particles_) {
+        for (TLcfgWeatherParticle& particle : Particles) {
             if (particle.Life > 0) {
                 --particle.Life;
                 --particle.X;
@@ -274,7 +274,7 @@ void TLcfgScreen::UpdateParticles() {
             }
         }
     } else if (Weather == static_cast<std::int32_t>(TLcfgWeather::Snow)) {
-        for (TLcfgWeatherParticle& particle : particles_) {
+        for (TLcfgWeatherParticle& particle : Particles) {
             if (particle.Life > 0) {
                 --particle.Life;
                 particle.X -= random_.Next(2);
@@ -309,7 +309,7 @@ void TLcfgScreen::DrawWeather(TOrvaleBoard& board) {
     const int originX = LayerX / 16 + ShakeX;
     const int originY = LayerY / 16 + ShakeY;
     for (int i = 0; i < count; ++i) {
-        const TLcfgWeatherParticle& particle = particles_[static_cast<std::size_t>(i)];
+        const TLcfgWeatherParticle& particle = Particles[static_cast<std::size_t>(i)];
         if (particle.Life < 1 || particle.Life > life) continue;
         WeatherSheet.SetOpacity(static_cast<int>(std::clamp<std::int64_t>(particle.Life * weight, 0, 255)));
         for (int k = -1; k <= 1; ++k) {

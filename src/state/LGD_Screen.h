@@ -125,7 +125,7 @@ public:
     [[nodiscard]] int CurrentFlashLevel() const { return RoundToInt(FlashStrength); }
     // Gives `sheet` the tint and flash as its screen-wide colour.
     void ColorSheet(TOrvaleSheet& sheet) const;
-    [[nodiscard]] const std::array<TLcfgWeatherParticle, kParticleCount>& Particles() const { return particles_; }
+    // The frame of the map animation that is showing, if one is.
     [[nodiscard]] bool AnimationFrameShown(int& frame) const;
 
     // --- saved fields ---
@@ -158,8 +158,12 @@ public:
     std::int32_t Weather = 0;
     std::int32_t WeatherStrength = 0;
 
+    // --- not saved ---
     // White rain streak (6 x 24) above a 2 x 2 snowflake; index 0 transparent.
     TOrvaleSheet WeatherSheet;
+    // Each drawn tiled over the screen; Life 0 is a particle waiting to be
+    // born again.
+    std::array<TLcfgWeatherParticle, kParticleCount> Particles{};
 
 private:
     void PrepareAnimation();
@@ -173,7 +177,6 @@ private:
     TLcfgScreenTargets defaultTargets_;
     TLcfgScreenTargets* targets_ = &defaultTargets_;
     const TLcfAnimationItem* animationRecord_ = nullptr;
-    std::array<TLcfgWeatherParticle, kParticleCount> particles_{};
 };
 
 }  // namespace vandrel
