@@ -200,6 +200,17 @@ int Cobbles(const Palette& c, int x, int y) {
     return Chance(cx / 6, row, 7, 50) ? c.stone + 3 : c.stone + 2;
 }
 
+// Blades in short vertical strokes, each column at its own height.
+int TallGrass(const Palette& c, int x, int y) {
+    x = Wrap(x, 16);
+    y = Wrap(y, 16);
+    const int k = Wrap(y + static_cast<int>(Hash(x, 0, 36) % 6), 6);
+    if (k == 0) return c.leaf + 4;
+    if (k == 1) return c.leaf + 3;
+    if (k == 5) return c.leaf + 1;
+    return c.leaf + 2;
+}
+
 int Water(const Palette& c, int x, int y, int frame) {
     x = Wrap(x, 16);
     y = Wrap(y, 16);
@@ -384,14 +395,7 @@ void DrawAutotiles(Picture& p, const Palette& c) {
         // 0 dirt path, 1 sand, 2 tall grass, 3 town plaza.
         {[&](int x, int y) { return Dirt(c, x, y); }, grass, c.dirt + 1, c.grass + 1},
         {[&](int x, int y) { return Sand(c, x, y); }, grass, c.sand + 1, c.grass + 1},
-        {[&](int x, int y) {
-             const int wx = Wrap(x, 16);
-             const int wy = Wrap(y, 16);
-             const int blade = Wrap(wx * 3 + wy / 4 * 5, 7);
-             if (blade == 0) return c.leaf + 4;
-             if (blade == 3) return c.leaf + 1;
-             return (wy % 4 == 0) ? c.leaf + 2 : c.leaf + 3;
-         },
+        {[&](int x, int y) { return TallGrass(c, x, y); },
          grass, c.leaf + 1, -1},
         {[&](int x, int y) { return Cobbles(c, x, y); }, grass, c.stone + 1, c.grass + 1},
         // 4 stone wall top, 5 hedge.
@@ -629,11 +633,7 @@ void DrawLowerTiles(Picture& p, const Palette& c) {
         if (x < 1 || x > 14) return c.stone + 1;
         return (y % 4 == 0) ? c.stone + 5 : (y % 4 == 3 ? c.stone + 2 : c.stone + 4);
     });
-    tiles.push_back([&](int x, int y) {  // tall grass
-        const int blade = Wrap(x * 5 + (y / 5) * 3, 6);
-        if (y % 5 == 0 && blade < 2) return c.leaf + 4;
-        return blade == 0 ? c.leaf + 1 : (blade < 3 ? c.leaf + 3 : c.leaf + 2);
-    });
+    tiles.push_back([&](int x, int y) { return TallGrass(c, x, y); });
     // 30-35: snow, flower field, dungeon extras.
     tiles.push_back([&](int x, int y) { return Chance(x, y, 43, 12) ? c.snow + 2 : c.snow + 3; });
     tiles.push_back([&](int x, int y) {
