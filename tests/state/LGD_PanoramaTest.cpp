@@ -229,5 +229,18 @@ TEST_F(PanoramaTest, DrawCellCopiesTheWrappedBlock) {
     }
 }
 
+TEST_F(PanoramaTest, ItsEmptySaveRecordReloadsThePictureAndKeepsTheOffsets) {
+    Use("band", true, true);
+    panorama_.SetX(100);
+    panorama_.SetY(50);
+    EXPECT_EQ(panorama_.SaveToBytes(), (std::vector<std::uint8_t>{0x00}));
+    map_.PanoramaName = "wide";
+    ByteStream stream(std::vector<std::uint8_t>{0x00});
+    panorama_.LoadFromStream(stream);
+    EXPECT_EQ(panorama_.Width, 480);
+    EXPECT_EQ(panorama_.X, 100);
+    EXPECT_EQ(panorama_.Y, 50);
+}
+
 }  // namespace
 }  // namespace vandrel
