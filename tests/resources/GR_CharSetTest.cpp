@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,11 +29,8 @@ void WriteSheetFile(const testing::TempFolder& game, const std::string& name, st
     platform::WriteWholeFile(game.Write("CharSet/" + name + ".bmp"), WriteImage(image, OrvaleImageFormat::Bmp));
 }
 
-std::string SheetName(int n) {
-    char name[8];
-    std::snprintf(name, sizeof name, "S%.2d", n);
-    return name;
-}
+// "S00" to "S99".
+std::string SheetName(int n) { return {'S', static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
 
 class CharSetTest : public ::testing::Test {
 protected:
