@@ -25,6 +25,7 @@ class TLcfGameDatabase;
 class TLcfgPanorama;
 class TLcfgScreen;
 class TLcfgPicture;
+class TLcfgCharacter;
 
 // A live map event as the map's queries see it.
 struct TLcfgMapEventView {
@@ -73,6 +74,14 @@ public:
     [[nodiscard]] virtual int EventCount() const { return 0; }
     // Event at list position 0 .. EventCount() - 1.
     [[nodiscard]] virtual TLcfgMapEventView Event(int /*index*/) const { return {}; }
+
+    // --- every character on the map ---
+    // The map events in list order, then the party, then the boat, the ship
+    // and the airship, each of these four only while it is on the party's
+    // map.
+    [[nodiscard]] virtual int CharacterCount() const { return 0; }
+    // nullptr outside 0 .. CharacterCount() - 1.
+    [[nodiscard]] virtual TLcfgCharacter* CharacterAt(int /*index*/) const { return nullptr; }
 };
 
 class TLcfgMap : public TCatalogBaseItem {
@@ -180,6 +189,9 @@ public:
     // Whether the tile can be left or entered on `side` (kSideDown ..
     // kSideUp, or kAnySide).
     [[nodiscard]] bool IsPassable(std::int32_t x, std::int32_t y, std::int32_t excludeId, int side) const;
+    // The roster of the field scene and of collision tests (see TLcfgMapHost).
+    [[nodiscard]] int CharacterCount() const { return host_->CharacterCount(); }
+    [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const { return host_->CharacterAt(index); }
 
     // Builds the state for the party's map: with `reset` the defaults
     // first; then the map file is loaded, the display centred on the party,

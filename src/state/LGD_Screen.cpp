@@ -117,6 +117,11 @@ void TLcfgScreen::Reset() {
     }
 }
 
+void TLcfgScreen::AfterLoad() {
+    LayerX = static_cast<std::int32_t>(FloorMod(LayerX, kLayerUnitsX));
+    LayerY = static_cast<std::int32_t>(FloorMod(LayerY, kLayerUnitsY));
+}
+
 // ------------------------------------------------------------------ effects
 
 void TLcfgScreen::StartTint(int red, int green, int blue, int saturation, int frames) {

@@ -91,6 +91,8 @@ public:
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
+    // Brings stored layer offsets back into their ranges.
+    void AfterLoad() override;
 
     // --- effects ---
     // With 0 frames the tint is reached at once.

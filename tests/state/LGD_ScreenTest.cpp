@@ -336,6 +336,16 @@ TEST_F(ScreenTest, SaveChunksLeaveOutDefaults) {
     EXPECT_EQ(loaded.LayerX, 5104);
     EXPECT_TRUE(loaded.AnimationPlaying);
     EXPECT_EQ(loaded.Weather, 1);
+
+    const std::vector<std::uint8_t> outside = {
+        0x29, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,  // layer x -1
+        0x2A, 0x02, 0xA8, 0x00,                    // layer y 5120
+        0x00,
+    };
+    ByteStream damaged(outside);
+    loaded.LoadFromStream(damaged);
+    EXPECT_EQ(loaded.LayerX, 5119);
+    EXPECT_EQ(loaded.LayerY, 0);
 }
 
 }  // namespace
