@@ -21,7 +21,8 @@ class PictureTest : public ::testing::Test {
 protected:
     PictureTest() {
         // Indices 1 2 / 3 4; "hole" has index 0 at the top left.
-        game_.WriteImage("Picture/dot.bmp", 2, 2, [](int x, int y) { return static_cast<std::uint8_t>(1 + x + 2 * y); });
+        game_.WriteImage("Picture/dot.bmp", 2, 2,
+                         [](int x, int y) { return static_cast<std::uint8_t>(1 + x + 2 * y); });
         game_.WriteImage("Picture/hole.bmp", 2, 2, [](int x, int y) { return static_cast<std::uint8_t>(x + 2 * y); });
     }
 
@@ -179,7 +180,8 @@ TEST_F(PictureTest, DrawingPlacesTintsAndBlendsThePicture) {
     const Case cases[] = {
         {"centred on (10, 10)", "dot", 0, 0, 0, 0, 0,
          {IndexColor(1), IndexColor(2), IndexColor(3), IndexColor(4), kBackground}},
-        {"moved by the shake", "dot", 0, 0, 2, 0, 0, {kBackground, kBackground, kBackground, kBackground, IndexColor(1)}},
+        {"moved by the shake", "dot", 0, 0, 2, 0, 0,
+         {kBackground, kBackground, kBackground, kBackground, IndexColor(1)}},
         // Opacity round(127.5) = 128 over black: (129·c) div 256.
         {"half transparent", "dot", 50, 0, 0, 0, 0, {0x0000, 0x0800, 0x0800, 0x1000, 0}},
         {"colour 0 is kept out", "hole", 0, 0, 0, 0, 0,
