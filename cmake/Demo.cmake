@@ -48,6 +48,12 @@ add_custom_command(
   COMMENT "Drawing the demo's tileset, character sheets and panorama"
   VERBATIM)
 list(APPEND vandrel_demo_outputs ${vandrel_demo_art})
+# The graphics tests draw the demo's pictures; they need only these, not the
+# whole game folder.
+add_custom_target(vandrel_demo_art DEPENDS ${vandrel_demo_art})
+if(TARGET tests_resources)
+  add_dependencies(tests_resources vandrel_demo_art)
+endif()
 
 set(vandrel_demo_stamp ${CMAKE_BINARY_DIR}/demo.checked)
 add_custom_command(
@@ -58,6 +64,7 @@ add_custom_command(
   COMMENT "Checking the demo game"
   VERBATIM)
 add_custom_target(vandrel_demo ALL DEPENDS ${vandrel_demo_stamp})
+add_dependencies(vandrel_demo vandrel_demo_art)
 if(TARGET tests_app)
   add_dependencies(tests_app vandrel_demo)
 endif()
