@@ -79,8 +79,8 @@ void TLcfgPlayerItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 
 void TLcfgPlayerItem::Reset() {
     TLcfgUnitItem::Reset();
-    NameOverride = kDatabaseText;
-    TitleOverride = kDatabaseText;
+    NameOverride.assign(1, kDatabaseMarker);
+    TitleOverride.assign(1, kDatabaseMarker);
     CharsetOverride.clear();
     CharsetIndexOverride = 0;
     CharsetTransparency = 0;
@@ -303,13 +303,21 @@ void TLcfgPlayerItem::GetName(std::string& text) const {
 }
 
 void TLcfgPlayerItem::SetName(const std::string& text) {
-    NameOverride = text == Record().Name ? kDatabaseText : text;
+    if (text == Record().Name) {
+        NameOverride.assign(1, kDatabaseMarker);
+    } else {
+        NameOverride = text;
+    }
 }
 
 std::string TLcfgPlayerItem::GetTitle() const { return TitleOverride == kDatabaseText ? Record().Title : TitleOverride; }
 
 void TLcfgPlayerItem::SetTitle(const std::string& text) {
-    TitleOverride = text == Record().Title ? kDatabaseText : text;
+    if (text == Record().Title) {
+        TitleOverride.assign(1, kDatabaseMarker);
+    } else {
+        TitleOverride = text;
+    }
 }
 
 std::string TLcfgPlayerItem::GetCharset() const {

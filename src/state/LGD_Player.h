@@ -29,6 +29,7 @@ public:
     // billions of steps.
     static constexpr std::int32_t kLevelCeiling = 99;
     // The override texts hold this one byte while the database's text applies.
+    static constexpr char kDatabaseMarker = '\x01';
     static constexpr const char* kDatabaseText = "\x01";
 
     enum : int { kWeapon = 0, kShield = 1, kArmour = 2, kHelmet = 3, kAccessory = 4 };
@@ -139,8 +140,8 @@ public:
     void ApplyWalkingStateEffects();
 
     // --- saved fields ---
-    std::string NameOverride = kDatabaseText;
-    std::string TitleOverride = kDatabaseText;
+    std::string NameOverride{kDatabaseMarker};
+    std::string TitleOverride{kDatabaseMarker};
     std::string CharsetOverride;
     std::int32_t CharsetIndexOverride = 0;
     std::int32_t CharsetTransparency = 0;

@@ -45,8 +45,11 @@ void TLcfgTeleport::LoadFromStream(ByteStream& stream) {
 TLcfgTeleportItem& TLcfgTeleport::EscapeTarget() { return Obtain(0); }
 
 const TLcfgTeleportItem& TLcfgTeleport::EscapeTarget() const {
-    // Element 0 is created by every path that fills the list.
-    return *Find(0);
+    // Element 0 is created by every path that fills the list; a list emptied
+    // by hand reads as having no escape target.
+    static const TLcfgTeleportItem none(0);
+    const TLcfgTeleportItem* target = Find(0);
+    return target != nullptr ? *target : none;
 }
 
 void TLcfgTeleport::SetTarget(std::int32_t mapId, std::int32_t x, std::int32_t y, bool switchOn,
