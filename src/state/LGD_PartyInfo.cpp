@@ -200,7 +200,7 @@ const TOrvaleSheet& TLcfgPartyInfo::FaceSheet(int index) const {
 
 void TLcfgPartyInfo::LoadFace(int index) {
     const TLcfgPlayerItem* actor = Member(index);
-    if (actor == nullptr) return;
+    if (actor == nullptr || index >= kMaxMembers) return;
     TOrvaleSheet& face = faces_[static_cast<std::size_t>(index)];
     face.SetSize(kFaceSize, kFaceSize);
     face.Clear();

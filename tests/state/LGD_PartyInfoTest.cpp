@@ -156,8 +156,8 @@ TEST_F(PartyInfoTest, ASaveIsReadWithinRange) {
     } cases[] = {
         {"an empty party stays empty", RawRecord({{1, {0x00}}, {2, {}}, {11, {0x00}}, {12, {}}}), {}, {}, 0},
         {"without the count chunks the starting party stays", RawRecord({}), {2, 1}, {}, 0},
-        {"six members keep the first four, repeats and unknown actors dropped",
-         RawRecord({{1, {0x06}}, {2, {3, 0, 3, 0, 40, 0, 1, 0, 5, 0, 6, 0, 2, 0}}}), {3, 1, 5, 6}, {}, 0},
+        {"seven members keep the first four, repeats and unknown actors dropped",
+         RawRecord({{1, {0x07}}, {2, {3, 0, 3, 0, 40, 0, 1, 0, 5, 0, 6, 0, 2, 0}}}), {3, 1, 5, 6}, {}, 0},
         {"a count beyond the stored ids", RawRecord({{1, {0x04}}, {2, {3, 0}}}), {3}, {}, 0},
         {"items are sorted, merged and capped, unknown ones dropped",
          RawRecord({{11, {0x05}},

@@ -37,10 +37,10 @@ TEST(LGD_Teleport, RemovingATargetKeepsTheOthersUnderTheirMapIds) {
     TLcfgTeleport& targets = *world.teleport;
     for (int map : {3, 5, 8}) targets.SetTarget(map, map, 1, false, 0);
     targets.RemoveTarget(5);
-    EXPECT_EQ(Ids(targets), (std::vector<int>{0, 3, 8}));
+    ASSERT_EQ(Ids(targets), (std::vector<int>{0, 3, 8}));
     // A target for map 7 is new and leaves the one of map 8 alone.
     targets.SetTarget(7, 70, 2, false, 0);
-    EXPECT_EQ(Ids(targets), (std::vector<int>{0, 3, 7, 8}));
+    ASSERT_EQ(Ids(targets), (std::vector<int>{0, 3, 7, 8}));
     EXPECT_EQ(targets.Find(8)->X, 8);
     targets.RemoveTarget(0);
     targets.RemoveTarget(42);
