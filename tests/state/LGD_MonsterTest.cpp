@@ -265,5 +265,32 @@ TEST_F(MonsterTest, DrawingParameters) {
     EXPECT_EQ(monster.DrawOpacity(), 120 * 160 / 255);
 }
 
+TEST_F(MonsterTest, AnAnimationOnThePartyRunsUntilItsLastTiming) {
+    TLcfAnimationItem& animation = world_.database.Animations().Obtain(1);
+    TLcfAnimationTimingItem& timing = animation.Timings.Append();
+    timing.Frame = 2;
+    timing.Flash = static_cast<std::uint8_t>(TAnimationFlash::Screen);
+    timing.FlashRed = 5;
+    const int troopId = world_.NewTroop({1});
+    world_.Start();
+    world_.troop->SetUp(troopId);
+    TLcfAnimationGraphic player(world_.files);
+    TLcfgMonster& troop = *world_.troop;
+    troop.Player = &player;
+    // 20 frames, but on the party only up to the last timing: 2 frames, 4 updates.
+    troop.PlayAnimation(1, TLcfgMonster::kParty);
+    int updates = 0;
+    while (troop.Animating && updates < 100) {
+        troop.UpdateFrame();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 4);
+    std::vector<int> levels;
+    for (const auto& flash : world_.flashes) levels.push_back(flash.Strength);
+    // Animation frame 0, then frame 1 (the timing's, at 7/6 of 31, capped) twice.
+    EXPECT_EQ(levels, (std::vector<int>{0, 31, 31}));
+    EXPECT_EQ(world_.flashes[1].Red, 5);
+}
+
 }  // namespace
 }  // namespace vandrel

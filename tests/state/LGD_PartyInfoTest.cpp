@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "data/LD_TestSupport.h"
+#include "orvale/OrvaleImage.h"
 #include "state/PartyFixture.h"
 
 namespace vandrel {
@@ -316,6 +317,44 @@ TEST_F(PartyInfoTest, ItemUseDependsOnTheScene) {
         EXPECT_EQ(world_.party->CanUseItem(c.item), c.usable);
     }
     EXPECT_EQ(MessageOf([&] { static_cast<void>(world_.party->CanUseItem(500)); }), "Invalid Item");
+}
+
+// A 192 x 192 face set whose face n is filled with palette index n + 1.
+std::string FaceSet() {
+    OrvaleImage image;
+    image.Width = 192;
+    image.Height = 192;
+    image.Pixels.resize(192 * 192);
+    for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < 192; ++x) {
+            image.Pixels[static_cast<std::size_t>(y * 192 + x)] = static_cast<std::uint8_t>((y / 48) * 4 + x / 48 + 1);
+        }
+    }
+    const std::vector<std::uint8_t> bytes = WriteImage(image, OrvaleImageFormat::Bmp);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(PartyInfoTest, FacesFollowTheMembersPositions) {
+    world_.game.Write("FaceSet/faces.bmp", FaceSet());
+    world_.context.Files = &world_.files;
+    const std::pair<int, int> faces[] = {{1, 0}, {2, 5}, {3, 11}};  // actor, face index
+    for (const auto& [actor, index] : faces) {
+        world_.ActorRecord(actor).FaceName = "faces";
+        world_.ActorRecord(actor).FaceIndex = index;
+    }
+    world_.Start();
+    TLcfgPartyInfo& party = *world_.party;
+    party.AddMember(3);
+    // Members 2, 1, 3: faces 5, 0 and 11, each sheet filled with face + 1.
+    const auto colour = [&](int position) { return party.FaceSheet(position).ScanLine(24)[24]; };
+    EXPECT_EQ(colour(0), 6);
+    EXPECT_EQ(colour(1), 1);
+    EXPECT_EQ(colour(2), 12);
+    party.RemoveMember(2);
+    EXPECT_EQ(colour(0), 1);
+    EXPECT_EQ(colour(1), 12);
+    world_.ActorRecord(4).FaceName = "missing";
+    EXPECT_NE(MessageOf([&] { party.AddMember(4); }).find("FaceSet/missing"), std::string::npos);
 }
 
 }  // namespace

@@ -388,5 +388,42 @@ TEST_F(PlayerTest, AutomaticActionUnderForcedAttackTargetsAMonster) {
     EXPECT_EQ(actor.Action.TargetIndex, 2);
 }
 
+TEST_F(PlayerTest, AutomaticActionHealsTheMostHurtWhenNoMonsterCanBeHit) {
+    TLcfSkillItem& heal = world_.NewSkill(3);
+    heal.AffectsHp = true;
+    world_.ActorRecord(2);
+    world_.ActorRecord(3);
+    world_.database.System().SetStartingMembers({1, 2, 3});
+    const int troop = world_.NewTroop({1});
+    world_.Start();
+    world_.troop->SetUp(troop);
+    world_.troop->GetByPosition(0).Hp = 0;
+    world_.context.SkillEffect = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 30; };
+    world_.Actor(2).Hp = 30;
+    world_.Actor(3).Hp = 5;
+    TLcfgPlayerItem& actor = world_.Actor(1);
+    actor.LearnSkill(heal.Id);
+    world_.system.Scene = SceneNumber::Battle;
+    actor.ChooseAutoAction();
+    EXPECT_EQ(actor.Action.Kind, TLcfgUnitActItem::kSkill);
+    EXPECT_EQ(actor.Action.SkillId, heal.Id);
+    EXPECT_EQ(actor.Action.TargetKind, TLcfgUnitActItem::kOneActor);
+    EXPECT_EQ(actor.Action.TargetIndex, 2);
+}
+
+TEST_F(PlayerTest, ItemsAnActorMayUse) {
+    TLcfItemItem& notForHim = world_.NewItem(TItemKind::Seed);
+    notForHim.Actors.Set(1, 0);
+    TLcfItemItem& medicine = world_.NewItem(TItemKind::Medicine);
+    medicine.Actors.Set(1, 0);
+    world_.Start();
+    world_.system.Scene = SceneNumber::Menu;
+    const TLcfgPlayerItem& actor = world_.Actor(1);
+    EXPECT_FALSE(actor.CanUseItem(notForHim.Id));
+    EXPECT_TRUE(actor.CanUseItem(medicine.Id));
+    EXPECT_FALSE(actor.CanUseItem(0));
+    EXPECT_EQ(MessageOf([&] { static_cast<void>(actor.CanUseItem(77)); }), "Invalid Item");
+}
+
 }  // namespace
 }  // namespace vandrel
