@@ -810,6 +810,11 @@ void TLcfgPlayer::LoadFromStream(ByteStream& stream) {
     }
 }
 
+void TLcfgPlayer::Assign(const TCatalog& source) {
+    TCatalogOf<TLcfgPlayerItem>::Assign(source);
+    for (int i = 0; i < Count(); ++i) Items(i)->Attach(context_);
+}
+
 TLcfgPlayerItem& TLcfgPlayer::GetByPosition(int index) {
     TLcfgPlayerItem* actor = index >= 0 ? Items(index) : nullptr;
     if (actor == nullptr) throw Exception(Messages::InvalidHero);

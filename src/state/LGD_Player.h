@@ -192,6 +192,8 @@ public:
     // The saved actors, kept in range, then a fresh actor for every database
     // actor the save lacks; saved actors the database lacks are dropped.
     void LoadFromStream(ByteStream& stream) override;
+    // The list's copy, with every copied actor attached to this list's context.
+    void Assign(const TCatalog& source) override;
 
     // "Invalid Hero" when missing.
     [[nodiscard]] TLcfgPlayerItem& GetByPosition(int index);

@@ -334,6 +334,10 @@ TEST_F(PlayerTest, TheActorListFollowsTheDatabase) {
     EXPECT_EQ(world_.actors->GetById(2).Level, 2);
     EXPECT_EQ(world_.actors->GetById(2).GetName(), "Bren");
     EXPECT_EQ(MessageOf([&] { static_cast<void>(world_.actors->GetById(7)); }), "Invalid Hero");
+    TLcfgPlayer copy(world_.context);
+    copy.Assign(*world_.actors);
+    EXPECT_EQ(copy.GetById(2).GetName(), "Bren");
+    EXPECT_EQ(copy.GetById(2).GetMaxHp(), 43);
     EXPECT_EQ(MessageOf([&] { static_cast<void>(world_.actors->GetByPosition(-1)); }), "Invalid Hero");
 }
 
