@@ -54,6 +54,8 @@ const TLcfgTeleportItem& TLcfgTeleport::EscapeTarget() const {
 
 void TLcfgTeleport::SetTarget(std::int32_t mapId, std::int32_t x, std::int32_t y, bool switchOn,
                               std::int32_t switchId) {
+    // Element 0 is the escape target; map ids start at 1.
+    if (mapId <= 0) return;
     TLcfgTeleportItem& target = Obtain(mapId);
     target.MapId = mapId;
     target.X = x;

@@ -44,7 +44,8 @@ public:
     // The element at list position i, or nullptr.
     [[nodiscard]] const TLcfgTeleportItem* Target(int index) const { return Items(index); }
 
-    // Obtains the element keyed by mapId and writes the five fields.
+    // Obtains the element keyed by mapId and writes the five fields; map ids
+    // below 1 are ignored (element 0 stays the escape target).
     void SetTarget(std::int32_t mapId, std::int32_t x, std::int32_t y, bool switchOn, std::int32_t switchId);
     void SetEscapeTarget(std::int32_t mapId, std::int32_t x, std::int32_t y, bool switchOn, std::int32_t switchId);
     // Deletes the target of mapId; the escape target (0) is never removed.

@@ -44,6 +44,9 @@ TEST(LGD_Teleport, RemovingATargetKeepsTheOthersUnderTheirMapIds) {
     EXPECT_EQ(targets.Find(8)->X, 8);
     targets.RemoveTarget(0);
     targets.RemoveTarget(42);
+    targets.SetTarget(0, 9, 9, false, 0);
+    targets.SetTarget(-4, 9, 9, false, 0);
+    EXPECT_EQ(targets.EscapeTarget().X, 0);
     EXPECT_EQ(Ids(targets), (std::vector<int>{0, 3, 7, 8}));
 
     const Bytes saved = targets.SaveToBytes();
