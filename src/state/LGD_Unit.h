@@ -253,14 +253,15 @@ public:
 
 protected:
     [[nodiscard]] const TLcfGameDatabase& Database() const;
-    // The afflicted states the database knows, in ascending id order.
-    template <class TVisit>
-    bool AnyState(TVisit&& visit) const;
     // Drops counters of states the database does not have (after a load).
     void FitStatesToDatabase();
     [[nodiscard]] bool InScene(std::uint8_t scene) const;
 
 private:
+    // Whether `visit` holds for some afflicted state the database knows,
+    // asked in ascending id order.
+    template <class TVisit>
+    bool AnyState(TVisit&& visit) const;
     [[nodiscard]] std::int32_t Effective(std::int32_t base, std::int32_t mod, bool TLcfStatusItem::*halves) const;
     [[nodiscard]] std::int32_t* StatMod(int stat);
     [[nodiscard]] std::int32_t StatBase(int stat) const;
