@@ -13,7 +13,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
 namespace {
 

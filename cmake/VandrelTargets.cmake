@@ -20,26 +20,18 @@ function(vandrel_library name folders)
   endif()
 endfunction()
 
-# vandrel_tests(folder): tests/<folder>/*Test.cpp become one GoogleTest
-# program per folder, tests_<folder>, registered with CTest.
-function(vandrel_tests folder)
+# vandrel_tests(folder library): tests/<folder>/*.cpp become one GoogleTest
+# program, tests_<folder> with "/" as "_", registered with CTest. It links
+# only `library`, the layer the folder tests, and what that layer stands on.
+function(vandrel_tests folder library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  set(target tests_${folder})
+  string(REPLACE "/" "_" name "${folder}")
+  set(target tests_${name})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # Each folder's tests link only the library that holds that folder (and
-  # what it depends on), so a leaf can be built and tested while the game
-  # layers are still being written.
-  if(folder STREQUAL "app")
-    set(library vandrel_kit)
-  elseif(folder MATCHES "^(platform|orvale|data)$")
-    set(library vandrel_${folder})
-  else()
-    set(library vandrel_game)
-  endif()
   target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     VANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
 int main(int argc, char** argv) {
-    return vandrel::shell::RunPlayer(argc, argv, std::cout, std::cerr);
+    return vandrel::player::RunPlayer(argc, argv, std::cout, std::cerr);
 }

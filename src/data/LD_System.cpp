@@ -4,8 +4,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr const char* kOff = "(OFF)";
-
 constexpr const char* kMusicNames[TLcfSystem::kMusicCount] = {
     "titleMusic", "battleMusic", "victoryMusic", "innMusic",
     "boatMusic",  "shipMusic",   "airshipMusic", "gameOverMusic",
@@ -32,7 +30,7 @@ void TLcfMusic::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfMusic::Reset() {
-    FileName = kOff;
+    FileName = kOffFileName;
     FadeIn = 0;
     Volume = 100;
     Tempo = 100;
@@ -66,7 +64,7 @@ void TLcfSound::DescribeChunk(int id, TCatalogVarData& data, bool) {
 }
 
 void TLcfSound::Reset() {
-    FileName = kOff;
+    FileName = kOffFileName;
     Volume = 100;
     Tempo = 100;
     Balance = 50;

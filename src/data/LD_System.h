@@ -12,6 +12,9 @@
 
 namespace vandrel {
 
+// The file name that means silence for music and plays nothing for sounds.
+inline constexpr const char* kOffFileName = "(OFF)";
+
 // A music setting. FileName has no extension; "(OFF)" means silence. The
 // numbers are handed to the audio library as they are.
 class TLcfMusic : public TCatalogBaseItem {
@@ -22,6 +25,7 @@ public:
     // Field-by-field copy; does nothing when `source` is not a TLcfMusic.
     void Assign(const TCatalogBaseItem& source) override;
     bool operator==(const TLcfMusic& other) const;
+    [[nodiscard]] bool IsOff() const { return FileName == kOffFileName; }
 
     std::string FileName;
     std::int32_t FadeIn = 0;
@@ -39,6 +43,7 @@ public:
     // Field-by-field copy; does nothing when `source` is not a TLcfSound.
     void Assign(const TCatalogBaseItem& source) override;
     bool operator==(const TLcfSound& other) const;
+    [[nodiscard]] bool IsOff() const { return FileName == kOffFileName; }
 
     std::string FileName;
     std::int32_t Volume = 100;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ErrorHandler.h"
+#include "platform/TextCodec.h"
 
 namespace vandrel {
 namespace {
@@ -117,7 +118,7 @@ void TOrvaleDraw::Initialize() {
 
 void TOrvaleDraw::SetCaption(const std::string& shiftJisTitle) {
     caption_ = shiftJisTitle;
-    display_.SetTitle(platform::GameTextForDesktop(shiftJisTitle));
+    display_.SetTitle(platform::DisplayText(shiftJisTitle));
 }
 
 void TOrvaleDraw::Close() { screenBoard_.reset(); }

@@ -294,4 +294,26 @@ std::vector<std::uint8_t> WritePngImage(const OrvaleImage& image) {
     return file;
 }
 
+std::vector<std::uint8_t> EncodeRgb565Png(const std::uint16_t* pixels, int width, int height, int pitch) {
+    OrvaleImage image;
+    image.Width = width;
+    image.Height = height;
+    image.BitsPerPixel = 24;
+    image.Pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            const unsigned p = row[x];
+            const unsigned r = (p >> 11) & 0x1F;
+            const unsigned g = (p >> 5) & 0x3F;
+            const unsigned b = p & 0x1F;
+            // Blue, green, red: the byte order of 24-bit images in memory.
+            image.Pixels.push_back(static_cast<std::uint8_t>((b << 3) | (b >> 2)));
+            image.Pixels.push_back(static_cast<std::uint8_t>((g << 2) | (g >> 4)));
+            image.Pixels.push_back(static_cast<std::uint8_t>((r << 3) | (r >> 2)));
+        }
+    }
+    return WritePngImage(image);
+}
+
 }  // namespace vandrel

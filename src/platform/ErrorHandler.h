@@ -15,11 +15,6 @@ namespace vandrel::platform {
 // out, nothing for a silent abort, otherwise the failure's own message.
 [[nodiscard]] std::optional<std::string> FailureMessage(std::exception_ptr failure);
 
-// A Shift-JIS string of the game (a title, a message naming a game file) as
-// UTF-8 for the desktop. Text that is valid UTF-8 already (our own paths) is
-// kept; bytes that are neither are shown as "?".
-[[nodiscard]] std::string GameTextForDesktop(std::string_view shiftJis);
-
 // Shows the failure's message under the game's title and returns the exit
 // status: 0 for a silent abort (the user closed the window), 1 otherwise.
 int ReportFailure(MessageBox& box, std::string_view gameTitleShiftJis, std::exception_ptr failure);

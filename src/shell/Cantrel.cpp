@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/HeadlessAudio.h"
-#include "platform/SdlAudio.h"
-
 namespace vandrel::shell {
 namespace {
 
@@ -99,10 +96,5 @@ void Cantrel::CantrelCancelSound(const std::string& path) {
 int Cantrel::CantrelGetMidiTick() { return created_ ? backend_->MidiTick() : 0; }
 
 void Cantrel::FrameElapsed() { backend_->FrameElapsed(); }
-
-std::unique_ptr<Cantrel> CreateCantrel(bool headless) {
-    if (headless) return std::make_unique<Cantrel>(std::make_unique<platform::HeadlessAudio>());
-    return std::make_unique<Cantrel>(std::make_unique<platform::SdlAudio>());
-}
 
 }  // namespace vandrel::shell

@@ -61,8 +61,4 @@ private:
     bool created_ = false;
 };
 
-// The bridge on the real audio output, or on the headless one (--headless),
-// which advances only with FrameElapsed.
-[[nodiscard]] std::unique_ptr<Cantrel> CreateCantrel(bool headless);
-
 }  // namespace vandrel::shell

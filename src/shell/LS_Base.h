@@ -13,17 +13,15 @@
 #include <vector>
 
 #include "orvale/OrvaleSheet.h"
+#include "shell/SceneHost.h"
 
 namespace vandrel {
 
-class GameObjects;
-class TOrvaleDraw;
-class TRandom;
 
 class TLcfScene {
 public:
-    // The owner outlives the scene.
-    explicit TLcfScene(GameObjects& game);
+    // The host outlives the scene.
+    explicit TLcfScene(SceneHost& host);
     virtual ~TLcfScene() = default;
     TLcfScene(const TLcfScene&) = delete;
     TLcfScene& operator=(const TLcfScene&) = delete;
@@ -71,7 +69,7 @@ public:
     TOrvaleBoard ToBoard;
 
 protected:
-    [[nodiscard]] GameObjects& Game() { return game_; }
+    [[nodiscard]] SceneHost& Host() { return host_; }
     [[nodiscard]] TOrvaleBoard& Screen();
     // Fills the screen board with the system background colour (scaled by
     // the board's brightness, as everything drawn on it).
@@ -88,7 +86,7 @@ private:
     void PaintWholePicture(bool show, std::uint8_t type, int step);
     void PaintZoom(bool show, int step);
 
-    GameObjects& game_;
+    SceneHost& host_;
 };
 
 // The order in which transitions 1 to 3 uncover the 4800 blocks of 4x4

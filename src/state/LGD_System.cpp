@@ -11,8 +11,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr const char* kOff = "(OFF)";
-
 // Save-file chunk of each music override, in the database's order.
 constexpr std::array<int, TLcfgSystem::kMusicCount> kMusicOverrideChunks = {71, 72, 73, 74, 79, 80, 81, 82};
 constexpr std::array<const char*, TLcfgSystem::kMusicCount> kMusicOverrideNames = {
@@ -340,7 +338,7 @@ std::string TLcfgSystem::FindSoundFile(const std::string& name) const {
 
 void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
     if (force || MusicStopped || music.FileName != CurrentMusic.FileName) {
-        if (music.FileName == kOff) {
+        if (music.IsOff()) {
             cantrel_.CantrelStopMusic();
         } else {
             cantrel_.CantrelPlayMusic(FindMusicFile(music.FileName));
@@ -368,7 +366,7 @@ void TLcfgSystem::StopMusic() {
 }
 
 void TLcfgSystem::PlaySound(const TLcfSound& sound) {
-    if (sound.FileName == kOff) return;
+    if (sound.IsOff()) return;
     cantrel_.CantrelPlaySoundEx(FindSoundFile(sound.FileName), sound.Volume, sound.Tempo, sound.Balance);
 }
 
@@ -376,7 +374,7 @@ void TLcfgSystem::ReserveMenuSounds() {
     std::array<std::string, kMenuSoundCount> wanted;
     for (int i = 0; i < kMenuSoundCount; ++i) {
         const TLcfSound& sound = SystemSound(static_cast<TLcfSystemSoundKind>(i));
-        if (sound.FileName != kOff) wanted[static_cast<std::size_t>(i)] = FindSoundFile(sound.FileName);
+        if (!sound.IsOff()) wanted[static_cast<std::size_t>(i)] = FindSoundFile(sound.FileName);
     }
     // The audio library keeps one reservation per path, so a path shared by
     // two menu sounds is reserved once and cancelled once.

@@ -19,6 +19,7 @@
 #include "data/LD_System.h"
 #include "orvale/OrvaleSheet.h"
 #include "resources/GR_System.h"
+#include "shell/SceneHost.h"
 
 namespace vandrel {
 
@@ -65,19 +66,6 @@ enum class TLcfTransitionKind {
     BattleEndErase = 4,
     BattleEndShow = 5,
 };
-
-// Scene numbers of the Scene byte.
-namespace SceneNumber {
-inline constexpr std::uint8_t Field = 0;
-inline constexpr std::uint8_t Menu = 1;
-inline constexpr std::uint8_t Battle = 2;
-inline constexpr std::uint8_t Shop = 3;
-inline constexpr std::uint8_t Name = 4;
-inline constexpr std::uint8_t SaveFile = 5;
-inline constexpr std::uint8_t Title = 6;
-inline constexpr std::uint8_t GameOver = 7;
-inline constexpr std::uint8_t Debug = 8;
-}  // namespace SceneNumber
 
 class TLcfgSystem : public TCatalogBaseItem {
 public:

@@ -30,21 +30,6 @@ TEST(ErrorHandlerTest, MessageOfEachKindOfFailure) {
     }
 }
 
-TEST(ErrorHandlerTest, GameTextIsShownAsUtf8) {
-    struct Case {
-        std::string Given;
-        std::string Shown;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"Untitled", "Untitled"},
-             {"\x83\x65\x83\x58\x83\x67", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},  // katakana "tesuto"
-             {"/home/\xC3\xA9t\xC3\xA9", "/home/\xC3\xA9t\xC3\xA9"},                // already UTF-8
-             {"bad \x81", "bad ?"},                                                  // cut double-byte character
-         }) {
-        EXPECT_EQ(GameTextForDesktop(c.Given), c.Shown) << c.Given;
-    }
-}
-
 TEST(ErrorHandlerTest, ReportShowsTheTextOnStderrAndGivesTheExitStatus) {
     std::ostringstream err;
     StreamMessageBox box(err);

@@ -58,7 +58,7 @@ shell::ExtensionList ExtensionsOf(Media media) {
 
 // Game text is Shift-JIS; show it as UTF-8 where it converts.
 std::string Printable(const std::string& text) {
-    return platform::ShiftJisToUtf8(text).value_or(text);
+    return platform::DisplayText(text);
 }
 
 class Checker {
@@ -139,7 +139,7 @@ private:
 
     void File(const std::string& where, const std::string& name, const char* folder, Media media) {
         if (name.empty()) return;
-        if ((media == Media::Music || media == Media::Sound) && name == "(OFF)") return;
+        if ((media == Media::Music || media == Media::Sound) && name == kOffFileName) return;
         if (!files_.FindGameFile(name, folder, ExtensionsOf(media)).empty()) return;
         Problem(where, std::string(folder) + " file \"" + Printable(name) + "\" not found");
     }

@@ -6,9 +6,10 @@
 
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitErrors.h"
+#include "orvale/OrvalePng.h"
 #include "orvale/OrvaleSheet.h"
+#include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
-#include "platform/Png.h"
 #include "platform/TextCodec.h"
 #include "resources/GR_System.h"
 
@@ -67,24 +68,10 @@ std::optional<Options> ParseOptions(const Arguments& args, std::ostream& err) {
     return options;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // The text as the game stores it: UTF-8 is converted, anything else is
 // taken as Shift-JIS already.
 std::optional<std::string> GameText(const std::string& text) {
-    if (!IsValidUtf8(text)) return text;
+    if (!platform::IsValidUtf8(text)) return text;
     return platform::Utf8ToShiftJis(text);
 }
 
@@ -141,7 +128,7 @@ int RunRenderText(const Arguments& args, std::ostream&, std::ostream& err) {
         TOrvaleBoard scaled(width * options->scale, height * options->scale);
         board.PresentTo(scaled, scaled.GetBounds());
         stage = &output;
-        platform::WriteRgb565Png(output, scaled.Pixels(), scaled.Width(), scaled.Height(), scaled.Pitch());
+        platform::WriteWholeFile(output, EncodeRgb565Png(scaled.Pixels(), scaled.Width(), scaled.Height(), scaled.Pitch()));
         return 0;
     } catch (...) {
         return ReportFailure(err, *stage);

@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "app/player/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "platform/Messages.h"
 #include "platform/TestHelpers.h"
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 class StartupTest : public ::testing::Test {
@@ -70,10 +70,10 @@ TEST_F(StartupTest, FlagsFromTheCommandLine) {
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Startup>>(created));
         const Startup& startup = *std::get<std::unique_ptr<Startup>>(created);
         const std::string name = c.arguments.empty() ? "no arguments" : c.arguments.front();
-        EXPECT_EQ(startup.BattleTestMode, c.battleTest) << name;
-        EXPECT_EQ(startup.TestPlayMode, c.testPlay) << name;
-        EXPECT_EQ(startup.ShowTitle, c.showTitle) << name;
-        EXPECT_EQ(startup.ShowLogos, c.showLogos) << name;
+        EXPECT_EQ(startup.Flags.BattleTestMode, c.battleTest) << name;
+        EXPECT_EQ(startup.Flags.TestPlayMode, c.testPlay) << name;
+        EXPECT_EQ(startup.Flags.ShowTitle, c.showTitle) << name;
+        EXPECT_EQ(startup.Flags.ShowLogos, c.showLogos) << name;
         EXPECT_EQ(startup.GameTitle, "Quest");
     }
 }
@@ -108,4 +108,4 @@ TEST_F(StartupTest, RunPlayerExitStatus) {
 }
 
 }  // namespace
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -8,7 +8,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
 namespace vandrel {
 namespace {
@@ -59,7 +59,7 @@ TEST(DemoGameTest, RunsInThePlayer) {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(shell::RunPlayer(static_cast<int>(argv.size()), argv.data(), out, err), 0);
+    EXPECT_EQ(player::RunPlayer(static_cast<int>(argv.size()), argv.data(), out, err), 0);
     EXPECT_EQ(err.str(), "");
 }
 

@@ -1,16 +1,14 @@
-#include "shell/DisplayHost.h"
+#include "app/player/DisplayHost.h"
 
 #include <ostream>
 #include <string>
 
 #include "platform/ErrorHandler.h"
+#include "platform/TextCodec.h"
 #include "platform/FileSystem.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/Png.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SdlInput.h"
+#include "orvale/OrvalePng.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 // Scripted events first, then those of the devices, so that a script also
@@ -32,27 +30,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<platform::MessageBox> DisplayHost::CreateMessageBox(bool headless, std::ostream& err) {
-    if (headless) {
-        return std::make_unique<platform::StreamMessageBox>(err);
-    }
-    return std::make_unique<platform::SdlMessageBox>(err);
-}
-
-DisplayHost::DisplayHost(const PlayerOptions& options, const std::string& gameTitleShiftJis,
-                         platform::MessageBox& messageBox)
+DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends& backends,
+                         const std::string& gameTitleShiftJis, platform::MessageBox& messageBox)
     : options_(options), messageBox_(messageBox) {
     if (options_.InputScript) {
         script_ = platform::InputScript::Load(*options_.InputScript);
     }
-    if (options_.Headless) {
-        clock_ = std::make_unique<platform::VirtualClock>();
-        display_ = std::make_unique<platform::HeadlessDisplay>();
-    } else {
-        clock_ = std::make_unique<platform::SteadyClock>();
-        display_ = std::make_unique<platform::SdlDisplay>(platform::GameTextForDesktop(gameTitleShiftJis));
-        deviceEvents_ = std::make_unique<platform::SdlInput>();
-    }
+    clock_ = backends.CreateClock();
+    display_ = backends.CreateDisplay(platform::DisplayText(gameTitleShiftJis));
+    deviceEvents_ = backends.CreateDeviceEvents();
     events_ = std::make_unique<MergedEvents>(scriptedEvents_, deviceEvents_.get());
     draw_ = std::make_unique<TOrvaleDraw>(*display_, *clock_, *events_, messageBox_);
     draw_->SetFrameRate(60);
@@ -74,8 +60,8 @@ void DisplayHost::EndOfFrame(std::int64_t frame) {
     if (const TOrvaleBoard* board = draw_->ScreenBoard()) {
         for (const auto& request : options_.Screenshots) {
             if (request.Frame == static_cast<std::uint64_t>(frame)) {
-                platform::WriteRgb565Png(request.File, board->Pixels(), board->Width(), board->Height(),
-                                         board->Pitch());
+                platform::WriteWholeFile(request.File, EncodeRgb565Png(board->Pixels(), board->Width(),
+                                                                       board->Height(), board->Pitch()));
                 ++screenshotsTaken_;
             }
         }
@@ -129,4 +115,4 @@ void RunEmptyFrameLoop(TOrvaleDraw& draw, TMultiInput& input) {
     }
 }
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -1,4 +1,4 @@
-#include "shell/DisplayHost.h"
+#include "app/player/DisplayHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,13 @@
 #include "platform/FileSystem.h"
 #include "platform/TestHelpers.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
+
+const platform::Backends& Backends() {
+    static const auto backends = platform::Backends::Create(platform::kHeadlessBackends);
+    return *backends;
+}
 
 PlayerOptions Headless() {
     PlayerOptions options;
@@ -30,7 +35,7 @@ TEST(DisplayHostTest, ScriptedInputReachesTheFrameItIsScriptedFor) {
     options.InputScript = folder.Write("input.txt", "0 tap cancel\n3 tap decision\n5 hold left 2\n8 close\n");
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    DisplayHost host(options, "Game", box);
+    DisplayHost host(options, Backends(), "Game", box);
 
     std::vector<std::string> seen;
     const int status = host.Run([&] {
@@ -53,7 +58,7 @@ TEST(DisplayHostTest, FrameLimitScreenshotsAndStateDump) {
     options.DumpStateFile = folder / "state.json";
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    DisplayHost host(options, "Game", box);
+    DisplayHost host(options, Backends(), "Game", box);
 
     int frames = 0;
     const int status = host.Run([&] {
@@ -79,7 +84,7 @@ TEST(DisplayHostTest, ScreenshotPastTheEndIsAnError) {
     options.Screenshots = {{5, folder / "late.png"}};
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    DisplayHost host(options, "Game", box);
+    DisplayHost host(options, Backends(), "Game", box);
     EXPECT_EQ(host.Run([&] { RunEmptyFrameLoop(host.Draw(), host.Input()); }), 1);
     EXPECT_EQ(err.str(), "Screenshot not taken: the run ended after 5 frames\n");
 }
@@ -90,18 +95,18 @@ TEST(DisplayHostTest, BadInputScriptIsReportedBeforeTheRun) {
     options.InputScript = folder.Write("input.txt", "1 press jump\n");
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    EXPECT_THROW(DisplayHost(options, "Game", box), Exception);
+    EXPECT_THROW(DisplayHost(options, Backends(), "Game", box), Exception);
     options.InputScript = folder / "missing.txt";
-    EXPECT_THROW(DisplayHost(options, "Game", box), EFileError);
+    EXPECT_THROW(DisplayHost(options, Backends(), "Game", box), EFileError);
 }
 
 TEST(DisplayHostTest, GameErrorEndsTheRunWithItsMessage) {
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    DisplayHost host(Headless(), "Game", box);
+    DisplayHost host(Headless(), Backends(), "Game", box);
     EXPECT_EQ(host.Run([] { throw Exception("Invalid Map"); }), 1);
     EXPECT_EQ(err.str(), "Invalid Map\n");
 }
 
 }  // namespace
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

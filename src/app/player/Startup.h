@@ -7,10 +7,11 @@
 #include <string>
 #include <variant>
 
-#include "shell/CommandLine.h"
+#include "app/player/CommandLine.h"
 #include "shell/GameFolder.h"
+#include "shell/RunFlags.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 
 struct StartupError {
     std::string Message;
@@ -23,25 +24,22 @@ public:
     // known unless the game carries the full package.
     [[nodiscard]] static std::variant<std::unique_ptr<Startup>, StartupError> Create(
         const PlayerOptions& options, const std::string& executablePath, const std::string& currentDirectory,
-        UserFolders userFolders);
+        shell::UserFolders userFolders);
 
     [[nodiscard]] const PlayerOptions& Options() const { return options_; }
-    [[nodiscard]] GameFiles& Files() { return files_; }
-    [[nodiscard]] const GameFiles& Files() const { return files_; }
+    [[nodiscard]] shell::GameFiles& Files() { return files_; }
+    [[nodiscard]] const shell::GameFiles& Files() const { return files_; }
 
-    bool BattleTestMode = false;
-    bool TestPlayMode = false;
-    bool ShowTitle = true;
-    // Cleared by the title scene once it has shown the logos.
-    bool ShowLogos = true;
+    // From the command line; the game layers read and update them.
+    shell::RunFlags Flags;
     // Shift-JIS bytes from the game's settings file.
     std::string GameTitle;
 
 private:
-    Startup(PlayerOptions options, GameFiles files);
+    Startup(PlayerOptions options, shell::GameFiles files);
 
     PlayerOptions options_;
-    GameFiles files_;
+    shell::GameFiles files_;
 };
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

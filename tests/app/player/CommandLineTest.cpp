@@ -1,8 +1,8 @@
-#include "shell/CommandLine.h"
+#include "app/player/CommandLine.h"
 
 #include <gtest/gtest.h>
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -84,4 +84,4 @@ TEST(CommandLineTest, BadArguments) {
 }
 
 }  // namespace
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -1,11 +1,11 @@
-#include "platform/Png.h"
+#include "orvale/OrvalePng.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <vector>
 
-namespace vandrel::platform {
+namespace vandrel {
 namespace {
 
 std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -13,7 +13,7 @@ std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at
            (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
-TEST(PngTest, ScreenshotDecodesToTheWidenedPixels) {
+TEST(ScreenshotPngTest, ScreenshotDecodesToTheWidenedPixels) {
     // 2x2 inside a pitch of 3: red, green / blue, white; the third column is
     // padding that must not appear.
     const std::vector<std::uint16_t> pixels{0xF800, 0x07E0, 0x1234, 0x001F, 0xFFFF, 0x1234};
@@ -41,4 +41,4 @@ TEST(PngTest, ScreenshotDecodesToTheWidenedPixels) {
 }
 
 }  // namespace
-}  // namespace vandrel::platform
+}  // namespace vandrel

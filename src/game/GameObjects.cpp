@@ -1,25 +1,18 @@
-#include "shell/GameObjects.h"
+#include "game/GameObjects.h"
 
-#include "battle/LS_Battle.h"
-#include "scenes/LS_Debug.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_GameOver.h"
-#include "scenes/LS_Menu.h"
-#include "scenes/LS_Name.h"
-#include "scenes/LS_SaveFile.h"
-#include "scenes/LS_Shop.h"
-#include "scenes/LS_Title.h"
+#include <utility>
 
 namespace vandrel {
 
-GameObjects::GameObjects(shell::Startup& startup, TOrvaleDraw& draw, TMultiInput& input,
+GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrvaleDraw& draw, TMultiInput& input,
                          std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs)
-    : startup_(startup),
+    : files_(files),
+      flags_(flags),
       draw_(draw),
       input_(input),
       audio_(std::move(audio)),
       glyphs_(std::move(glyphs)),
-      system_(std::make_unique<TLcfgSystem>(database_, *audio_, startup_.Files(), *glyphs_)) {}
+      system_(std::make_unique<TLcfgSystem>(database_, *audio_, files_, *glyphs_)) {}
 
 GameObjects::~GameObjects() = default;
 
@@ -28,7 +21,7 @@ void GameObjects::Show() {
     audio_->CantrelCreate();
     audio_->CantrelInitMidi();
     audio_->CantrelInitWave();
-    const auto& seed = startup_.Options().Seed;
+    const auto& seed = flags_.Seed;
     random_.Seed(seed ? *seed : TRandom::ClockSeed());
     const std::string& folder = Files().GameFolder();
     mapTree_.Load(folder);
@@ -36,19 +29,17 @@ void GameObjects::Show() {
     database_.Load(folder);
     map_.SetChipSets(&database_.ChipSets());
     ResetGameState();
-    CreateScenes();
 }
 
-void GameObjects::CreateScenes() {
-    field_ = std::make_unique<TLcfFieldScene>(*this);
-    menu_ = std::make_unique<TLcfMenuScene>(*this);
-    battle_ = std::make_unique<TLcfBattleScene>(*this);
-    shop_ = std::make_unique<TLcfShopScene>(*this);
-    name_ = std::make_unique<TLcfNameScene>(*this);
-    saveFile_ = std::make_unique<TLcfSaveFileScene>(*this);
-    title_ = std::make_unique<TLcfTitleScene>(*this);
-    gameOver_ = std::make_unique<TLcfGameOverScene>(*this);
-    debug_ = std::make_unique<TLcfDebugScene>(*this);
+void GameObjects::InstallScene(int number, std::unique_ptr<TLcfScene> scene) {
+    scenes_.at(static_cast<std::size_t>(number)) = std::move(scene);
+}
+
+bool GameObjects::ScenesCreated() const {
+    for (const auto& scene : scenes_) {
+        if (!scene) return false;
+    }
+    return true;
 }
 
 void GameObjects::CloseQuery() {
@@ -78,15 +69,16 @@ TLcfScene& GameObjects::Scene(int number) {
 }
 
 std::array<TLcfScene*, kSceneCount> GameObjects::Scenes() {
-    return {field_.get(), menu_.get(), battle_.get(), shop_.get(), name_.get(),
-            saveFile_.get(), title_.get(), gameOver_.get(), debug_.get()};
+    std::array<TLcfScene*, kSceneCount> scenes{};
+    for (std::size_t i = 0; i < scenes.size(); ++i) scenes[i] = scenes_[i].get();
+    return scenes;
 }
 
 OrvalePoint GameObjects::PartyScreenPosition() const {
     return PartyScreenPositionHook ? PartyScreenPositionHook() : OrvalePoint{160, 120};
 }
 
-GameObjects::BackgroundRgb GameObjects::BackgroundColor() const {
+BackgroundRgb GameObjects::BackgroundColor() const {
     const OrvalePaletteEntry color = system_->SystemGraphic.BackgroundColor();
     return {color.Red, color.Green, color.Blue};
 }

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "platform/FileSystem.h"
-#include "platform/Png.h"
-#include "shell/GameTestSupport.h"
+#include "orvale/OrvalePng.h"
+#include "game/GameTestSupport.h"
 
 namespace vandrel {
 namespace {
@@ -364,7 +364,7 @@ TEST_F(SceneEffectsTest, TransitionFramesMatchTheStoredPictures) {
         std::vector<std::uint8_t> png;
         player.draw.OnFrameEnd = [&](std::int64_t frame) {
             if (frame - start == c.step) {
-                png = platform::EncodeRgb565Png(player.display.LastBoard().data(), 320, 240, 320);
+                png = EncodeRgb565Png(player.display.LastBoard().data(), 320, 240, 320);
             }
         };
         scene.Transition(c.show, static_cast<std::uint8_t>(c.type));

@@ -9,7 +9,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "data/DataBaseObj.h"
@@ -20,11 +19,11 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/TestHelpers.h"
+#include "game/GameObjects.h"
 #include "resources/FakeGlyphs.h"
-#include "shell/CommandLine.h"
-#include "shell/GameObjects.h"
+#include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
-#include "shell/Startup.h"
+#include "shell/RunFlags.h"
 
 namespace vandrel::testing {
 
@@ -40,16 +39,13 @@ inline void WriteSmallGame(const std::string& folder) {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(std::vector<std::string> arguments = {})
+    explicit HeadlessGame(shell::RunFlags runFlags = {.Seed = 7})
         : box_(messages), draw(display, clock, events, box_) {
+        flags = runFlags;
         std::filesystem::create_directories(folder.Path() / "game");
         WriteSmallGame(folder / "game");
-        arguments.insert(arguments.begin(), {"--game", folder / "game", "--seed", "7"});
-        const shell::CommandLineResult parsed = shell::ParseCommandLine(arguments);
-        EXPECT_EQ(parsed.Error, "");
-        auto created = shell::Startup::Create(parsed.Options, "", folder.Path().string(),
-                                              {folder / "config", folder / "data"});
-        startup = std::move(std::get<std::unique_ptr<shell::Startup>>(created));
+        files = std::make_unique<shell::GameFiles>(folder / "game/", std::nullopt,
+                                                   shell::UserFolders{folder / "config", folder / "data"});
 
         draw.SetFrameRate(60);
         draw.SetMaxLag(20);
@@ -58,7 +54,7 @@ public:
         draw.Initialize();
         auto audioBackend = std::make_unique<platform::HeadlessAudio>();
         audio = audioBackend.get();
-        game = std::make_unique<GameObjects>(*startup, draw, input,
+        game = std::make_unique<GameObjects>(*files, flags, draw, input,
                                              std::make_unique<shell::Cantrel>(std::move(audioBackend)),
                                              std::make_unique<FakeGlyphs>());
     }
@@ -80,7 +76,8 @@ public:
     TOrvaleDraw draw;
     TMultiInput input;
     platform::HeadlessAudio* audio = nullptr;
-    std::unique_ptr<shell::Startup> startup;
+    shell::RunFlags flags;
+    std::unique_ptr<shell::GameFiles> files;
     std::unique_ptr<GameObjects> game;
 };
 

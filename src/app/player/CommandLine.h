@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vandrel::shell {
+namespace vandrel::player {
 
 struct ScreenshotRequest {
     std::uint64_t Frame = 0;
@@ -57,4 +57,4 @@ struct CommandLineResult {
 // Usage text for --help.
 [[nodiscard]] std::string UsageText(const std::string& programName);
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

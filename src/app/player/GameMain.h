@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "shell/GameObjects.h"
+#include "game/GameObjects.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 
 // The scene of each scene number, 0 to 8.
 using SceneTable = std::array<TLcfScene*, kSceneCount>;
@@ -33,12 +33,7 @@ void ResetGame(GameObjects& game, const SceneTable& scenes);
 void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes);
 void OrvaleDrawMain(GameObjects& game);
 
-// The --dump-state summary of the running game: frames run, scene,
-// frame counter, and the current music's name (UTF-8, empty when none) with
-// whether the audio bridge plays it.
-[[nodiscard]] std::string StateJson(GameObjects& game, std::int64_t frames);
-
 // Runs the player for the given command line; returns the exit status.
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

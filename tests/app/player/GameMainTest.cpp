@@ -1,17 +1,23 @@
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
 #include <sstream>
 
+#include "app/player/SceneSet.h"
+#include "battle/LS_Battle.h"
+#include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
 #include "platform/Messages.h"
-#include "shell/GameTestSupport.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_Title.h"
 #include "shell/LS_Base.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 using platform::Event;
@@ -38,7 +44,7 @@ public:
     }
     void Update() override {
         ++updates;
-        updateFrames.push_back(Game().Draw().FramesWaited());
+        updateFrames.push_back(Host().Draw().FramesWaited());
         if (OnUpdate) OnUpdate(updates);
     }
     void Draw() override {
@@ -60,7 +66,7 @@ private:
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    explicit FrameLoopTest(std::vector<std::string> arguments = {}) : player(std::move(arguments)) {
+    explicit FrameLoopTest(shell::RunFlags flags = {.Seed = 7}) : player(flags) {
         for (int n = 0; n < kSceneCount; ++n) {
             scenes_[n] = std::make_unique<ScriptedScene>(*player.game, static_cast<std::uint8_t>(20 * (n + 1)));
             table[n] = scenes_[n].get();
@@ -200,7 +206,7 @@ TEST_F(FrameLoopTest, F12HeldAcrossAResetKeepsTheScreenBlackUntilReleased) {
 
 class BattleTestLoopTest : public FrameLoopTest {
 protected:
-    BattleTestLoopTest() : FrameLoopTest({"BattleTest", "", "Window", "1"}) {}
+    BattleTestLoopTest() : FrameLoopTest({.BattleTestMode = true, .TestPlayMode = true, .ShowLogos = false, .Seed = 7}) {}
 };
 
 TEST_F(BattleTestLoopTest, TheWindowClosesWhenTheBattleHandsOver) {
@@ -215,10 +221,15 @@ TEST_F(BattleTestLoopTest, TheWindowClosesWhenTheBattleHandsOver) {
     EXPECT_EQ(player.draw.ScreenBoard(), nullptr);
 }
 
-TEST(GameObjectsTest, ShowLoadsTheGameAndCreatesTheScenesInTheTable) {
+TEST(GameObjectsTest, ShowLoadsTheGameAndTheScenesGoInTheirSlots) {
     HeadlessGame player;
     player.game->Show();
+    EXPECT_FALSE(player.game->ScenesCreated());
+    player::InstallScenes(*player.game);
     ASSERT_TRUE(player.game->ScenesCreated());
+    EXPECT_NE(dynamic_cast<TLcfFieldScene*>(&player.game->Scene(SceneNumber::Field)), nullptr);
+    EXPECT_NE(dynamic_cast<TLcfTitleScene*>(&player.game->Scene(SceneNumber::Title)), nullptr);
+    EXPECT_NE(dynamic_cast<TLcfBattleScene*>(&player.game->Scene(SceneNumber::Battle)), nullptr);
     const auto scenes = player.game->Scenes();
     for (int n = 0; n < kSceneCount; ++n) EXPECT_EQ(scenes[n], &player.game->Scene(n)) << n;
     EXPECT_EQ(&player.game->Scene(9), scenes[SceneNumber::Title]);
@@ -235,45 +246,6 @@ TEST(GameObjectsTest, ASeedRepeatsTheRandomSequence) {
         return values;
     };
     EXPECT_EQ(firstDraws(), firstDraws());
-}
-
-TEST(StateJsonTest, TellsTheCurrentMusicAndWhetherItPlays) {
-    const struct {
-        const char* name;
-        std::string musicName;  // as the game data holds it, Shift-JIS
-        const char* file;       // written into Music/, nullptr for none
-        std::string dumped;
-    } cases[] = {
-        {"plain name", "Town", "Town.wav", R"("music": {"name": "Town", "playing": true})"},
-        {"Shift-JIS name", "\x83\x5e\x83\x45\x83\x93", "\xe3\x82\xbf\xe3\x82\xa6\xe3\x83\xb3.wav",
-         "\"music\": {\"name\": \"\xe3\x82\xbf\xe3\x82\xa6\xe3\x83\xb3\", \"playing\": true}"},
-        {"quote and backslash", "a\"b\\c", nullptr, R"("music": {"name": "a\"b\\c", "playing": false})"},
-        {"control character", "a\tb", nullptr, R"("music": {"name": "a\u0009b", "playing": false})"},
-        {"invalid Shift-JIS", "Bad\x80", nullptr, "\"music\": {\"name\": \"Bad\xef\xbf\xbd\", \"playing\": false}"},
-        {"file missing", "Gone", nullptr, R"("music": {"name": "Gone", "playing": false})"},
-        {"no music", "(OFF)", nullptr, R"("music": {"name": "", "playing": false})"},
-    };
-    for (const auto& c : cases) {
-        HeadlessGame player;
-        if (c.file) player.folder.Write(std::string("game/Music/") + c.file, vandrel::testing::ToneWave());
-        player.game->Show();
-        TLcfMusic music;
-        music.FileName = c.musicName;
-        player.game->System().PlayMusic(music, false);
-        EXPECT_NE(StateJson(*player.game, 5).find(c.dumped), std::string::npos)
-            << c.name << "\n" << StateJson(*player.game, 5);
-    }
-}
-
-TEST(StateJsonTest, StoppedMusicKeepsItsNameButNoLongerPlays) {
-    HeadlessGame player;
-    player.folder.Write("game/Music/Town.wav", vandrel::testing::ToneWave());
-    player.game->Show();
-    TLcfMusic music;
-    music.FileName = "Town";
-    player.game->System().PlayMusic(music, false);
-    player.game->System().StopMusic();
-    EXPECT_NE(StateJson(*player.game, 5).find(R"("music": {"name": "Town", "playing": false})"), std::string::npos);
 }
 
 // The player program on a small game folder, in-process.
@@ -299,9 +271,12 @@ TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
     EXPECT_EQ(Run({"--frames", "300", "--seed", "1", "--dump-state", folder_ / "state.json"}), 0);
     EXPECT_EQ(err_.str(), "");
     // 20 frames of the reset, then 280 of the title.
-    const auto json = platform::ReadWholeFile(folder_ / "state.json");
-    EXPECT_EQ(std::string(json.begin(), json.end()), "{\n  \"frame\": 300,\n  \"scene\": 6,\n  \"frameCounter\": 280,\n"
-              "  \"music\": {\"name\": \"\", \"playing\": false}\n}\n");
+    const auto bytes = platform::ReadWholeFile(folder_ / "state.json");
+    const auto state = nlohmann::json::parse(bytes.begin(), bytes.end());
+    EXPECT_EQ(state["frame"], 300);
+    EXPECT_EQ(state["scene"], 6);
+    EXPECT_EQ(state["frameCounter"], 280);
+    EXPECT_EQ(state["music"], nlohmann::json::parse(R"({"name": "", "playing": false})"));
 }
 
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {
@@ -324,4 +299,4 @@ TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {
 }
 
 }  // namespace
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -7,7 +7,9 @@
 //
 // The display object and the input object belong to the platform host that
 // opens the window (or the headless output); the host creates them first and
-// keeps them alive for as long as this object exists.
+// keeps them alive for as long as this object exists. The scenes are
+// installed into their slots from above, so this layer knows only the scene
+// base.
 
 #include <array>
 #include <cstdint>
@@ -20,53 +22,43 @@
 #include "orvale/OrvaleDraw.h"
 #include "platform/Glyphs.h"
 #include "shell/Cantrel.h"
+#include "shell/GameFolder.h"
+#include "shell/LS_Base.h"
 #include "shell/MultiInput.h"
 #include "shell/Random.h"
-#include "shell/Startup.h"
+#include "shell/RunFlags.h"
+#include "shell/SceneHost.h"
 #include "state/LGD_System.h"
 
 namespace vandrel {
 
-class TLcfScene;
-class TLcfFieldScene;
-class TLcfMenuScene;
-class TLcfBattleScene;
-class TLcfShopScene;
-class TLcfNameScene;
-class TLcfSaveFileScene;
-class TLcfTitleScene;
-class TLcfGameOverScene;
-class TLcfDebugScene;
-
-// The scene numbers 0 to 8 (SceneNumber, with the system state).
-inline constexpr int kSceneCount = 9;
-
-class GameObjects {
+class GameObjects final : public SceneHost {
 public:
-    // The start-up state, display and input must outlive this object. The
+    // The files, run flags, display and input must outlive this object. The
     // audio bridge is bound (created on its backend) but not yet started;
     // the glyphs are the fonts that text is drawn with.
-    GameObjects(shell::Startup& startup, TOrvaleDraw& draw, TMultiInput& input,
+    GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrvaleDraw& draw, TMultiInput& input,
                 std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs);
-    ~GameObjects();
+    ~GameObjects() override;
     GameObjects(const GameObjects&) = delete;
     GameObjects& operator=(const GameObjects&) = delete;
 
     // What the window does when it is first shown, in this order: start the
     // audio, seed the random generator (the --seed option, else the clock),
-    // load the map tree and the database, create the game state and the nine
-    // scenes. Loading errors propagate (EFileError, EReadError, ...).
+    // load the map tree and the database, create the game state. The scenes
+    // are installed afterwards. Loading errors propagate (EFileError,
+    // EReadError, ...).
     void Show();
     // Before the window closes: the screen black in every buffer, the audio
     // released.
     void CloseQuery();
 
-    [[nodiscard]] shell::Startup& Startup() { return startup_; }
-    [[nodiscard]] const shell::GameFiles& Files() const { return startup_.Files(); }
-    [[nodiscard]] TOrvaleDraw& Draw() { return draw_; }
-    [[nodiscard]] TMultiInput& Input() { return input_; }
+    [[nodiscard]] shell::RunFlags& Flags() { return flags_; }
+    [[nodiscard]] const shell::GameFiles& Files() const { return files_; }
+    [[nodiscard]] TOrvaleDraw& Draw() override { return draw_; }
+    [[nodiscard]] TMultiInput& Input() override { return input_; }
     [[nodiscard]] shell::Cantrel& Audio() { return *audio_; }
-    [[nodiscard]] TRandom& Random() { return random_; }
+    [[nodiscard]] TRandom& Random() override { return random_; }
     [[nodiscard]] TLcfMapIndex& MapTree() { return mapTree_; }
     [[nodiscard]] TLcfMap& Map() { return map_; }
     [[nodiscard]] TLcfGameDatabase& Database() { return database_; }
@@ -79,44 +71,34 @@ public:
     void ResetGameState();
 
     // The current-scene byte and the frame counter of the running game.
-    [[nodiscard]] int CurrentScene() const;
+    [[nodiscard]] int CurrentScene() const override;
     void SetCurrentScene(int scene);
     [[nodiscard]] std::int32_t FrameCounter() const;
     void SetFrameCounter(std::int32_t frames);
 
-    // The scenes, created by Show. Scene(n) is the scene with number n; a
-    // number outside 0 to 8 (a damaged save) is the title.
-    [[nodiscard]] bool ScenesCreated() const { return field_ != nullptr; }
+    // The scene of scene number `number` (0 to 8), installed once after
+    // Show; the object owns it.
+    void InstallScene(int number, std::unique_ptr<TLcfScene> scene);
+    [[nodiscard]] bool ScenesCreated() const;
+    // Scene(n) is the scene with number n; a number outside 0 to 8 (a damaged
+    // save) is the title.
     [[nodiscard]] TLcfScene& Scene(int number);
     // All nine, indexed by scene number.
     [[nodiscard]] std::array<TLcfScene*, kSceneCount> Scenes();
-    [[nodiscard]] TLcfFieldScene& FieldScene() { return *field_; }
-    [[nodiscard]] TLcfMenuScene& MenuScene() { return *menu_; }
-    [[nodiscard]] TLcfBattleScene& BattleScene() { return *battle_; }
-    [[nodiscard]] TLcfShopScene& ShopScene() { return *shop_; }
-    [[nodiscard]] TLcfNameScene& NameScene() { return *name_; }
-    [[nodiscard]] TLcfSaveFileScene& SaveFileScene() { return *saveFile_; }
-    [[nodiscard]] TLcfTitleScene& TitleScene() { return *title_; }
-    [[nodiscard]] TLcfGameOverScene& GameOverScene() { return *gameOver_; }
-    [[nodiscard]] TLcfDebugScene& DebugScene() { return *debug_; }
 
     // The party's position on the screen in pixels, the centre of the zoom
     // transition on the map. Until the party object takes this over, the
     // hook answers; without a hook the screen centre is used.
     std::function<OrvalePoint()> PartyScreenPositionHook;
-    [[nodiscard]] OrvalePoint PartyScreenPosition() const;
+    [[nodiscard]] OrvalePoint PartyScreenPosition() const override;
 
     // The system background colour that scenes fill the screen with before
-    // anything else, as 8-bit channels.
-    struct BackgroundRgb {
-        std::uint8_t Red = 0, Green = 0, Blue = 0;
-    };
-    [[nodiscard]] BackgroundRgb BackgroundColor() const;
+    // anything else.
+    [[nodiscard]] BackgroundRgb BackgroundColor() const override;
 
 private:
-    void CreateScenes();
-
-    shell::Startup& startup_;
+    shell::GameFiles& files_;
+    shell::RunFlags& flags_;
     TOrvaleDraw& draw_;
     TMultiInput& input_;
     std::unique_ptr<shell::Cantrel> audio_;
@@ -127,15 +109,7 @@ private:
     TLcfGameDatabase database_;
     std::unique_ptr<TLcfgSystem> system_;
 
-    std::unique_ptr<TLcfFieldScene> field_;
-    std::unique_ptr<TLcfMenuScene> menu_;
-    std::unique_ptr<TLcfBattleScene> battle_;
-    std::unique_ptr<TLcfShopScene> shop_;
-    std::unique_ptr<TLcfNameScene> name_;
-    std::unique_ptr<TLcfSaveFileScene> saveFile_;
-    std::unique_ptr<TLcfTitleScene> title_;
-    std::unique_ptr<TLcfGameOverScene> gameOver_;
-    std::unique_ptr<TLcfDebugScene> debug_;
+    std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
 };
 
 }  // namespace vandrel

@@ -1,22 +1,23 @@
-#include "shell/GameMain.h"
+#include "app/player/GameMain.h"
 
 #include <ostream>
-#include <string_view>
 #include <string>
 #include <vector>
 
+#include "app/player/CommandLine.h"
+#include "app/player/DisplayHost.h"
+#include "app/player/SceneSet.h"
+#include "app/player/StateDump.h"
+#include "app/player/Startup.h"
+#include "platform/Backends.h"
 #include "platform/ErrorHandler.h"
 #include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "platform/Messages.h"
-#include "platform/TextCodec.h"
 #include "platform/Version.h"
-#include "shell/CommandLine.h"
-#include "shell/DisplayHost.h"
 #include "shell/LS_Base.h"
-#include "shell/Startup.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 constexpr int kFramesAfterReset = 20;
@@ -34,35 +35,6 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
            (game.CurrentScene() == SceneNumber::Field && scenes[SceneNumber::Field]->FrameDrawRequested());
 }
 
-// A UTF-8 text as a JSON string literal.
-std::string JsonString(std::string_view utf8) {
-    std::string quoted = "\"";
-    for (const char c : utf8) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr const char* kHex = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += kHex[(c >> 4) & 0xf];
-            quoted += kHex[c & 0xf];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + '"';
-}
-
-// A name from the game data in UTF-8. A name that is not valid Shift-JIS
-// keeps its ASCII characters, each other byte shown as the replacement
-// character, so the dump stays valid UTF-8.
-std::string NameUtf8(const std::string& shiftJis) {
-    if (auto utf8 = platform::ShiftJisToUtf8(shiftJis)) return *utf8;
-    std::string shown;
-    for (const char c : shiftJis) shown += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
-    return shown;
-}
-
 // Ends the program as closing the window does.
 [[noreturn]] void CloseMainWindow(GameObjects& game) {
     game.CloseQuery();
@@ -71,17 +43,6 @@ std::string NameUtf8(const std::string& shiftJis) {
 }
 
 }  // namespace
-
-std::string StateJson(GameObjects& game, std::int64_t frames) {
-    // "(OFF)" is how the data says "no music".
-    const std::string& music = game.System().CurrentMusic.FileName;
-    const std::string musicName = music == "(OFF)" ? "" : NameUtf8(music);
-    const bool musicPlaying = !musicName.empty() && game.Audio().CantrelGetMusicPlaying() != 0;
-    return "{\n  \"frame\": " + std::to_string(frames) + ",\n  \"scene\": " + std::to_string(game.CurrentScene()) +
-           ",\n  \"frameCounter\": " + std::to_string(game.FrameCounter()) +
-           ",\n  \"music\": {\"name\": " + JsonString(musicName) +
-           ", \"playing\": " + (musicPlaying ? "true" : "false") + "}\n}\n";
-}
 
 void ResetGame(GameObjects& game, const SceneTable& scenes) {
     game.Audio().CantrelStopMusic();
@@ -109,12 +70,12 @@ void ResetGame(GameObjects& game, const SceneTable& scenes) {
 
     // The battle-test start prepares its troop in the battle scene's reset
     // state; here it only makes the battle current.
-    game.SetCurrentScene(game.Startup().BattleTestMode ? SceneNumber::Battle : SceneNumber::Title);
+    game.SetCurrentScene(game.Flags().BattleTestMode ? SceneNumber::Battle : SceneNumber::Title);
 }
 
 void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes) {
     ResetGame(game, scenes);
-    const bool battleTest = game.Startup().BattleTestMode;
+    const bool battleTest = game.Flags().BattleTestMode;
     int switchesThisFrame = 0;
     while (!battleTest || game.CurrentScene() == SceneNumber::Battle) {
         // The byte comes from save files too; a value that names no scene
@@ -160,8 +121,10 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
 
     auto created = Startup::Create(parsed.Options, platform::ExecutablePath(), platform::CurrentDirectory(),
-                                   UserFolders::FromEnvironment());
-    const auto messageBox = DisplayHost::CreateMessageBox(parsed.Options.Headless, err);
+                                   shell::UserFolders::FromEnvironment());
+    const auto backends =
+        platform::Backends::Create(parsed.Options.Headless ? platform::kHeadlessBackends : platform::kSdlBackends);
+    const auto messageBox = backends->CreateMessageBox(err);
     if (const auto* error = std::get_if<StartupError>(&created)) {
         messageBox->ShowError(Messages::StartupCaption, error->Message);
         return error->ExitStatus;
@@ -169,20 +132,21 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::unique_ptr<Startup> startup = std::move(std::get<std::unique_ptr<Startup>>(created));
 
     // The audio is bound before the window exists and started when it shows.
-    auto audio = CreateCantrel(parsed.Options.Headless);
+    auto audio = std::make_unique<shell::Cantrel>(backends->CreateAudio());
 
     std::unique_ptr<DisplayHost> host;
     try {
-        host = std::make_unique<DisplayHost>(startup->Options(), startup->GameTitle, *messageBox);
+        host = std::make_unique<DisplayHost>(startup->Options(), *backends, startup->GameTitle, *messageBox);
     } catch (...) {
         return platform::ReportFailure(*messageBox, startup->GameTitle, std::current_exception());
     }
 
     std::unique_ptr<GameObjects> game;
     try {
-        game = std::make_unique<GameObjects>(*startup, host->Draw(), host->Input(), std::move(audio),
-                                             std::make_unique<platform::FreeTypeGlyphs>());
+        game = std::make_unique<GameObjects>(startup->Files(), startup->Flags, host->Draw(), host->Input(),
+                                             std::move(audio), std::make_unique<platform::FreeTypeGlyphs>());
         game->Show();
+        InstallScenes(*game);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }
@@ -199,4 +163,4 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

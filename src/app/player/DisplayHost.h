@@ -10,27 +10,26 @@
 #include <string>
 
 #include "orvale/OrvaleDraw.h"
+#include "platform/Backends.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/InputDevice.h"
 #include "platform/InputScript.h"
 #include "platform/MessageBox.h"
-#include "shell/CommandLine.h"
+#include "app/player/CommandLine.h"
 #include "shell/MultiInput.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 
 class DisplayHost {
 public:
-    // The message box of the chosen platform: a desktop box and stderr, or
-    // stderr alone when headless.
-    [[nodiscard]] static std::unique_ptr<platform::MessageBox> CreateMessageBox(bool headless, std::ostream& err);
-
     // Opens the window (or the headless output), reads the input script and
     // sets the display up as the player uses it: 60 frames per second, lag
     // limit 20, the window zoomed unless --zoom 1. Raises vandrel::Exception
     // when the window cannot be opened or the script is invalid.
-    DisplayHost(const PlayerOptions& options, const std::string& gameTitleShiftJis, platform::MessageBox& messageBox);
+    // The backends and the message box outlive the host.
+    DisplayHost(const PlayerOptions& options, const platform::Backends& backends,
+                const std::string& gameTitleShiftJis, platform::MessageBox& messageBox);
     ~DisplayHost();
     DisplayHost(const DisplayHost&) = delete;
     DisplayHost& operator=(const DisplayHost&) = delete;
@@ -68,4 +67,4 @@ private:
 // the input is updated and the (black) screen presented.
 void RunEmptyFrameLoop(TOrvaleDraw& draw, TMultiInput& input);
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -1,15 +1,16 @@
-#include "shell/Startup.h"
+#include "app/player/Startup.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 
-namespace vandrel::shell {
+namespace vandrel::player {
 
-Startup::Startup(PlayerOptions options, GameFiles files)
-    : BattleTestMode(options.BattleTestMode),
-      TestPlayMode(options.TestPlayMode),
-      ShowTitle(options.ShowTitle),
-      ShowLogos(!options.TestPlayMode),
+Startup::Startup(PlayerOptions options, shell::GameFiles files)
+    : Flags{.BattleTestMode = options.BattleTestMode,
+            .TestPlayMode = options.TestPlayMode,
+            .ShowTitle = options.ShowTitle,
+            .ShowLogos = !options.TestPlayMode,
+            .Seed = options.Seed},
       options_(std::move(options)),
       files_(std::move(files)) {
     GameTitle = files_.ReadGameTitle();
@@ -18,10 +19,10 @@ Startup::Startup(PlayerOptions options, GameFiles files)
 std::variant<std::unique_ptr<Startup>, StartupError> Startup::Create(const PlayerOptions& options,
                                                                      const std::string& executablePath,
                                                                      const std::string& currentDirectory,
-                                                                     UserFolders userFolders) {
-    const GameFolderChoice choice = ChooseGameFolder(options.GameFolder, executablePath, currentDirectory);
+                                                                     shell::UserFolders userFolders) {
+    const shell::GameFolderChoice choice = shell::ChooseGameFolder(options.GameFolder, executablePath, currentDirectory);
     if (!choice.Error.empty()) return StartupError{choice.Error, 1};
-    GameFiles files(choice.Folder, options.RuntimePackageFolder, std::move(userFolders));
+    shell::GameFiles files(choice.Folder, options.RuntimePackageFolder, std::move(userFolders));
     // A configured folder that does not exist is as good as none: every
     // lookup in it would fail later with a less helpful message.
     const std::string package = files.GetRuntimePackagePath();
@@ -31,4 +32,4 @@ std::variant<std::unique_ptr<Startup>, StartupError> Startup::Create(const Playe
     return std::unique_ptr<Startup>(new Startup(options, std::move(files)));
 }
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player

@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "app/player/CommandLine.h"
 
 #include <charconv>
 #include <functional>
@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace vandrel::shell {
+namespace vandrel::player {
 namespace {
 
 class UsageError : public std::runtime_error {
@@ -190,4 +190,4 @@ std::string UsageText(const std::string& programName) {
            "  --version                  show the version\n";
 }
 
-}  // namespace vandrel::shell
+}  // namespace vandrel::player
