@@ -11,135 +11,6 @@
 
 namespace vandrel {
 
-namespace {
-
-[[noreturn]] void RaiseAt(std::size_t offset, const std::string& what) {
-    throw EReadError("offset " + std::to_string(offset) + ": " + what);
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- ByteStream
-
-ByteStream& ByteStream::operator=(ByteStream&& source) noexcept {
-    if (&source == this) return *this;
-    const bool viewing = source.viewing_;
-    bytes_ = std::move(source.bytes_);
-    if (viewing) {
-        data_ = source.data_;
-        size_ = source.size_;
-        viewing_ = true;
-    } else {
-        Track();
-    }
-    position_ = source.position_;
-    loadingArena_ = source.loadingArena_;
-    source.bytes_.clear();
-    source.Track();
-    source.position_ = 0;
-    source.loadingArena_ = nullptr;
-    return *this;
-}
-
-ByteStream ByteStream::Over(std::span<const std::uint8_t> bytes) {
-    ByteStream stream;
-    stream.data_ = bytes.data();
-    stream.size_ = bytes.size();
-    stream.viewing_ = true;
-    return stream;
-}
-
-ByteStream ByteStream::FromFile(const std::string& path) {
-    return ByteStream(platform::ReadWholeFile(path));
-}
-
-void ByteStream::RaiseRequire(std::size_t count, const char* what) const {
-    RaiseAt(position_, std::string(what) + " needs " + std::to_string(count) + " bytes, " +
-                           std::to_string(Remaining()) + " remain");
-}
-
-void ByteStream::RaiseShortRead(std::size_t count) const { RaiseRequire(count, "read"); }
-
-std::int32_t ByteStream::ReadCompressedSlow() {
-    std::uint32_t value = 0;
-    std::uint8_t byte;
-    do {
-        byte = ReadU8();
-        value = (value << 7) | (byte & 0x7Fu);
-    } while (byte & 0x80u);
-    return static_cast<std::int32_t>(value);
-}
-
-void ByteStream::Write(const void* source, std::size_t count) {
-    if (count == 0) return;
-    if (viewing_) bytes_.assign(data_, data_ + size_);
-    if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-    std::memcpy(bytes_.data() + position_, source, count);
-    position_ += count;
-    Track();
-}
-
-void ByteStream::SetPosition(std::size_t position) {
-    if (position > size_) RaiseAt(position, "seek past the end");
-    position_ = position;
-}
-
-void ByteStream::Clear() {
-    bytes_.clear();
-    Track();
-    position_ = 0;
-}
-
-const std::vector<std::uint8_t>& ByteStream::Bytes() const {
-    if (viewing_) throw std::logic_error("ByteStream::Bytes of a stream over borrowed bytes");
-    return bytes_;
-}
-
-std::vector<std::uint8_t> ByteStream::TakeBytes() {
-    if (viewing_) bytes_.assign(data_, data_ + size_);
-    std::vector<std::uint8_t> taken = std::move(bytes_);
-    bytes_.clear();
-    Track();
-    position_ = 0;
-    return taken;
-}
-
-std::uint16_t ByteStream::ReadU16() {
-    std::uint8_t b[2];
-    Read(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t ByteStream::ReadU32() {
-    std::uint8_t b[4];
-    Read(b, 4);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-double ByteStream::ReadDouble() {
-    const std::uint64_t low = ReadU32();
-    const std::uint64_t high = ReadU32();
-    return std::bit_cast<double>(low | (high << 32));
-}
-
-void ByteStream::WriteU16(std::uint16_t value) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-    Write(b, 2);
-}
-
-void ByteStream::WriteU32(std::uint32_t value) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    Write(b, 4);
-}
-
-void ByteStream::WriteDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    WriteU32(static_cast<std::uint32_t>(bits));
-    WriteU32(static_cast<std::uint32_t>(bits >> 32));
-}
-
 // ------------------------------------------------------ compressed integers
 
 int CompressedIntSize(std::int32_t value) {
@@ -168,7 +39,7 @@ void WriteCompressedInt(ByteStream& stream, std::int32_t value, bool withLength)
 std::string ReadLcfString(ByteStream& stream) {
     const std::size_t start = stream.Position();
     const std::int32_t length = ReadCompressedInt(stream);
-    if (length < 0) RaiseAt(start, "negative string length " + std::to_string(length));
+    if (length < 0) RaiseReadErrorAt(start, "negative string length " + std::to_string(length));
     stream.Require(static_cast<std::size_t>(length), "string");
     const auto* bytes = reinterpret_cast<const char*>(stream.Take(static_cast<std::size_t>(length)));
     return std::string(bytes, static_cast<std::size_t>(length));
@@ -348,7 +219,7 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
         if (id == 0) break;
         const std::int32_t length = ReadCompressedInt(stream);
         if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) {
-            RaiseAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
+            RaiseReadErrorAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
                                     " with " + std::to_string(stream.Remaining()) + " bytes left");
         }
         data.Kind = TChunkKind::ckNone;
@@ -474,7 +345,7 @@ void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
     const std::int32_t count = ReadCompressedInt(stream);
     // Every element takes at least its id byte and its closing 00.
     if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / 2) {
-        RaiseAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
+        RaiseReadErrorAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
                            " bytes left");
     }
     // The count is bounded by the bytes left, so reserving cannot be made to

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orvale/OrvaleBytes.h"
+#include "platform/SpanReader.h"
 
 namespace vandrel {
+
+using platform::PutBytes;
+using platform::PutU16LE;
+using platform::PutU32LE;
+
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -26,7 +31,7 @@ struct BmpHeader {
     std::size_t headerSize = 0;
 };
 
-BmpHeader ReadHeader(OrvaleByteReader& reader) {
+BmpHeader ReadHeader(platform::SpanReader& reader) {
     BmpHeader header;
     header.headerSize = reader.U32LE();
     if (header.headerSize == kCoreHeaderSize) {
@@ -50,7 +55,7 @@ BmpHeader ReadHeader(OrvaleByteReader& reader) {
 
 // RLE8 into a bottom-up or top-down image. Runs and deltas that reach past a
 // row or the image are clipped; the data may end early.
-void DecodeRle8(OrvaleByteReader& reader, OrvaleImage& image, bool topDown) {
+void DecodeRle8(platform::SpanReader& reader, OrvaleImage& image, bool topDown) {
     const int width = image.Width;
     const int height = image.Height;
     auto put = [&](std::int64_t x, std::int64_t y, std::uint8_t value) {
@@ -95,7 +100,7 @@ void DecodeRle8(OrvaleByteReader& reader, OrvaleImage& image, bool topDown) {
 }  // namespace
 
 OrvaleImage ReadBmpImage(std::span<const std::uint8_t> bytes) {
-    OrvaleByteReader reader(bytes);
+    platform::SpanReader reader(bytes);
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') Invalid();
     reader.Skip(10);
     const std::uint32_t pixelOffset = reader.U32LE();

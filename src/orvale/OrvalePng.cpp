@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "orvale/OrvaleBytes.h"
+#include "platform/SpanReader.h"
 #include "orvale/OrvaleZlib.h"
 
 namespace vandrel {
+
+using platform::PutU32BE;
 namespace {
 
 constexpr std::uint8_t kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -210,7 +212,7 @@ private:
         ++nextRow_;
     }
 
-    OrvaleByteReader reader_;
+    platform::SpanReader reader_;
     ZlibInflater inflater_;
     OrvaleImage image_;
     std::array<std::uint8_t, 768> palette_{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orvale/OrvaleBytes.h"
+#include "platform/SpanReader.h"
 #include "orvale/OrvaleZlib.h"
 
 namespace vandrel {
@@ -15,7 +15,7 @@ constexpr std::uint8_t kSignature[] = {'X', 'Y', 'Z', '1'};
 }  // namespace
 
 OrvaleImage ReadXyzImage(std::span<const std::uint8_t> bytes) {
-    OrvaleByteReader reader(bytes);
+    platform::SpanReader reader(bytes);
     const auto signature = reader.Read(4);
     if (!std::equal(signature.begin(), signature.end(), kSignature)) throw EInvalidGraphic(Messages::InvalidXyzImage);
     const std::uint16_t width = reader.U16LE();

@@ -9,6 +9,7 @@
 #include "platform/HeadlessAudio.h"
 #include "platform/TestHelpers.h"
 #include "resources/FakeGlyphs.h"
+#include "state/SystemStateFixture.h"
 #include "resources/GoldenImage.h"
 #include "shell/Cantrel.h"
 #include "shell/GameFolder.h"
@@ -76,12 +77,10 @@ public:
     FakeActor actor;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testing::SystemStateFixture {
 protected:
     WindowTest() {
         game_.Write("Sound/cursor.wav");
-        files_ = std::make_unique<shell::GameFiles>(game_.Path().string(), std::nullopt,
-                                                    shell::UserFolders{user_ / "config", user_ / "data"});
         database_.System().SystemSound(0).FileName = "cursor";
         database_.Vocabulary().SetWord(95, "G");
         for (int id = 1; id <= 3; ++id) {
@@ -93,11 +92,7 @@ protected:
             skill.Description = "about skill " + std::to_string(id);
             skill.SpCost = 2 * id + 1;
         }
-        auto backend = std::make_unique<platform::HeadlessAudio>();
-        audio_ = backend.get();
-        cantrel_ = std::make_unique<shell::Cantrel>(std::move(backend));
-        cantrel_->CantrelCreate();
-        system_ = std::make_unique<TLcfgSystem>(database_, *cantrel_, *files_, glyphs_);
+        StartSystem();
     }
 
     [[nodiscard]] TLcfWindowServices Services() { return {*system_, input_, database_}; }
@@ -130,14 +125,6 @@ protected:
         return count;
     }
 
-    testing::TempFolder game_;
-    testing::TempFolder user_;
-    testing::FakeGlyphs glyphs_;
-    TLcfGameDatabase database_;
-    std::unique_ptr<shell::GameFiles> files_;
-    platform::HeadlessAudio* audio_ = nullptr;
-    std::unique_ptr<shell::Cantrel> cantrel_;
-    std::unique_ptr<TLcfgSystem> system_;
     TMultiInput input_;
 };
 

@@ -12,6 +12,7 @@
 #include "resources/FakeGlyphs.h"
 #include "shell/Cantrel.h"
 #include "shell/GameFolder.h"
+#include "state/SystemStateFixture.h"
 
 namespace vandrel {
 namespace {
@@ -56,7 +57,7 @@ std::string FaceSetBmp() {
     return {bytes.begin(), bytes.end()};
 }
 
-class SystemStateTest : public ::testing::Test {
+class SystemStateTest : public testing::SystemStateFixture {
 protected:
     SystemStateTest() {
         for (const char* file : {"Sound/cursor.wav", "Sound/decide.wav", "Sound/cancel.wav", "Sound/buzzer.wav",
@@ -64,8 +65,6 @@ protected:
             game_.Write(file);
         }
         game_.Write("FaceSet/faces.bmp", FaceSetBmp());
-        files_ = std::make_unique<shell::GameFiles>(game_.Path().string(), std::nullopt,
-                                                    shell::UserFolders{user_ / "config", user_ / "data"});
         TLcfSystem& system = database_.System();
         system.SystemSound(0).FileName = "cursor";
         system.SystemSound(1).FileName = "decide";
@@ -73,11 +72,7 @@ protected:
         system.SystemSound(3).FileName = "buzzer";
         system.SystemMusic(0).FileName = "title";
         system.TeleportEraseTransition = 3;
-        auto backend = std::make_unique<platform::HeadlessAudio>();
-        audio_ = backend.get();
-        cantrel_ = std::make_unique<shell::Cantrel>(std::move(backend));
-        cantrel_->CantrelCreate();
-        state_ = std::make_unique<TLcfgSystem>(database_, *cantrel_, *files_, glyphs_);
+        StartSystem();
         audio_->ClearCalls();
     }
 
@@ -100,15 +95,6 @@ protected:
         }
         return reserved;
     }
-
-    testing::TempFolder game_;
-    testing::TempFolder user_;
-    testing::FakeGlyphs glyphs_;
-    TLcfGameDatabase database_;
-    std::unique_ptr<shell::GameFiles> files_;
-    platform::HeadlessAudio* audio_ = nullptr;
-    std::unique_ptr<shell::Cantrel> cantrel_;
-    std::unique_ptr<TLcfgSystem> state_;
 };
 
 TEST_F(SystemStateTest, MusicCallsKeepTheOrderTheAudioLibraryExpects) {
@@ -151,78 +137,78 @@ TEST_F(SystemStateTest, MusicCallsKeepTheOrderTheAudioLibraryExpects) {
          {"PlayMusic " + title, "FadeInMusic 0", "SetMusicVolume 100", "SetMusicTempo 100", "SetMusicBalance 50"}},
     };
     int timingResets = 0;
-    state_->OnMusicStarted = [&] { ++timingResets; };
+    system_->OnMusicStarted = [&] { ++timingResets; };
     for (const auto& c : cases) {
         audio_->ClearCalls();
-        c.act(*state_);
+        c.act(*system_);
         EXPECT_EQ(audio_->Calls(), c.expected) << c.name;
     }
     EXPECT_EQ(timingResets, 7) << "every play restarts the frame timing";
-    EXPECT_EQ(state_->CurrentMusic.FileName, "title");
+    EXPECT_EQ(system_->CurrentMusic.FileName, "title");
 }
 
 TEST_F(SystemStateTest, TheLoadScreenReplaysTheCurrentMusic) {
-    state_->PlayMusic(*MusicOf("title", 300), false);
-    state_->CurrentMusic.FadeIn = 0;
+    system_->PlayMusic(*MusicOf("title", 300), false);
+    system_->CurrentMusic.FadeIn = 0;
     audio_->ClearCalls();
-    state_->PlayMusic(state_->CurrentMusic, true);
+    system_->PlayMusic(system_->CurrentMusic, true);
     EXPECT_EQ(audio_->Calls()[0], "PlayMusic " + Path("Music/title.mid"));
     EXPECT_EQ(audio_->Calls()[1], "FadeInMusic 0");
-    EXPECT_EQ(state_->CurrentMusic.FileName, "title");
+    EXPECT_EQ(system_->CurrentMusic.FileName, "title");
 }
 
 TEST_F(SystemStateTest, SwitchesAndVariablesGrowOnlyUpToTheCeiling) {
-    const int ceiling = state_->SwitchIdCeiling();
+    const int ceiling = system_->SwitchIdCeiling();
     EXPECT_GE(ceiling, 5000);
-    state_->SetSwitchCount(100);
-    state_->SetSwitch(500, true);
-    EXPECT_EQ(state_->SwitchCount(), 500);
-    for (int id : {101, 250, 499}) EXPECT_FALSE(state_->Switch(id)) << id;
-    EXPECT_TRUE(state_->Switch(500));
+    system_->SetSwitchCount(100);
+    system_->SetSwitch(500, true);
+    EXPECT_EQ(system_->SwitchCount(), 500);
+    for (int id : {101, 250, 499}) EXPECT_FALSE(system_->Switch(id)) << id;
+    EXPECT_TRUE(system_->Switch(500));
 
     const struct {
         int id;
         bool kept;
     } ids[] = {{0, false}, {-1, false}, {ceiling, true}, {ceiling + 1, false}, {2'000'000'000, false}};
     for (const auto& c : ids) {
-        state_->SetSwitch(c.id, true);
-        state_->SetVariable(c.id, 7);
-        EXPECT_EQ(state_->Switch(c.id), c.kept) << c.id;
-        EXPECT_EQ(state_->Variable(c.id), c.kept ? 7 : 0) << c.id;
+        system_->SetSwitch(c.id, true);
+        system_->SetVariable(c.id, 7);
+        EXPECT_EQ(system_->Switch(c.id), c.kept) << c.id;
+        EXPECT_EQ(system_->Variable(c.id), c.kept ? 7 : 0) << c.id;
     }
-    EXPECT_EQ(state_->SwitchCount(), ceiling);
-    EXPECT_EQ(state_->VariableCount(), ceiling);
+    EXPECT_EQ(system_->SwitchCount(), ceiling);
+    EXPECT_EQ(system_->VariableCount(), ceiling);
 
-    state_->SetVariableCount(3);
-    state_->SetVariable(2, -123456789);
-    EXPECT_EQ(state_->Variable(2), -123456789);
-    EXPECT_EQ(state_->Variable(4), 0);
-    state_->SetSwitchCount(-5);
-    EXPECT_EQ(state_->SwitchCount(), 0);
+    system_->SetVariableCount(3);
+    system_->SetVariable(2, -123456789);
+    EXPECT_EQ(system_->Variable(2), -123456789);
+    EXPECT_EQ(system_->Variable(4), 0);
+    system_->SetSwitchCount(-5);
+    EXPECT_EQ(system_->SwitchCount(), 0);
 }
 
 TEST_F(SystemStateTest, TheCeilingFollowsALargerDatabase) {
     database_.Switches().Obtain(12000);
-    EXPECT_EQ(state_->SwitchIdCeiling(), 12000);
-    state_->SetSwitch(12000, true);
-    EXPECT_TRUE(state_->Switch(12000));
-    EXPECT_EQ(state_->VariableIdCeiling(), TLcfgSystem::kMinIdCeiling);
+    EXPECT_EQ(system_->SwitchIdCeiling(), 12000);
+    system_->SetSwitch(12000, true);
+    EXPECT_TRUE(system_->Switch(12000));
+    EXPECT_EQ(system_->VariableIdCeiling(), TLcfgSystem::kMinIdCeiling);
 }
 
 TEST_F(SystemStateTest, SavedFieldsComeBackAndHostileCountsAreBounded) {
-    state_->Scene = SceneNumber::Menu;
-    state_->FrameCounter = 1234;
-    state_->SetSwitch(3, true);
-    state_->SetVariable(2, -5);
-    state_->SetVariable(4, 70000);
-    state_->MessagePosition = 0;
-    state_->MessageAvoidHero = false;
-    state_->SaveAllowed = false;
-    state_->LastSaveSlot = 7;
-    state_->SetTransition(TLcfTransitionKind::TeleportShow, 9);
-    state_->SetSystemMusic(TLcfSystemMusicKind::Battle, *MusicOf("battle", 0, 90));
-    state_->MemorizedMusic.Assign(*MusicOf("title", 10));
-    const std::vector<std::uint8_t> bytes = state_->SaveToBytes();
+    system_->Scene = SceneNumber::Menu;
+    system_->FrameCounter = 1234;
+    system_->SetSwitch(3, true);
+    system_->SetVariable(2, -5);
+    system_->SetVariable(4, 70000);
+    system_->MessagePosition = 0;
+    system_->MessageAvoidHero = false;
+    system_->SaveAllowed = false;
+    system_->LastSaveSlot = 7;
+    system_->SetTransition(TLcfTransitionKind::TeleportShow, 9);
+    system_->SetSystemMusic(TLcfSystemMusicKind::Battle, *MusicOf("battle", 0, 90));
+    system_->MemorizedMusic.Assign(*MusicOf("title", 10));
+    const std::vector<std::uint8_t> bytes = system_->SaveToBytes();
 
     TLcfgSystem loaded(database_, *cantrel_, *files_, glyphs_);
     ByteStream stream(bytes);
@@ -264,18 +250,18 @@ TEST_F(SystemStateTest, SavedFieldsComeBackAndHostileCountsAreBounded) {
 }
 
 TEST_F(SystemStateTest, OverridesEqualToTheDatabaseAreCleared) {
-    state_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("other"));
-    EXPECT_EQ(state_->SoundOverrides[0].FileName, "other");
-    state_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("cursor"));
-    EXPECT_TRUE(state_->SoundOverrides[0].FileName.empty());
+    system_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("other"));
+    EXPECT_EQ(system_->SoundOverrides[0].FileName, "other");
+    system_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("cursor"));
+    EXPECT_TRUE(system_->SoundOverrides[0].FileName.empty());
     // The saved game then follows later changes of the database.
     database_.System().SystemSound(0).Volume = 50;
-    EXPECT_EQ(state_->SystemSound(TLcfSystemSoundKind::Cursor).Volume, 50);
+    EXPECT_EQ(system_->SystemSound(TLcfSystemSoundKind::Cursor).Volume, 50);
 
-    state_->SetTransition(TLcfTransitionKind::TeleportErase, 3);
-    EXPECT_EQ(state_->TransitionOverrides[0], TLcfgSystem::kDatabaseTransition);
-    state_->SetSystemMusic(TLcfSystemMusicKind::Title, *MusicOf("title"));
-    EXPECT_TRUE(state_->MusicOverrides[0].FileName.empty());
+    system_->SetTransition(TLcfTransitionKind::TeleportErase, 3);
+    EXPECT_EQ(system_->TransitionOverrides[0], TLcfgSystem::kDatabaseTransition);
+    system_->SetSystemMusic(TLcfSystemMusicKind::Title, *MusicOf("title"));
+    EXPECT_TRUE(system_->MusicOverrides[0].FileName.empty());
 }
 
 TEST_F(SystemStateTest, MenuSoundsStayPairedAcrossChangesResetsAndLoads) {
@@ -283,28 +269,28 @@ TEST_F(SystemStateTest, MenuSoundsStayPairedAcrossChangesResetsAndLoads) {
                                                    {Path("Sound/decide.wav"), 1},
                                                    {Path("Sound/cancel.wav"), 1},
                                                    {Path("Sound/buzzer.wav"), 1}};
-    state_->Reset();
+    system_->Reset();
     EXPECT_EQ(Reserved(), menuSounds);
-    state_->Reset();
+    system_->Reset();
     EXPECT_EQ(Reserved(), menuSounds) << "a second reset must not reserve again";
 
     // Changing the cursor sound cancels the old file before reserving the new.
     audio_->ClearCalls();
-    state_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("other"));
+    system_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("other"));
     EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/cursor.wav"),
                                       "ReserveSound " + Path("Sound/other.wav")}));
     audio_->ClearCalls();
-    state_->Reset();
+    system_->Reset();
     EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/other.wav"),
                                       "ReserveSound " + Path("Sound/cursor.wav")}));
 
     // Two menu sounds on one file: reserved once, and still reserved while
     // the other one uses it.
     audio_->ClearCalls();
-    state_->SetSystemSound(TLcfSystemSoundKind::Decision, *SoundOf("cursor"));
+    system_->SetSystemSound(TLcfSystemSoundKind::Decision, *SoundOf("cursor"));
     EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/decide.wav")}));
     audio_->ClearCalls();
-    state_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("(OFF)"));
+    system_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("(OFF)"));
     EXPECT_EQ(audio_->Calls(), Calls{});
 
     // Loading a save with other overrides swaps exactly the files that differ.
@@ -312,7 +298,7 @@ TEST_F(SystemStateTest, MenuSoundsStayPairedAcrossChangesResetsAndLoads) {
     saved.SoundOverrides[3].Assign(*SoundOf("other"));
     ByteStream stream(saved.SaveToBytes());
     audio_->ClearCalls();
-    state_->LoadFromStream(stream);
+    system_->LoadFromStream(stream);
     EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/buzzer.wav"),
                                       "ReserveSound " + Path("Sound/decide.wav"),
                                       "ReserveSound " + Path("Sound/other.wav")}));
@@ -329,38 +315,38 @@ TEST_F(SystemStateTest, FacesComeFromTheirCellAndBadIndicesShowNone) {
         {16, false, 0, 0},    {-1, false, 0, 0},   {1000, false, 0, 0},
     };
     for (const auto& c : cases) {
-        state_->FaceName = "faces";
-        state_->FaceIndex = c.index;
-        state_->FaceMirrored = c.mirrored;
-        state_->LoadFace();
-        ASSERT_EQ(state_->FaceSheet.Width(), 48);
-        EXPECT_EQ(state_->FaceSheet.ScanLine(0)[0], c.left) << c.index;
-        EXPECT_EQ(state_->FaceSheet.ScanLine(47)[47], c.right) << c.index;
+        system_->FaceName = "faces";
+        system_->FaceIndex = c.index;
+        system_->FaceMirrored = c.mirrored;
+        system_->LoadFace();
+        ASSERT_EQ(system_->FaceSheet.Width(), 48);
+        EXPECT_EQ(system_->FaceSheet.ScanLine(0)[0], c.left) << c.index;
+        EXPECT_EQ(system_->FaceSheet.ScanLine(47)[47], c.right) << c.index;
     }
-    state_->FaceName.clear();
-    state_->LoadFace();
-    EXPECT_TRUE(state_->FaceSheet.RectIsEmpty(state_->FaceSheet.GetBounds()));
+    system_->FaceName.clear();
+    system_->LoadFace();
+    EXPECT_TRUE(system_->FaceSheet.RectIsEmpty(system_->FaceSheet.GetBounds()));
 
-    state_->FaceName = "missing";
-    state_->FaceIndex = 0;
-    EXPECT_THROW(state_->LoadFace(), EFileError);
+    system_->FaceName = "missing";
+    system_->FaceIndex = 0;
+    EXPECT_THROW(system_->LoadFace(), EFileError);
 }
 
 TEST_F(SystemStateTest, SystemGraphicOverrideAppliesItsModeAndFont) {
     game_.Write("System/skin.bmp", FaceSetBmp());
-    state_->SetSystemGraphic("skin", 1, 1);
-    EXPECT_EQ(state_->SystemGraphicOverride, "skin");
-    EXPECT_EQ(state_->SystemGraphic.BackgroundMode, 1);
-    EXPECT_EQ(state_->SystemGraphic.FontName(), "Fenwik");
-    EXPECT_EQ(state_->SystemGraphic.Skin.ScanLine(0)[0], 101);
+    system_->SetSystemGraphic("skin", 1, 1);
+    EXPECT_EQ(system_->SystemGraphicOverride, "skin");
+    EXPECT_EQ(system_->SystemGraphic.BackgroundMode, 1);
+    EXPECT_EQ(system_->SystemGraphic.FontName(), "Fenwik");
+    EXPECT_EQ(system_->SystemGraphic.Skin.ScanLine(0)[0], 101);
 
     // Back to the database's: our own skin, since the database names none.
-    state_->SetSystemGraphic("", 0, 0);
-    EXPECT_TRUE(state_->SystemGraphicOverride.empty());
-    EXPECT_EQ(state_->SystemGraphic.FontName(), "Fenwiko");
-    EXPECT_NE(state_->SystemGraphic.Skin.ScanLine(0)[0], 101);
+    system_->SetSystemGraphic("", 0, 0);
+    EXPECT_TRUE(system_->SystemGraphicOverride.empty());
+    EXPECT_EQ(system_->SystemGraphic.FontName(), "Fenwiko");
+    EXPECT_NE(system_->SystemGraphic.Skin.ScanLine(0)[0], 101);
 
-    EXPECT_THROW(state_->SetSystemGraphic("nothing", 0, 0), EFileError);
+    EXPECT_THROW(system_->SetSystemGraphic("nothing", 0, 0), EFileError);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "script/EventCode.h"
 #include "shell/GameFolder.h"
 
 namespace vandrel::kit {
@@ -380,11 +381,11 @@ private:
             for (int value : values) Id(at, Ref::Variable, p(value));
         };
         const auto image = [&](const char* folder) { File(at, line.Text, folder, Media::Image); };
-        switch (line.Code) {
-            case 10130: image("FaceSet"); break;
-            case 10150: Id(at, Ref::Variable, p(1)); break;
-            case 10210: Targets(at, line, Ref::Switch); break;
-            case 10220:
+        switch (static_cast<TEventCode>(line.Code)) {
+            case TEventCode::ChooseFaceGraphic: image("FaceSet"); break;
+            case TEventCode::InputNumber: Id(at, Ref::Variable, p(1)); break;
+            case TEventCode::ControlSwitches: Targets(at, line, Ref::Switch); break;
+            case TEventCode::ControlVariables:
                 Targets(at, line, Ref::Variable);
                 switch (p(4)) {
                     case 1:
@@ -394,70 +395,70 @@ private:
                     default: break;
                 }
                 break;
-            case 10230: if (p(0) == 0) variablesIf(1, {2}); break;
-            case 10310: variablesIf(1, {2}); break;
-            case 10320: constantOrVariable(1, 2, Ref::Item); variablesIf(3, {4}); break;
-            case 10330: constantOrVariable(1, 2, Ref::Actor); break;
-            case 10410:
-            case 10420:
-            case 10460:
-            case 10470: Actors(at, line); variablesIf(3, {4}); break;
-            case 10430: Actors(at, line); variablesIf(4, {5}); break;
-            case 10440: Actors(at, line); constantOrVariable(3, 4, Ref::Skill); break;
-            case 10450: Actors(at, line); if (p(2) == 0) constantOrVariable(3, 4, Ref::Item); break;
-            case 10480: Actors(at, line); Id(at, Ref::State, p(3)); break;
-            case 10490: Actors(at, line); break;
-            case 10500: Actors(at, line); if (p(6) != 0) Id(at, Ref::Variable, p(7)); break;
-            case 10610:
-            case 10620:
-            case 10740: Id(at, Ref::Actor, p(0)); break;
-            case 10630: Id(at, Ref::Actor, p(0)); image("CharSet"); break;
-            case 10640: Id(at, Ref::Actor, p(0)); image("FaceSet"); break;
-            case 10650: image("CharSet"); break;
-            case 10660:
-            case 11510: File(at, line.Text, "Music", Media::Music); break;
-            case 10670:
-            case 11550: File(at, line.Text, "Sound", Media::Sound); break;
-            case 10680: image("System"); break;
-            case 10710:
+            case TEventCode::Timer: if (p(0) == 0) variablesIf(1, {2}); break;
+            case TEventCode::ChangeGold: variablesIf(1, {2}); break;
+            case TEventCode::ChangeItems: constantOrVariable(1, 2, Ref::Item); variablesIf(3, {4}); break;
+            case TEventCode::ChangeParty: constantOrVariable(1, 2, Ref::Actor); break;
+            case TEventCode::ChangeExperience:
+            case TEventCode::ChangeLevel:
+            case TEventCode::ChangeHp:
+            case TEventCode::ChangeSp: Actors(at, line); variablesIf(3, {4}); break;
+            case TEventCode::ChangeParameters: Actors(at, line); variablesIf(4, {5}); break;
+            case TEventCode::ChangeSkills: Actors(at, line); constantOrVariable(3, 4, Ref::Skill); break;
+            case TEventCode::ChangeEquipment: Actors(at, line); if (p(2) == 0) constantOrVariable(3, 4, Ref::Item); break;
+            case TEventCode::ChangeState: Actors(at, line); Id(at, Ref::State, p(3)); break;
+            case TEventCode::FullRecovery: Actors(at, line); break;
+            case TEventCode::DamageByFormula: Actors(at, line); if (p(6) != 0) Id(at, Ref::Variable, p(7)); break;
+            case TEventCode::ChangeActorName:
+            case TEventCode::ChangeActorTitle:
+            case TEventCode::NameInput: Id(at, Ref::Actor, p(0)); break;
+            case TEventCode::ChangeActorSprite: Id(at, Ref::Actor, p(0)); image("CharSet"); break;
+            case TEventCode::ChangeActorFace: Id(at, Ref::Actor, p(0)); image("FaceSet"); break;
+            case TEventCode::ChangeVehicleSprite: image("CharSet"); break;
+            case TEventCode::ChangeSystemMusic:
+            case TEventCode::PlayMusic: File(at, line.Text, "Music", Media::Music); break;
+            case TEventCode::ChangeSystemSound:
+            case TEventCode::PlaySound: File(at, line.Text, "Sound", Media::Sound); break;
+            case TEventCode::ChangeWindowSkin: image("System"); break;
+            case TEventCode::StartBattle:
                 if (p(0) == 0) Id(at, Ref::Troop, p(1));
                 if (p(0) == 1) Id(at, Ref::Variable, p(1));
                 if (p(2) == 1) image("Backdrop");
                 break;
-            case 10720:
+            case TEventCode::OpenShop:
                 for (int k = 4; k < line.ParamCount(); ++k) Id(at, Ref::Item, p(k));
                 break;
-            case 10810: Id(at, Ref::Map, p(0)); break;
-            case 10820:
-            case 10830: for (int k = 0; k < 3; ++k) Id(at, Ref::Variable, p(k)); break;
-            case 10850:
+            case TEventCode::TransferParty: Id(at, Ref::Map, p(0)); break;
+            case TEventCode::MemorizePosition:
+            case TEventCode::TransferToMemorizedPosition: for (int k = 0; k < 3; ++k) Id(at, Ref::Variable, p(k)); break;
+            case TEventCode::SetVehiclePosition:
                 if (p(1) == 0) Id(at, Ref::Map, p(2));
                 variablesIf(1, {2, 3, 4});
                 break;
-            case 10860: variablesIf(1, {2, 3}); break;
-            case 10910:
-            case 10920: variablesIf(0, {1, 2}); Id(at, Ref::Variable, p(3)); break;
-            case 11110: image("Picture"); variablesIf(1, {2, 3}); break;
-            case 11120: variablesIf(1, {2, 3}); break;
-            case 11210: Id(at, Ref::Animation, p(0)); break;
-            case 11330: CheckRoute(at, RouteOf(line)); break;
-            case 11560: File(at, line.Text, "Movie", Media::Movie); variablesIf(0, {1, 2}); break;
-            case 11610: Id(at, Ref::Variable, p(0)); break;
-            case 11710: Id(at, Ref::ChipSet, p(0)); break;
-            case 11720: image("Panorama"); break;
-            case 11810:
+            case TEventCode::SetEventPosition: variablesIf(1, {2, 3}); break;
+            case TEventCode::GetTerrainId:
+            case TEventCode::GetEventId: variablesIf(0, {1, 2}); Id(at, Ref::Variable, p(3)); break;
+            case TEventCode::ShowPicture: image("Picture"); variablesIf(1, {2, 3}); break;
+            case TEventCode::MovePicture: variablesIf(1, {2, 3}); break;
+            case TEventCode::ShowBattleAnimation: Id(at, Ref::Animation, p(0)); break;
+            case TEventCode::SetMoveRoute: CheckRoute(at, RouteOf(line)); break;
+            case TEventCode::PlayMovie: File(at, line.Text, "Movie", Media::Movie); variablesIf(0, {1, 2}); break;
+            case TEventCode::KeyInput: Id(at, Ref::Variable, p(0)); break;
+            case TEventCode::ChangeChipSet: Id(at, Ref::ChipSet, p(0)); break;
+            case TEventCode::ChangePanorama: image("Panorama"); break;
+            case TEventCode::TeleportDestinations:
                 if (p(0) != 0) break;
                 Id(at, Ref::Map, p(1));
                 if (p(4) != 0) Id(at, Ref::Switch, p(5));
                 break;
-            case 11830: Id(at, Ref::Map, p(0)); if (p(3) != 0) Id(at, Ref::Switch, p(4)); break;
-            case 12010: Condition(at, line); break;
-            case 13110:
-            case 13120: variablesIf(2, {3}); break;
-            case 13130: Id(at, Ref::State, p(2)); break;
-            case 13210: image("Backdrop"); break;
-            case 13260: Id(at, Ref::Animation, p(0)); break;
-            case 13310:
+            case TEventCode::SetEscapeDestination: Id(at, Ref::Map, p(0)); if (p(3) != 0) Id(at, Ref::Switch, p(4)); break;
+            case TEventCode::ConditionalBranch: Condition(at, line); break;
+            case TEventCode::ChangeMonsterHp:
+            case TEventCode::ChangeMonsterSp: variablesIf(2, {3}); break;
+            case TEventCode::ChangeMonsterState: Id(at, Ref::State, p(2)); break;
+            case TEventCode::ChangeBattleBackground: image("Backdrop"); break;
+            case TEventCode::ShowBattleAnimationInBattle: Id(at, Ref::Animation, p(0)); break;
+            case TEventCode::BattleConditionalBranch:
                 if (p(0) == 0) Id(at, Ref::Switch, p(1));
                 if (p(0) == 1) {
                     Id(at, Ref::Variable, p(1));
@@ -465,7 +466,7 @@ private:
                 }
                 if (p(0) == 2) Id(at, Ref::Actor, p(1));
                 break;
-            case 12330:
+            case TEventCode::CallEvent:
                 if (p(0) == 0) Id(at, Ref::CommonEvent, p(1));
                 if (p(0) > 1 || p(0) < 0) variablesIf(0, {1, 2});
                 break;

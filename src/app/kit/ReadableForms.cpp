@@ -10,6 +10,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MoveRoute.h"
 #include "platform/Exception.h"
+#include "script/EventCode.h"
 
 namespace vandrel::kit {
 
@@ -69,120 +70,6 @@ void CheckCommandName(const Json& object, std::int32_t code, const char* (*nameO
         Fail(Member(path, "command"), message);
     }
 }
-
-constexpr std::pair<std::int32_t, const char*> kEventCommands[] = {
-    {0, "end"},
-    {10110, "showMessage"},
-    {10120, "messageOptions"},
-    {10130, "chooseFaceGraphic"},
-    {10140, "showChoices"},
-    {10150, "inputNumber"},
-    {10210, "controlSwitches"},
-    {10220, "controlVariables"},
-    {10230, "timer"},
-    {10310, "changeGold"},
-    {10320, "changeItems"},
-    {10330, "changeParty"},
-    {10410, "changeExperience"},
-    {10420, "changeLevel"},
-    {10430, "changeParameters"},
-    {10440, "changeSkills"},
-    {10450, "changeEquipment"},
-    {10460, "changeHp"},
-    {10470, "changeSp"},
-    {10480, "changeState"},
-    {10490, "fullRecovery"},
-    {10500, "damageByFormula"},
-    {10610, "changeActorName"},
-    {10620, "changeActorTitle"},
-    {10630, "changeActorSprite"},
-    {10640, "changeActorFace"},
-    {10650, "changeVehicleSprite"},
-    {10660, "changeSystemMusic"},
-    {10670, "changeSystemSound"},
-    {10680, "changeWindowSkin"},
-    {10690, "changeScreenTransition"},
-    {10710, "startBattle"},
-    {10720, "openShop"},
-    {10730, "inn"},
-    {10740, "nameInput"},
-    {10810, "transferParty"},
-    {10820, "memorizePosition"},
-    {10830, "transferToMemorizedPosition"},
-    {10840, "boardOrLeaveVehicle"},
-    {10850, "setVehiclePosition"},
-    {10860, "setEventPosition"},
-    {10870, "swapEventPositions"},
-    {10910, "getTerrainId"},
-    {10920, "getEventId"},
-    {11010, "eraseScreen"},
-    {11020, "showScreen"},
-    {11030, "tintScreen"},
-    {11040, "flashScreen"},
-    {11050, "shakeScreen"},
-    {11060, "panScreen"},
-    {11070, "weather"},
-    {11110, "showPicture"},
-    {11120, "movePicture"},
-    {11130, "erasePicture"},
-    {11210, "showBattleAnimation"},
-    {11310, "heroVisibility"},
-    {11320, "flashCharacter"},
-    {11330, "setMoveRoute"},
-    {11340, "waitForAllMovement"},
-    {11350, "haltAllMovement"},
-    {11410, "wait"},
-    {11510, "playMusic"},
-    {11520, "fadeOutMusic"},
-    {11530, "memorizeMusic"},
-    {11540, "playMemorizedMusic"},
-    {11550, "playSound"},
-    {11560, "playMovie"},
-    {11610, "keyInput"},
-    {11710, "changeChipSet"},
-    {11720, "changePanorama"},
-    {11740, "changeEncounterRate"},
-    {11750, "changeTile"},
-    {11810, "teleportDestinations"},
-    {11820, "allowTeleport"},
-    {11830, "setEscapeDestination"},
-    {11840, "allowEscape"},
-    {11910, "openSaveScreen"},
-    {11930, "allowSaving"},
-    {11950, "openMainMenu"},
-    {11960, "allowMainMenu"},
-    {12010, "conditionalBranch"},
-    {12110, "label"},
-    {12120, "jumpToLabel"},
-    {12210, "loop"},
-    {12220, "breakLoop"},
-    {12310, "endEventProcessing"},
-    {12320, "eraseEvent"},
-    {12330, "callEvent"},
-    {12410, "comment"},
-    {12420, "gameOver"},
-    {12510, "returnToTitle"},
-    {13110, "changeMonsterHp"},
-    {13120, "changeMonsterSp"},
-    {13130, "changeMonsterState"},
-    {13150, "showHiddenMonster"},
-    {13210, "changeBattleBackground"},
-    {13260, "showBattleAnimationInBattle"},
-    {13310, "battleConditionalBranch"},
-    {13410, "endBattle"},
-    {20110, "messageLine"},
-    {20140, "choiceCase"},
-    {20710, "battleResultCase"},
-    {20711, "battleResultCase"},
-    {20712, "battleResultCase"},
-    {20720, "shopResultCase"},
-    {20721, "shopResultCase"},
-    {20730, "innResultCase"},
-    {20731, "innResultCase"},
-    {22010, "else"},
-    {22210, "loopEnd"},
-    {23310, "battleElse"},
-};
 
 constexpr std::array<const char*, 42> kRouteCommands = {
     "moveUp",          "moveRight",        "moveDown",        "moveLeft",          "moveUpRight",
@@ -276,10 +163,8 @@ std::span<const ReadableForm> ReadableFormsOf(TCatalogBaseItem& record) {
 }
 
 const char* EventCommandName(std::int32_t code) {
-    for (const auto& [known, name] : kEventCommands) {
-        if (known == code) return name;
-    }
-    return nullptr;
+    const TEventCodeInfo* info = FindEventCode(code);
+    return info != nullptr ? info->Name : nullptr;
 }
 
 const char* RouteCommandName(std::int32_t code) {

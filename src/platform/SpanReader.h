@@ -1,6 +1,9 @@
 #pragma once
-// A bounds-checked reader over a byte span. Every short read raises
-// EReadError; the detail names the offset.
+// Byte order as part of the type of a read: the typed little- and big-endian
+// loads that every decoder of the program uses, the bounds-checked reader
+// over a span of the image decoders, and the appenders of the writers. The
+// chunk stream of the data files reads its fixed-size values through the
+// same loads.
 
 #include <cstdint>
 #include <span>
@@ -10,11 +13,28 @@
 
 #include "platform/Exception.h"
 
-namespace vandrel {
+namespace vandrel::platform {
 
-class OrvaleByteReader {
+// Loads from `bytes`, which must hold at least the value's size.
+[[nodiscard]] inline std::uint16_t LoadU16LE(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+[[nodiscard]] inline std::uint32_t LoadU32LE(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+           (std::uint32_t{bytes[3]} << 24);
+}
+[[nodiscard]] inline std::uint32_t LoadU32BE(const std::uint8_t* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           std::uint32_t{bytes[3]};
+}
+[[nodiscard]] inline std::uint64_t LoadU64LE(const std::uint8_t* bytes) {
+    return std::uint64_t{LoadU32LE(bytes)} | (std::uint64_t{LoadU32LE(bytes + 4)} << 32);
+}
+
+// Every short read raises EReadError; the detail names the offset.
+class SpanReader {
 public:
-    explicit OrvaleByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit SpanReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     [[nodiscard]] std::size_t Position() const { return position_; }
     [[nodiscard]] std::size_t Remaining() const { return bytes_.size() - position_; }
@@ -36,20 +56,9 @@ public:
     }
 
     std::uint8_t U8() { return Read(1)[0]; }
-    std::uint16_t U16LE() {
-        auto b = Read(2);
-        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-    }
-    std::uint32_t U32LE() {
-        auto b = Read(4);
-        return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-               (std::uint32_t{b[3]} << 24);
-    }
-    std::uint32_t U32BE() {
-        auto b = Read(4);
-        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
-               std::uint32_t{b[3]};
-    }
+    std::uint16_t U16LE() { return LoadU16LE(Read(2).data()); }
+    std::uint32_t U32LE() { return LoadU32LE(Read(4).data()); }
+    std::uint32_t U32BE() { return LoadU32BE(Read(4).data()); }
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -70,4 +79,4 @@ inline void PutU32BE(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 inline void PutBytes(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
-}  // namespace vandrel
+}  // namespace vandrel::platform
