@@ -65,6 +65,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vandrel_demo ALL DEPENDS ${vandrel_demo_stamp})
 add_dependencies(vandrel_demo vandrel_demo_art)
-if(TARGET tests_app)
-  add_dependencies(tests_app vandrel_demo)
+# The player's tests run the demo game folder.
+if(TARGET tests_app_player)
+  add_dependencies(tests_app_player vandrel_demo)
 endif()
