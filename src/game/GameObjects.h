@@ -28,7 +28,13 @@
 #include "shell/Random.h"
 #include "shell/RunFlags.h"
 #include "shell/SceneHost.h"
+#include "state/LGD_Monster.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
+#include "state/LGD_Teleport.h"
+#include "state/LGD_Unit.h"
+#include "state/SaveData.h"
 
 namespace vandrel {
 
@@ -66,6 +72,14 @@ public:
     // The system state: scene byte, frame counter, switches, variables,
     // music, the system graphic in use.
     [[nodiscard]] TLcfgSystem& System() { return *system_; }
+    // What the running game's state objects share, and the saved objects.
+    [[nodiscard]] TLcfgGameContext& Context() { return context_; }
+    [[nodiscard]] TLcfgSaveData& SaveData() { return save_; }
+    [[nodiscard]] TLcfgPlayer& Actors() { return *context_.Actors; }
+    [[nodiscard]] TLcfgPartyInfo& Party() { return *context_.Party; }
+    [[nodiscard]] TLcfgTeleport& TeleportTargets() { return *context_.Teleport; }
+    // The battle monsters, owned here but never saved.
+    [[nodiscard]] TLcfgMonster& Troop() { return *context_.Troop; }
 
     // Resets the running game's state to a new game (the start of a reset).
     void ResetGameState();
@@ -108,6 +122,9 @@ private:
     TLcfMap map_;
     TLcfGameDatabase database_;
     std::unique_ptr<TLcfgSystem> system_;
+    TLcfgGameContext context_;
+    TLcfgSaveData save_;
+    std::unique_ptr<TLcfgMonster> troop_;
 
     std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The player runs the demo headless for 300 frames, and the same run twice
-# writes the same screenshot and state dump byte for byte.
+# writes the same screenshot and state dump byte for byte. The dump shows the
+# demo's starting party as its database sets it up.
 # Usage: HeadlessDemoRun.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -20,4 +21,12 @@ run b
 cmp "$work/a.png" "$work/b.png"
 cmp "$work/a.json" "$work/b.json"
 grep -q '"frame": 300' "$work/a.json" || { echo "state dump of a 300-frame run:"; cat "$work/a.json"; exit 1; }
+/usr/bin/python3 - "$work/a.json" <<'CHECK' || { echo "state dump:"; cat "$work/a.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["gold"] == 0, state["gold"]
+assert [(m["id"], m["name"], m["level"]) for m in state["party"]] == [(1, "Maren", 1), (2, "Tobin", 2)], state["party"]
+assert all(m["hp"] > 0 and m["sp"] >= 0 for m in state["party"]), state["party"]
+assert state["items"] == [], state["items"]
+CHECK
 echo "headless demo run: deterministic"

@@ -16,6 +16,24 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
     state["scene"] = game.CurrentScene();
     state["frameCounter"] = game.FrameCounter();
     state["music"] = {{"name", musicName}, {"playing", musicPlaying}};
+
+    const TLcfgPartyInfo& party = game.Party();
+    state["gold"] = party.Gold;
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
+    for (int i = 0; i < party.MemberCount(); ++i) {
+        const TLcfgPlayerItem& actor = *party.Member(i);
+        members.push_back({{"id", actor.Id},
+                           {"name", platform::DisplayText(actor.GetName())},
+                           {"level", actor.Level},
+                           {"hp", actor.Hp},
+                           {"sp", actor.Sp}});
+    }
+    state["party"] = members;
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (int i = 0; i < party.InventorySize(); ++i) {
+        items.push_back({{"id", party.ItemIdAt(i)}, {"count", party.ItemCountAt(i)}});
+    }
+    state["items"] = items;
     return state.dump(2) + "\n";
 }
 

@@ -9,8 +9,9 @@
 
 namespace vandrel::player {
 
-// Frames run, scene, frame counter, and the current music's name (UTF-8,
-// empty when none) with whether the audio bridge plays it.
+// Frames run, scene, frame counter, the current music's name (UTF-8, empty
+// when none) with whether the audio bridge plays it, the party's gold, its
+// members (id, name, level, HP, SP) and the items held (id, count).
 [[nodiscard]] std::string StateJson(GameObjects& game, std::int64_t frames);
 
 }  // namespace vandrel::player

@@ -61,5 +61,50 @@ TEST(StateDumpTest, StoppedMusicKeepsItsNameButNoLongerPlays) {
     EXPECT_EQ(state["music"]["playing"], false);
 }
 
+TEST(StateDumpTest, ShowsThePartyWithGoldMembersAndItems) {
+    HeadlessGame player;
+    player.game->Show();
+    TLcfGameDatabase& database = player.game->Database();
+    TLcfPlayerItem& maren = database.Actors().Obtain(1);
+    maren.Name = "\x83\x7d\x83\x8c\x83\x93";  // Shift-JIS katakana "maren"
+    maren.InitialLevel = 3;
+    database.Actors().Obtain(2).Name = "Tobin";
+    database.Items().Obtain(5).Name = "Potion";
+    database.Items().Obtain(9).Name = "Rope";
+    player.game->ResetGameState();
+    TLcfgPartyInfo& party = player.game->Party();
+    while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));
+    party.AddMember(2);
+    party.AddMember(1);
+    party.AddGold(120);
+    party.AddItem(9, 1);
+    party.AddItem(5, 3);
+    party.Member(1)->Hp = 7;
+
+    const nlohmann::json state = Dump(*player.game);
+    EXPECT_EQ(state["gold"], 120);
+    ASSERT_EQ(state["party"].size(), 2u);
+    EXPECT_EQ(state["party"][0]["id"], 2);
+    EXPECT_EQ(state["party"][0]["name"], "Tobin");
+    EXPECT_EQ(state["party"][1]["id"], 1);
+    EXPECT_EQ(state["party"][1]["name"], "\xe3\x83\x9e\xe3\x83\xac\xe3\x83\xb3");
+    EXPECT_EQ(state["party"][1]["level"], 3);
+    EXPECT_EQ(state["party"][1]["hp"], 7);
+    EXPECT_EQ(state["party"][1]["sp"], party.Member(1)->Sp);
+    // Items in the inventory's own order, which keeps them sorted by id.
+    EXPECT_EQ(state["items"], nlohmann::json::parse(R"([{"id": 5, "count": 3}, {"id": 9, "count": 1}])"));
+}
+
+TEST(StateDumpTest, AnEmptyPartyIsShownEmpty) {
+    HeadlessGame player;
+    player.game->Show();
+    TLcfgPartyInfo& party = player.game->Party();
+    while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));
+    const nlohmann::json state = Dump(*player.game);
+    EXPECT_EQ(state["gold"], 0);
+    EXPECT_EQ(state["party"], nlohmann::json::array());
+    EXPECT_EQ(state["items"], nlohmann::json::array());
+}
+
 }  // namespace
 }  // namespace vandrel
