@@ -12,7 +12,16 @@ GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrval
       input_(input),
       audio_(std::move(audio)),
       glyphs_(std::move(glyphs)),
-      system_(std::make_unique<TLcfgSystem>(database_, *audio_, files_, *glyphs_)) {
+      system_(std::make_unique<TLcfgSystem>(database_, *audio_, files_, *glyphs_)),
+      context_(database_, *system_, random_) {
+    context_.Files = &files_;
+    context_.MapTree = &mapTree_;
+    // Actors come before the inventory: a new game's party reads them.
+    context_.Actors = &save_.Create<TLcfgPlayer>(TSavedObjectId::Actors, context_);
+    context_.Party = &save_.Create<TLcfgPartyInfo>(TSavedObjectId::Inventory, context_);
+    context_.Teleport = &save_.Create<TLcfgTeleport>(TSavedObjectId::TeleportTargets, context_);
+    troop_ = std::make_unique<TLcfgMonster>(context_);
+    context_.Troop = troop_.get();
     // A slow music load must not be caught up afterwards with undrawn frames.
     system_->OnMusicStarted = [this] { draw_.ResetTiming(); };
 }
@@ -56,7 +65,11 @@ void GameObjects::CloseQuery() {
     audio_->CantrelRelease();
 }
 
-void GameObjects::ResetGameState() { system_->Reset(); }
+void GameObjects::ResetGameState() {
+    system_->Reset();
+    save_.ResetAll();
+    troop_->Clear();
+}
 
 int GameObjects::CurrentScene() const { return system_->Scene; }
 
