@@ -48,6 +48,7 @@ inline constexpr const char* InvalidEventPage = "Invalid Event Page";
 inline constexpr const char* InvalidEventName = "Invalid Event Name";
 inline constexpr const char* InvalidCommonEvent = "Invalid Common Event";
 inline constexpr const char* InvalidMap = "Invalid Map";
+inline constexpr const char* EventsCallLimitExceeded = "Events Call Limit Exceeded";
 
 // Program resources compiled in from assets/.
 inline constexpr const char* ResourceNotFound = "Program resource not found";
