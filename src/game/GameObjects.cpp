@@ -22,6 +22,7 @@ GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrval
     context_.Teleport = &save_.Create<TLcfgTeleport>(TSavedObjectId::TeleportTargets, context_);
     troop_ = std::make_unique<TLcfgMonster>(context_);
     context_.Troop = troop_.get();
+    world_ = std::make_unique<GameMap>(save_, map_, mapTree_, database_, files_, random_);
     // A slow music load must not be caught up afterwards with undrawn frames.
     system_->OnMusicStarted = [this] { draw_.ResetTiming(); };
 }

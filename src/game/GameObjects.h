@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "data/DataBaseObj.h"
+#include "game/GameMap.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
@@ -80,6 +81,8 @@ public:
     [[nodiscard]] TLcfgTeleport& TeleportTargets() { return *context_.Teleport; }
     // The battle monsters, owned here but never saved.
     [[nodiscard]] TLcfgMonster& Troop() { return *context_.Troop; }
+    // The map state, panorama, screen effects, pictures and map graphics.
+    [[nodiscard]] GameMap& World() { return *world_; }
 
     // Resets the running game's state to a new game (the start of a reset).
     void ResetGameState();
@@ -125,6 +128,7 @@ private:
     TLcfgGameContext context_;
     TLcfgSaveData save_;
     std::unique_ptr<TLcfgMonster> troop_;
+    std::unique_ptr<GameMap> world_;
 
     std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
 };

@@ -1,0 +1,49 @@
+#include "game/GameMap.h"
+
+namespace vandrel {
+
+GameMap::GameMap(TLcfgSaveData& save, TLcfMap& map, const TLcfMapIndex& mapTree, const TLcfGameDatabase& database,
+                 const shell::GameFiles& files, TRandom& random)
+    : state_(save.Create<TLcfgMap>(TSavedObjectId::MapState, map, mapTree, database)),
+      panorama_(save.Create<TLcfgPanorama>(TSavedObjectId::Panorama, state_, files)),
+      screen_(save.Create<TLcfgScreen>(TSavedObjectId::Screen, database, random)),
+      pictures_(save.Create<TLcfgPicture>(TSavedObjectId::Pictures, files)),
+      chipSet_(files),
+      charSets_(files),
+      animation_(files) {
+    state_.Attach(&panorama_, &screen_, &pictures_);
+    state_.SetHost(this);
+    map.SetGraphics(this);
+}
+
+void GameMap::PrepareChipSet(const TLcfChipSetItem& chipSet) { chipSet_.SetTileset(&chipSet); }
+
+void GameMap::BeginSpritePreload() { charSets_.MarkAllUnused(); }
+
+void GameMap::PreloadSprite(const std::string& sheetName) { charSets_.AcquireCharSet(sheetName); }
+
+void GameMap::EndSpritePreload() { charSets_.PurgeUnused(); }
+
+TLcfgMapHost& GameMap::Party() const { return partyHost_ != nullptr ? *partyHost_ : noParty_; }
+
+std::int32_t GameMap::PartyMapId() const { return Party().PartyMapId(); }
+std::int32_t GameMap::PartyX() const { return Party().PartyX(); }
+std::int32_t GameMap::PartyY() const { return Party().PartyY(); }
+std::int32_t GameMap::PartyMapSaveCounter() const { return Party().PartyMapSaveCounter(); }
+void GameMap::PartyEntersMap() { Party().PartyEntersMap(); }
+
+void GameMap::MapGraphicsLoaded() {
+    chipSet_.SetTransparent(true);
+    Party().MapGraphicsLoaded();
+}
+
+void GameMap::ChipSetChanged(const TLcfChipSetItem* chipSet) { chipSet_.SetTileset(chipSet); }
+
+TCatalog* GameMap::EventList() { return Party().EventList(); }
+void GameMap::BuildEvents(const TLcfMap& map) { Party().BuildEvents(map); }
+int GameMap::EventCount() const { return Party().EventCount(); }
+TLcfgMapEventView GameMap::Event(int index) const { return Party().Event(index); }
+int GameMap::CharacterCount() const { return Party().CharacterCount(); }
+TLcfgCharacter* GameMap::CharacterAt(int index) const { return Party().CharacterAt(index); }
+
+}  // namespace vandrel
