@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/Exception.h"
 #include "platform/SdlLifetime.h"
 
@@ -20,6 +22,15 @@ static_assert(static_cast<int>(Key::KpEnter) == SDL_SCANCODE_KP_ENTER);
 static_assert(static_cast<int>(Key::Kp0) == SDL_SCANCODE_KP_0);
 static_assert(static_cast<int>(Key::RAlt) == SDL_SCANCODE_RALT);
 static_assert(KeyCodeCount == SDL_NUM_SCANCODES);
+
+Key Letter(int offset) { return static_cast<Key>(static_cast<int>(Key::A) + offset); }
+
+Event PadButtonEvent(PadButton button, bool down) {
+    Event event;
+    event.Type = down ? EventType::PadButtonDown : EventType::PadButtonUp;
+    event.Button = button;
+    return event;
+}
 
 PadButton ConvertPadButton(Uint8 button) {
     switch (button) {
@@ -45,114 +56,251 @@ PadAxis ConvertPadAxis(Uint8 axis) {
 
 }  // namespace
 
+Key KeyFromSdl(int scancode, std::int32_t keycode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return Key::None;
+    }
+    if (keycode >= SDLK_a && keycode <= SDLK_z) {
+        return Letter(keycode - SDLK_a);
+    }
+    if (keycode >= 'A' && keycode <= 'Z') {
+        return Letter(keycode - 'A');
+    }
+    const bool letterPlace = scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+    if (letterPlace && keycode >= 0x20 && keycode < 0x7F) {
+        return Key::None;
+    }
+    return static_cast<Key>(scancode);
+}
+
+std::optional<Event> PlainJoystickAxisEvent(int axis, int value) {
+    if (axis != 0 && axis != 1) {
+        return std::nullopt;
+    }
+    Event event;
+    event.Type = EventType::PadAxisMotion;
+    event.Axis = axis == 0 ? PadAxis::LeftX : PadAxis::LeftY;
+    event.AxisValue = value;
+    return event;
+}
+
+std::optional<Event> PlainJoystickButtonEvent(int button, bool down) {
+    switch (button) {
+    case 0: return PadButtonEvent(PadButton::A, down);
+    case 1: return PadButtonEvent(PadButton::B, down);
+    case 2: return PadButtonEvent(PadButton::X, down);
+    default: return std::nullopt;
+    }
+}
+
+std::vector<Event> PlainJoystickHatEvents(int before, int after) {
+    constexpr std::pair<int, PadButton> kDirections[] = {{SDL_HAT_UP, PadButton::DpadUp},
+                                                         {SDL_HAT_RIGHT, PadButton::DpadRight},
+                                                         {SDL_HAT_DOWN, PadButton::DpadDown},
+                                                         {SDL_HAT_LEFT, PadButton::DpadLeft}};
+    std::vector<Event> events;
+    // Releases first, so that rolling from one direction to the opposite is
+    // never seen as both held at once.
+    for (bool down : {false, true}) {
+        for (const auto& [bit, button] : kDirections) {
+            if (((before & bit) != 0) != down && ((after & bit) != 0) == down) {
+                events.push_back(PadButtonEvent(button, down));
+            }
+        }
+    }
+    return events;
+}
+
 void SdlInput::ControllerDeleter::operator()(_SDL_GameController* controller) const {
     SDL_GameControllerClose(controller);
 }
 
+void SdlInput::JoystickDeleter::operator()(_SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
+
 SdlInput::SdlInput() {
     StartSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-    OpenFirstController();
+    OpenFirstDevice();
 }
 
 SdlInput::~SdlInput() {
-    controller_.reset();
+    CloseDevice();
     StopSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlInput::OpenFirstController() {
-    for (int index = 0; index < SDL_NumJoysticks() && !controller_; ++index) {
+void SdlInput::OpenFirstDevice() {
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count && !controller_; ++index) {
         if (SDL_IsGameController(index)) {
             controller_.reset(SDL_GameControllerOpen(index));
             if (controller_) {
-                controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_.get()));
+                deviceId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_.get()));
+            }
+        }
+    }
+    // A joystick that SDL has no controller layout for is read by its raw
+    // axes and buttons.
+    for (int index = 0; index < count && !controller_ && !joystick_; ++index) {
+        if (!SDL_IsGameController(index)) {
+            joystick_.reset(SDL_JoystickOpen(index));
+            if (joystick_) {
+                deviceId_ = SDL_JoystickInstanceID(joystick_.get());
             }
         }
     }
 }
 
+void SdlInput::CloseDevice() {
+    controller_.reset();
+    joystick_.reset();
+    deviceId_ = -1;
+    hat_ = 0;
+}
+
+bool SdlInput::TakePending(Event& event) {
+    if (pending_.empty()) {
+        return false;
+    }
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
 bool SdlInput::PollEvent(Event& event) {
     SDL_Event sdlEvent;
-    while (SDL_PollEvent(&sdlEvent) != 0) {
-        if (Convert(&sdlEvent, event)) {
-            return true;
+    while (!TakePending(event)) {
+        if (SDL_PollEvent(&sdlEvent) == 0) {
+            return false;
         }
+        Convert(&sdlEvent);
     }
-    return false;
+    return true;
 }
 
 bool SdlInput::WaitEvent(Event& event) {
     SDL_Event sdlEvent;
-    while (SDL_WaitEvent(&sdlEvent) != 0) {
-        if (Convert(&sdlEvent, event)) {
-            return true;
+    while (!TakePending(event)) {
+        if (SDL_WaitEvent(&sdlEvent) == 0) {
+            return false;
         }
+        Convert(&sdlEvent);
     }
-    return false;
+    return true;
 }
 
-bool SdlInput::Convert(const void* raw, Event& event) {
+bool SdlInput::ConvertKey(const void* raw) {
+    const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
+    const int scancode = key.keysym.scancode;
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return false;
+    }
+    Key& pressedAs = pressedAs_[static_cast<std::size_t>(scancode)];
+    Key code = pressedAs;
+    if (code == Key::None) {
+        code = KeyFromSdl(scancode, key.keysym.sym);
+    }
+    pressedAs = key.type == SDL_KEYDOWN ? code : Key::None;
+    if (code == Key::None) {
+        return false;
+    }
+    Event event;
+    event.Type = key.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+    event.KeyCode = code;
+    event.Repeat = key.repeat != 0;
+    pending_.push_back(event);
+    return true;
+}
+
+bool SdlInput::Convert(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    event = Event{};
+    Event event;
+    const auto push = [this](const Event& converted) {
+        pending_.push_back(converted);
+        return true;
+    };
     switch (e.type) {
     case SDL_QUIT:
         event.Type = EventType::Quit;
-        return true;
+        return push(event);
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: event.Type = EventType::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: event.Type = EventType::FocusGained; return push(event);
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: event.Type = EventType::FocusLost; return true;
-        case SDL_WINDOWEVENT_EXPOSED: event.Type = EventType::Exposed; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: event.Type = EventType::FocusLost; return push(event);
+        case SDL_WINDOWEVENT_EXPOSED: event.Type = EventType::Exposed; return push(event);
         default: return false;
         }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (e.key.keysym.scancode <= SDL_SCANCODE_UNKNOWN || e.key.keysym.scancode >= SDL_NUM_SCANCODES) {
-            return false;
-        }
-        event.Type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-        event.KeyCode = static_cast<Key>(e.key.keysym.scancode);
-        event.Repeat = e.key.repeat != 0;
-        return true;
+        return ConvertKey(&e.key);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event.Type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
         switch (e.button.button) {
-        case SDL_BUTTON_LEFT: event.Mouse = MouseButton::Left; return true;
-        case SDL_BUTTON_MIDDLE: event.Mouse = MouseButton::Middle; return true;
-        case SDL_BUTTON_RIGHT: event.Mouse = MouseButton::Right; return true;
+        case SDL_BUTTON_LEFT: event.Mouse = MouseButton::Left; return push(event);
+        case SDL_BUTTON_MIDDLE: event.Mouse = MouseButton::Middle; return push(event);
+        case SDL_BUTTON_RIGHT: event.Mouse = MouseButton::Right; return push(event);
         default: return false;
         }
+    case SDL_JOYDEVICEADDED:
     case SDL_CONTROLLERDEVICEADDED:
-        if (!controller_) {
-            OpenFirstController();
+        if (!controller_ && !joystick_) {
+            OpenFirstDevice();
         }
         return false;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (controller_ && e.cdevice.which == controllerId_) {
-            controller_.reset();
-            controllerId_ = -1;
-            OpenFirstController();
-            event.Type = EventType::PadRemoved;
-            return true;
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        const int which = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
+        if (deviceId_ < 0 || which != deviceId_) {
+            return false;
         }
-        return false;
+        CloseDevice();
+        OpenFirstDevice();
+        event.Type = EventType::PadRemoved;
+        return push(event);
+    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.which != controllerId_) {
+        if (!controller_ || e.cbutton.which != deviceId_) {
             return false;
         }
         event.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
         event.Button = ConvertPadButton(e.cbutton.button);
-        return event.Button != PadButton::Other;
+        return event.Button != PadButton::Other && push(event);
     case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.which != controllerId_) {
+        if (!controller_ || e.caxis.which != deviceId_) {
             return false;
         }
         event.Type = EventType::PadAxisMotion;
         event.Axis = ConvertPadAxis(e.caxis.axis);
         event.AxisValue = e.caxis.value;
-        return event.Axis != PadAxis::Other;
+        return event.Axis != PadAxis::Other && push(event);
+    // A controller's device sends these too; they count only for a plain joystick.
+    case SDL_JOYAXISMOTION:
+        if (!joystick_ || e.jaxis.which != deviceId_) {
+            return false;
+        }
+        if (auto converted = PlainJoystickAxisEvent(e.jaxis.axis, e.jaxis.value)) {
+            return push(*converted);
+        }
+        return false;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (!joystick_ || e.jbutton.which != deviceId_) {
+            return false;
+        }
+        if (auto converted = PlainJoystickButtonEvent(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN)) {
+            return push(*converted);
+        }
+        return false;
+    case SDL_JOYHATMOTION: {
+        if (!joystick_ || e.jhat.which != deviceId_ || e.jhat.hat != 0) {
+            return false;
+        }
+        const auto converted = PlainJoystickHatEvents(hat_, e.jhat.value);
+        hat_ = e.jhat.value;
+        pending_.insert(pending_.end(), converted.begin(), converted.end());
+        return !converted.empty();
+    }
     default:
         return false;
     }

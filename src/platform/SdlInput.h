@@ -1,16 +1,41 @@
 #pragma once
 // Window and input events from SDL: the window's close, focus and expose
-// events, the keyboard by scancode, the mouse buttons and the first game
-// controller, converted into platform events. The first controller that is
-// plugged in is opened and used until it is unplugged.
+// events, the keyboard, the mouse buttons and the first joystick, converted
+// into platform events. The joystick is the first game controller that SDL
+// has a layout for, or else the first plain joystick; it is used until it is
+// unplugged.
 
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/InputDevice.h"
 
 struct _SDL_GameController;
+struct _SDL_Joystick;
 
 namespace vandrel::platform {
+
+// The key of a key event from SDL's scancode (the key's place) and keycode
+// (what the layout prints on it). Letter keys are named by their letter, so
+// the key that prints Z is Key::Z wherever the layout puts it. A key in a
+// letter's place that prints something else on this layout (the comma of a
+// French keyboard) is no letter: Key::None. A layout without Latin letters
+// keeps the letters of the places. Every other key is named by its place.
+[[nodiscard]] Key KeyFromSdl(int scancode, std::int32_t keycode);
+
+// A joystick without a controller layout, read by axis and button number
+// (SDL counts from 0): axis 0 is left and right, axis 1 up and down, button 0
+// decision (as PadButton::A), button 1 cancel (B), button 2 decision again
+// (X). Other axes and buttons give nothing.
+[[nodiscard]] std::optional<Event> PlainJoystickAxisEvent(int axis, int value);
+[[nodiscard]] std::optional<Event> PlainJoystickButtonEvent(int button, bool down);
+// Its hat as the direction buttons: the downs and ups that take the hat from
+// position `before` to `after` (SDL's bits: 1 up, 2 right, 4 down, 8 left).
+[[nodiscard]] std::vector<Event> PlainJoystickHatEvents(int before, int after);
 
 class SdlInput final : public EventSource {
 public:
@@ -26,13 +51,23 @@ public:
 
 private:
     struct ControllerDeleter { void operator()(_SDL_GameController* controller) const; };
+    struct JoystickDeleter { void operator()(_SDL_Joystick* joystick) const; };
 
-    // Converts one SDL event; false for events the game has no use for.
-    bool Convert(const void* sdlEvent, Event& event);
-    void OpenFirstController();
+    // Converts one SDL event into pending_; false for events the game has no use for.
+    bool Convert(const void* sdlEvent);
+    bool ConvertKey(const void* sdlEvent);
+    bool TakePending(Event& event);
+    void OpenFirstDevice();
+    void CloseDevice();
 
     std::unique_ptr<_SDL_GameController, ControllerDeleter> controller_;
-    int controllerId_ = -1;
+    std::unique_ptr<_SDL_Joystick, JoystickDeleter> joystick_;
+    int deviceId_ = -1;
+    int hat_ = 0;
+    std::deque<Event> pending_;
+    // What each key's press was taken as, so that its release names the same
+    // key even when the layout changed in between.
+    std::array<Key, KeyCodeCount> pressedAs_{};
 };
 
 }  // namespace vandrel::platform
