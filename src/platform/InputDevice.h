@@ -10,10 +10,11 @@
 
 namespace vandrel::platform {
 
-// Physical keys by position, numbered as USB HID usages (the numbering SDL
-// scancodes use), so that a key map does not depend on the keyboard layout.
-// Any value below KeyCodeCount may occur; only the keys the program names are
-// listed.
+// Keys, numbered as USB HID usages (the numbering SDL scancodes use). A
+// letter stands for the key that prints that letter on the keyboard's layout,
+// wherever it sits; every other key is the key at that place, whatever it
+// prints. Any value below KeyCodeCount may occur; only the keys the program
+// names are listed.
 enum class Key : std::uint16_t {
     None = 0,
     A = 4, B = 5, C = 6, D = 7, E = 8, F = 9, G = 10, H = 11, I = 12, J = 13, K = 14, L = 15, M = 16,
@@ -34,8 +35,9 @@ inline constexpr int KeyCodeCount = 512;
 
 enum class MouseButton : std::uint8_t { Left, Middle, Right };
 
-// Buttons of the first game controller, by position on a standard pad
-// (A is the bottom face button, B the right one, X the left one).
+// Buttons of the first joystick, by position on a standard pad (A is the
+// bottom face button, B the right one, X the left one); a joystick without a
+// known layout gives its first three buttons as A, B and X.
 enum class PadButton : std::uint8_t { A, B, X, Y, DpadUp, DpadDown, DpadLeft, DpadRight, Other };
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Other };
 

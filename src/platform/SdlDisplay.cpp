@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -20,6 +21,12 @@ void Check(int result) {
 
 }  // namespace
 
+bool VerticalSyncSuits(int refreshHz) {
+    constexpr int kFrameRate = 60;
+    const int multiple = (refreshHz + kFrameRate / 2) / kFrameRate;
+    return refreshHz > 0 && multiple >= 1 && std::abs(refreshHz - multiple * kFrameRate) <= 1;
+}
+
 void SdlDisplay::WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDisplay::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 void SdlDisplay::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
@@ -35,8 +42,8 @@ SdlDisplay::SdlDisplay(const std::string& utf8Title) {
         if (!window_) {
             RaiseSdlError();
         }
-        // No vertical-sync wait in the renderer: the frame schedule paces
-        // presents itself, and a blocking present would steal its time.
+        // Created without the vertical-sync wait; it is switched on once the
+        // window is on a screen whose refresh rate suits the frame rate.
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
         if (!renderer_) {
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -82,11 +89,31 @@ void SdlDisplay::ShowWindowed(PixelSize clientSize) {
     SDL_SetWindowSize(window_.get(), clientSize.Width, clientSize.Height);
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(window_.get());
+    UpdateVerticalSync();
 }
 
 void SdlDisplay::ShowFullScreen() {
     SDL_ShowWindow(window_.get());
     Check(SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP));
+    UpdateVerticalSync();
+}
+
+void SdlDisplay::UpdateVerticalSync() {
+    // The window may have been moved to another screen, or the screen's mode
+    // changed, since the last present.
+    const int screen = SDL_GetWindowDisplayIndex(window_.get());
+    SDL_DisplayMode mode{};
+    const bool wanted = screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 &&
+                        VerticalSyncSuits(mode.refresh_rate);
+    if (wanted == verticalSyncWanted_) {
+        return;
+    }
+    verticalSyncWanted_ = wanted;
+    // A renderer that cannot switch keeps presenting at once, paced by the
+    // frame schedule alone, as it would at an unsuitable rate.
+    if (SDL_RenderSetVSync(renderer_.get(), wanted ? 1 : 0) == 0) {
+        verticalSync_ = wanted;
+    }
 }
 
 PixelSize SdlDisplay::OutputSize() const {
@@ -112,6 +139,7 @@ void SdlDisplay::Present(const PixelView& board, const PixelRect& dest) {
     EnsureTexture(board.Width, board.Height);
     Check(SDL_UpdateTexture(texture_.get(), nullptr, board.Pixels, board.Pitch * 2));
     lastDest_ = dest;
+    UpdateVerticalSync();
     Render();
     SDL_RenderPresent(renderer_.get());
 }

@@ -2,7 +2,8 @@
 // The real output: one SDL window with a renderer and one streaming RGB565
 // texture that the board is uploaded into and stretched from by pixel
 // replication. Full screen is the desktop-sized borderless kind, so the
-// screen's video mode never changes.
+// screen's video mode never changes. Presents wait for the vertical blank
+// where the screen's refresh rate suits the game's frame rate.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,13 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace vandrel::platform {
+
+// Whether presents should wait for the vertical blank of a screen that
+// refreshes `refreshHz` times a second: at 60 Hz or a whole multiple of it
+// (give or take 1 Hz, as a 59.94 Hz screen may report 59), where each of the
+// game's 60 frames a second meets a blank of its own. At any other rate, or
+// an unknown one (0), the frame schedule's own clock paces the presents.
+[[nodiscard]] bool VerticalSyncSuits(int refreshHz);
 
 class SdlDisplay final : public Display {
 public:
@@ -40,6 +48,8 @@ public:
     [[nodiscard]] std::vector<std::uint32_t> ReadOutputPixels() const;
     [[nodiscard]] PixelSize WindowSize() const;
     [[nodiscard]] bool IsFullScreen() const;
+    // Whether presents now wait for the vertical blank.
+    [[nodiscard]] bool VerticalSync() const { return verticalSync_; }
 
 private:
     struct WindowDeleter { void operator()(SDL_Window* window) const; };
@@ -47,6 +57,8 @@ private:
     struct TextureDeleter { void operator()(SDL_Texture* texture) const; };
 
     void EnsureTexture(int width, int height);
+    // Follows the refresh rate of the screen the window is on.
+    void UpdateVerticalSync();
     // Draws the texture into the last destination over black, without showing it.
     void Render() const;
 
@@ -57,6 +69,8 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     PixelRect lastDest_{};
+    bool verticalSyncWanted_ = false;
+    bool verticalSync_ = false;
 };
 
 }  // namespace vandrel::platform

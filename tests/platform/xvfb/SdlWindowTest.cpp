@@ -127,6 +127,22 @@ TEST_F(SdlWindowTest, LargerOutputIsLetterboxedAtAWholeScaleInBlack) {
               std::vector<std::string>{});
 }
 
+TEST_F(SdlWindowTest, PresentsWaitForTheBlankOnlyWhereTheScreenSuitsTheFrameRate) {
+    platform::SdlDisplay display("vsync");
+    display.ShowWindowed({320, 240});
+    const auto board = PatternBoard();
+    display.Present({board.data(), 320, 240, 320}, {0, 0, 320, 240});
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0) << SDL_GetError();
+    if (!platform::VerticalSyncSuits(mode.refresh_rate)) {
+        EXPECT_FALSE(display.VerticalSync()) << mode.refresh_rate << " Hz";
+    }
+    // Presents go on either way.
+    EXPECT_EQ(PresentAndCompare(display, board, {0, 0, 320, 240},
+                                [](int x, int y) { return kColoursRgb[ColourAt(x, y)]; }),
+              std::vector<std::string>{});
+}
+
 void PushKey(SDL_Scancode key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event{};
