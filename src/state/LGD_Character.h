@@ -36,6 +36,7 @@ public:
     [[nodiscard]] virtual bool ForegroundEventRunning() const { return false; }
     // Characters keep moving while a message shows.
     [[nodiscard]] virtual bool MessageKeepEvents() const { return false; }
+    [[nodiscard]] virtual std::int32_t HeroMapId() const { return 0; }
     [[nodiscard]] virtual std::int32_t HeroX() const { return 0; }
     [[nodiscard]] virtual std::int32_t HeroY() const { return 0; }
     // Route commands 32 and 33: sets the switch; every map event then
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] virtual int ShakeY() const { return 0; }
     // The global frame counter that animates tiles.
     [[nodiscard]] virtual int FrameCounter() const { return 0; }
+    // The airship's shadow from the system graphic, its top-left corner at
+    // (x, y), with strength 0..256.
+    virtual void DrawAirshipShadow(TOrvaleBoard& /*board*/, int /*x*/, int /*y*/, int /*strength*/) {}
 };
 
 // The objects every character of one game shares. All belong to the owner
