@@ -120,6 +120,7 @@ enum class TEventCode : std::int32_t {
     InnDeclineCase = 20731,
     Else = 22010,
     LoopEnd = 22210,
+    CommentLine = 22410,
     BattleElse = 23310,
 };
 
@@ -247,6 +248,7 @@ inline constexpr TEventCodeInfo kEventCodes[] = {
     {TEventCode::InnDeclineCase, "innResultCase", false, false},
     {TEventCode::Else, "else", false, false},
     {TEventCode::LoopEnd, "loopEnd", false, false},
+    {TEventCode::CommentLine, "commentLine", false, false},
     {TEventCode::BattleElse, "battleElse", false, false},
 };
 

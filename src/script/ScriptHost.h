@@ -5,8 +5,12 @@
 // outlives them.
 
 #include <cstdint>
+#include <string>
 
 namespace vandrel {
+
+class TLcfEventScriptList;
+class TLcfgCharacter;
 
 class TLcfgScriptHost {
 public:
@@ -37,6 +41,71 @@ public:
     // After a command that may have left every member dead: the game-over
     // scene takes over when nobody can fight.
     virtual void CheckGameOver() = 0;
+
+    // --- the message pool and filling the window from it ---
+    // Lines queued outside events (level-ups, battle texts); an empty line
+    // is a page break.
+    [[nodiscard]] virtual int MessagePoolCount() const { return 0; }
+    // Removes and returns the first pooled line ("" when there is none).
+    virtual std::string TakeMessagePoolLine() { return {}; }
+    // Prepares the window for a new message.
+    virtual void OpenMessageWindow() {}
+    [[nodiscard]] virtual int MessageWindowLineCount() const { return 0; }
+    virtual void AddMessageWindowLine(const std::string& /*text*/) {}
+
+    // --- the inn dialogue left in the message window ---
+    [[nodiscard]] virtual bool InnPending() const { return false; }
+    [[nodiscard]] virtual std::int32_t InnPrice() const { return 0; }
+    virtual void ClearInnPending() {}
+};
+
+// What an interpreter asks of the characters and events of the map and of
+// the common events. The owner of the running game implements it; every
+// default answers as if the map had no events and the party stood idle.
+class TLcfgScriptRoster {
+public:
+    // One live map event as the map interpreter scans them.
+    struct TEventView {
+        std::int32_t Id = 0;
+        // Not erased.
+        bool Active = false;
+        // Started by a trigger and waiting for the map interpreter.
+        bool Started = false;
+        bool StartedByAction = false;
+        // The current page's script; nullptr without a page.
+        const TLcfEventScriptList* Script = nullptr;
+    };
+
+    virtual ~TLcfgScriptRoster() = default;
+
+    // --- map events, by list position 0 .. EventCount() - 1 ---
+    [[nodiscard]] virtual int EventCount() const { return 0; }
+    [[nodiscard]] virtual TEventView EventAt(int /*index*/) const { return {}; }
+    virtual void ClearStarted(int /*index*/) {}
+
+    // --- map events, by id; ids the map does not have are ignored ---
+    // False once the event has been erased.
+    [[nodiscard]] virtual bool EventActive(std::int32_t /*id*/) const { return true; }
+    // Inactive until the map is entered again.
+    virtual void EraseEvent(std::int32_t /*id*/) {}
+    // The event's script has ended: it is no longer halted and its facing
+    // follows its movement again.
+    virtual void EventScriptEnded(std::int32_t /*id*/) {}
+
+    // The script of the first common event that wants to start by itself,
+    // in list order; nullptr for none.
+    [[nodiscard]] virtual const TLcfEventScriptList* AutostartCommonEvent() { return nullptr; }
+
+    // --- characters: 10001 party, 10002 boat, 10003 ship, 10004 airship,
+    // otherwise a map event id; nullptr when there is no such character ---
+    [[nodiscard]] virtual TLcfgCharacter* Character(std::int32_t /*id*/) { return nullptr; }
+    // Some character still runs a forced move route that has not yet run once.
+    [[nodiscard]] virtual bool ForcedRoutesPending() const { return false; }
+    virtual void EndPartyForcedRoute() {}
+    [[nodiscard]] virtual bool PartyBoardingOrLeaving() const { return false; }
+    [[nodiscard]] virtual bool AirshipRisingOrLanding() const { return false; }
+    // The vehicle the party rides: 0 boat, 1 ship, 2 airship, -1 none.
+    [[nodiscard]] virtual int PartyVehicle() const { return -1; }
 };
 
 }  // namespace vandrel

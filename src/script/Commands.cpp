@@ -1,0 +1,65 @@
+#include "script/Commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "script/CommandsData.h"
+#include "script/CommandsFlow.h"
+#include "script/EventCode.h"
+
+namespace vandrel {
+
+namespace {
+
+struct CommandEntry {
+    TEventCode Code;
+    TLcfgCommandHandler Handler;
+};
+
+// Sorted by code.
+constexpr CommandEntry kCommandHandlers[] = {
+    {TEventCode::EndOfScript, &CommandsFlow::EndOfScript},
+    {TEventCode::ControlSwitches, &CommandsData::ControlSwitches},
+    {TEventCode::ControlVariables, &CommandsData::ControlVariables},
+    {TEventCode::Wait, &CommandsFlow::Wait},
+    {TEventCode::KeyInput, &CommandsData::KeyInput},
+    {TEventCode::ConditionalBranch, &CommandsFlow::ConditionalBranch},
+    {TEventCode::Label, &CommandsFlow::Label},
+    {TEventCode::JumpToLabel, &CommandsFlow::JumpToLabel},
+    {TEventCode::Loop, &CommandsFlow::Loop},
+    {TEventCode::BreakLoop, &CommandsFlow::BreakLoop},
+    {TEventCode::EndEventProcessing, &CommandsFlow::EndEventProcessing},
+    {TEventCode::EraseEvent, &CommandsFlow::EraseEvent},
+    {TEventCode::CallEvent, &CommandsFlow::CallEvent},
+    {TEventCode::Comment, &CommandsFlow::Comment},
+    {TEventCode::ChoiceCase, &CommandsFlow::ChoiceCase},
+    {TEventCode::BattleVictoryCase, &CommandsFlow::BattleVictoryCase},
+    {TEventCode::BattleEscapeCase, &CommandsFlow::BattleEscapeCase},
+    {TEventCode::BattleDefeatCase, &CommandsFlow::BattleDefeatCase},
+    {TEventCode::ShopTradedCase, &CommandsFlow::ShopTradedCase},
+    {TEventCode::ShopNoTradeCase, &CommandsFlow::ShopNoTradeCase},
+    {TEventCode::InnStayCase, &CommandsFlow::InnStayCase},
+    {TEventCode::InnDeclineCase, &CommandsFlow::InnDeclineCase},
+    {TEventCode::Else, &CommandsFlow::Else},
+    {TEventCode::LoopEnd, &CommandsFlow::LoopEnd},
+};
+
+constexpr bool SortedByCode() {
+    for (std::size_t i = 1; i < std::size(kCommandHandlers); ++i) {
+        if (CodeNumber(kCommandHandlers[i - 1].Code) >= CodeNumber(kCommandHandlers[i].Code)) return false;
+    }
+    return true;
+}
+static_assert(SortedByCode(), "the handler table is searched by code");
+
+}  // namespace
+
+TLcfgCommandHandler FindCommandHandler(std::int32_t code) {
+    const auto* found = std::lower_bound(std::begin(kCommandHandlers), std::end(kCommandHandlers), code,
+                                         [](const CommandEntry& entry, std::int32_t wanted) {
+                                             return CodeNumber(entry.Code) < wanted;
+                                         });
+    return found != std::end(kCommandHandlers) && CodeNumber(found->Code) == code ? found->Handler : nullptr;
+}
+
+}  // namespace vandrel
