@@ -202,9 +202,16 @@ void TLcfgBaseScripter::PopFrame() {
 }
 
 void TLcfgBaseScripter::EndOfScript() {
-    if (Stack.Count() == 1) {
-        const TLcfgScriptData& frame = *Stack.Items(0);
-        if (frame.EventId != 0) {
+    // The frame of a started map event ends: the event moves again. It is
+    // the lowest frame of a map event, at depth 1 or above the frame of an
+    // autostart common event started in the same scan; testing depth 1 alone
+    // would leave the event halted for good in the second case.
+    const int top = Stack.Count() - 1;
+    if (top >= 0) {
+        const TLcfgScriptData& frame = *Stack.Items(top);
+        bool lowest = frame.EventId != 0;
+        for (int below = 0; lowest && below < top; ++below) lowest = Stack.Items(below)->EventId == 0;
+        if (lowest) {
             environment_.Events().EventScriptEnded(frame.EventId);
             ClearFace();
         }
