@@ -44,14 +44,14 @@ int Modulo(int value, int divisor) { return ((value % divisor) + divisor) % divi
 TLcfWindow::TLcfWindow(TLcfWindowServices services) : services_(services) { ContentSheet.Transparent = true; }
 
 OrvaleRect TLcfWindow::ItemRect(int index) const {
-    const int left = (index % Columns) * columnWidth_ + kMarginX - 4;
-    const int top = (index / Columns - TopRow) * kLineHeight + kMarginY;
+    const int left = (index % Columns) * columnWidth_ + itemX_ - 4;
+    const int top = (index / Columns - TopRow) * kLineHeight + itemTop_;
     return {left, top, left + itemWidth_ + 8, top + kItemHeight};
 }
 
 OrvaleRect TLcfWindow::ItemContentRect(int index) const {
-    const int left = (index % Columns) * columnWidth_ + kMarginX - 4;
-    const int top = ((index / Columns) % RingRows()) * kLineHeight + kMarginY;
+    const int left = (index % Columns) * columnWidth_ + itemX_ - 4;
+    const int top = ((index / Columns) % RingRows()) * kLineHeight + itemTop_;
     return {left, top, left + itemWidth_ + 8, top + kItemHeight};
 }
 
@@ -231,6 +231,8 @@ void TLcfWindow::SetUp(int x, int y, bool animateOpen, int height, int width) {
     columnWidth_ = width_ / Columns;
     VisibleLines = std::max((height_ - 16) / kLineHeight, 0);
     itemWidth_ = columnWidth_ - 16;
+    itemX_ = kMarginX;
+    itemTop_ = kMarginY;
     ItemCount = VisibleLines;
     CursorIndex = 0;
     TopRow = 0;
@@ -256,6 +258,13 @@ void TLcfWindow::SetUp(int x, int y, bool animateOpen, int height, int width) {
     ContentSheet.Palette = skin.Palette;
     ContentSheet.RebuildColorTable();
     ContentSheet.Transparent = true;
+}
+
+void TLcfWindow::SetItemArea(int itemX, int itemTop, int columnWidth, int itemWidth) {
+    itemX_ = itemX;
+    itemTop_ = itemTop;
+    columnWidth_ = columnWidth;
+    itemWidth_ = itemWidth;
 }
 
 void TLcfWindow::SetUpAndRefresh(int x, int y, bool animateOpen, int height, int width) {

@@ -154,6 +154,12 @@ protected:
     [[nodiscard]] TLcfgSystem& System() const { return services_.System; }
     [[nodiscard]] const TLcfGameDatabase& Database() const { return services_.Database; }
     [[nodiscard]] TLcfWindowServices Services() const { return services_; }
+    // Moves the item grid: its left inset and top on the window and the
+    // widths of its cells. SetUp puts back the margins and the widths that
+    // follow from the columns.
+    void SetItemArea(int itemX, int itemTop, int columnWidth, int itemWidth);
+    [[nodiscard]] int ItemX() const { return itemX_; }
+    [[nodiscard]] int ItemTop() const { return itemTop_; }
 
 private:
     // Items per visible page and the ring's row count.
@@ -166,6 +172,8 @@ private:
     int height_ = 0;
     int columnWidth_ = 0;
     int itemWidth_ = 0;
+    int itemX_ = kMarginX;
+    int itemTop_ = kMarginY;
     int cursorCounter_ = 0;
     int frameCounter_ = 0;
 };
