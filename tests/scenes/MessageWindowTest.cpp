@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "platform/FreeTypeGlyphs.h"
+#include "platform/HeadlessAudio.h"
+#include "platform/TestHelpers.h"
+#include "resources/GoldenImage.h"
 #include "resources/TestSkin.h"
+#include "shell/Cantrel.h"
+#include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_System.h"
 #include "state/SystemStateFixture.h"
@@ -731,6 +737,135 @@ TEST_F(MessageWindowTest, BrokenEscapesShowAsTextAndTypingEnds) {
     EXPECT_EQ(drawn, "\\C[\\S[5\\V[\\V[x\\");
     EXPECT_EQ(window_->Colour(), 0);
     EXPECT_EQ(window_->Speed(), 1);
+}
+
+// The window as a player sees it: our own skin, the installed fonts, a face
+// drawn here. Regression guards; the numbers are pinned by the tests above.
+class MessagePictureTest : public ::testing::Test {
+protected:
+    MessagePictureTest() {
+        database_.Vocabulary().SetWord(95, "G");
+        system_.SetVariable(3, 1250);
+        system_.Scene = SceneNumber::Field;
+        system_.MessageAvoidHero = false;
+        system_.FaceName = "face";
+        system_.EventMessage = true;
+        TOrvaleSheet& face = system_.FaceSheet;
+        face.SetSize(48, 48);
+        face.Clear();
+        face.Palette[1] = {236, 196, 150, 0};
+        face.Palette[2] = {40, 30, 30, 0};
+        face.Palette[3] = {120, 64, 24, 0};
+        face.RebuildColorTable();
+        face.Transparent = true;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const int dx = x - 24;
+                const int dy = y - 26;
+                std::uint8_t index = 0;
+                if (dx * dx + dy * dy < 20 * 20) index = y < 14 ? 3 : 1;
+                if ((dy == -4 || dy == -3) && (dx == -8 || dx == -7 || dx == 7 || dx == 8)) index = 2;
+                if (dy == 8 && dx > -7 && dx < 7) index = 2;
+                face.ScanLine(y)[x] = index;
+            }
+        }
+        inventory_.gold = 4321;
+    }
+
+    void Key(platform::Key key, bool down) {
+        platform::Event event;
+        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+        event.KeyCode = key;
+        input_.OnEvent(event);
+    }
+
+    void Frames(int count, platform::Key key = platform::Key::None) {
+        for (int i = 0; i < count; ++i) {
+            if (key != platform::Key::None) Key(key, i == 0);
+            input_.Update();
+            window_.Update();
+        }
+        if (key != platform::Key::None) Key(key, false);
+    }
+
+    ::testing::AssertionResult Matches(const std::string& name) {
+        TOrvaleBoard screen(320, 240);
+        for (int y = 0; y < 240; y += 16) {
+            for (int x = 0; x < 320; x += 16) {
+                const bool light = ((x + y) / 16) % 2 == 0;
+                screen.FillRectColor({x, y, x + 16, y + 16}, 40, light ? 120 : 100, 60);
+            }
+        }
+        window_.Draw(screen);
+        return testing::MatchesGolden(screen, name);
+    }
+
+    testing::TempFolder game_;
+    testing::TempFolder user_;
+    shell::GameFiles files_{game_.Path().string(), std::nullopt,
+                            shell::UserFolders{user_ / "config", user_ / "data"}};
+    TLcfGameDatabase database_;
+    platform::FreeTypeGlyphs glyphs_;
+    shell::Cantrel cantrel_{std::make_unique<platform::HeadlessAudio>()};
+    TLcfgSystem system_{database_, cantrel_, files_, glyphs_};
+    TMultiInput input_;
+    FakeInventory inventory_;
+    FakeContext context_;
+    TLcfMessageWindow window_{TLcfWindowServices{system_, input_, database_}, inventory_, context_};
+};
+
+TEST_F(MessagePictureTest, EscapesFaceAndGold) {
+    window_.Open();
+    window_.AddLine("\\$\\C[2]\\N[1]\\C[0]: Welcome, traveller!");
+    window_.AddLine("You carry \\C[4]\\V[3]\\C[0] coins\\_\\_and a $A icon.");
+    window_.AddLine("\x82\xa0\x82\xa2\x82\xa4 \\\\ backslash, $$ dollar");
+    Frames(80);
+    EXPECT_TRUE(window_.AllTyped());
+    EXPECT_TRUE(Matches("message_escapes_face_gold"));
+}
+
+TEST_F(MessagePictureTest, TypingHalfway) {
+    system_.FaceName.clear();
+    window_.Open();
+    window_.AddLine("\\S[4]This line is typed slowly, one letter");
+    window_.AddLine("every three frames.");
+    Frames(7 + 40);
+    EXPECT_FALSE(window_.AllTyped());
+    EXPECT_TRUE(Matches("message_typing_halfway"));
+}
+
+TEST_F(MessagePictureTest, ChoicesWithCancel) {
+    system_.MessagePosition = 0;
+    system_.FaceRight = 1;
+    window_.Open();
+    window_.AddLine("Where shall we go?");
+    window_.AddChoice("The harbour");
+    window_.AddChoice("The old mill");
+    window_.AddChoice("Nowhere");
+    window_.CancelChoice = 3;
+    Frames(40);
+    Frames(1, platform::Key::Down);
+    Frames(2);
+    EXPECT_EQ(window_.CursorIndex, 1);
+    EXPECT_TRUE(Matches("message_choices"));
+    Frames(1, platform::Key::Escape);
+    EXPECT_EQ(window_.ChoiceResult(), 2);
+}
+
+TEST_F(MessagePictureTest, NumberInput) {
+    system_.MessagePosition = 1;
+    window_.Open();
+    window_.AddLine("How many apples?");
+    window_.Digits = 4;
+    window_.NumberVariable = 7;
+    Frames(30);
+    Frames(1, platform::Key::Up);
+    Frames(1, platform::Key::Right);
+    Frames(1, platform::Key::Down);
+    Frames(1, platform::Key::Down);
+    Frames(2);
+    EXPECT_EQ(window_.Number(), 1800);
+    EXPECT_TRUE(Matches("message_number_input"));
 }
 
 }  // namespace
