@@ -86,6 +86,7 @@ protected:
         water.ShipPasses = true;
         water.EncounterRate = 50;
         database_.Terrains().Obtain(3).Damage = 7;
+        tree_.Obtain(1);
         Shape(20, 15, 0);
         state_.SetChipset(1);
     }
