@@ -255,7 +255,7 @@ int TLcfMessageWindow::Number() const {
 void TLcfMessageWindow::Update() {
     TLcfWindow::Update();
     gold_.Update();
-    ++blinkCounter_;
+    blinkCounter_ = (blinkCounter_ + 1) % (2 * kBlinkLength);
     if (!IsReady()) return;
     if (wait_ > 0) {
         --wait_;
