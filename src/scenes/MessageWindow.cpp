@@ -445,8 +445,9 @@ void TLcfMessageWindow::Choose(int index) {
     choiceResult_ = index;
     auto target = std::move(ResultTarget);
     ResultTarget = nullptr;
-    if (target) target(index);
     StartClose();
+    // Last, so that whatever the receiver does next to the window stands.
+    if (target) target(index);
 }
 
 void TLcfMessageWindow::UpdateNumberInput(std::uint16_t pressed) {
