@@ -225,7 +225,12 @@ bool SdlInput::Convert(const void* raw) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: event.Type = EventType::FocusGained; return push(event);
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: event.Type = EventType::FocusLost; return push(event);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Keys held now are let go of for the game; a layout switched
+            // while away applies to their next press.
+            pressedAs_.fill(Key::None);
+            event.Type = EventType::FocusLost;
+            return push(event);
         case SDL_WINDOWEVENT_EXPOSED: event.Type = EventType::Exposed; return push(event);
         default: return false;
         }
