@@ -109,8 +109,10 @@ public:
     // Written by the interpreter after Open. 0: cancel is refused; k >= 1:
     // cancel answers choice k - 1.
     int CancelChoice = 0;
-    // Receives the chosen index once, when the choice is made; the
-    // interpreter hands in where its waiting frame keeps it. Open clears it.
+    // Receives the chosen index once, when the choice is made. The
+    // interpreter hands in a receiver that finds its waiting frame by
+    // identity, so a frame popped or reset meanwhile is never written.
+    // Open clears it.
     std::function<void(int index)> ResultTarget;
     // Digits of the number input (0: none) and the variable that receives it.
     int Digits = 0;
