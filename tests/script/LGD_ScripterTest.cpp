@@ -205,5 +205,342 @@ TEST(ScripterTest, StartedMapEventRunsBeforeAutostartCommonEvent) {
     EXPECT_EQ(w.roster.Ended, (std::vector<std::int32_t>{3, 5}));
 }
 
+TEST(ScripterTest, CallDepthStopsAtOneThousandAndOneFrames) {
+    ScriptWorld w;
+    // Common event 1 counts its runs in variable 2 and calls itself.
+    TLcfCommonEventItem& common = w.world.database.CommonEvents().Append();
+    const int self = common.Id;
+    ScriptText{L(kVariables, 0, {0, 2, 0, 1, 0, 1}), L(kCall, 0, {0, self})}.Fill(common.Script);
+    w.LoadMap({L(kCall, 0, {0, self})});
+    EXPECT_EQ(MessageOf([&] { w.mapScripter.RunMap(); }), "Events Call Limit Exceeded");
+    // The script at depth 1 made the first call: 1000 calls succeeded.
+    EXPECT_EQ(w.mapScripter.Depth(), 1001);
+    EXPECT_EQ(w.world.system.Variable(2), 1000);
+}
+
+TEST(ScripterTest, CallsPushFramesAndCallersResume) {
+    ScriptWorld w;
+    const int common = w.AddCommonEvent({Mark(2)});
+    TLcfEventItem& event = w.map.Events.Obtain(7);
+    ScriptText{Mark(3)}.Fill(event.Pages.Obtain(1).Script);
+    ScriptText{Mark(4), L(kEndEvent, 0), Mark(9)}.Fill(event.Pages.Obtain(2).Script);
+    w.world.system.SetVariable(20, 7);
+    w.world.system.SetVariable(21, 1);
+    const struct {
+        const char* name;
+        std::vector<int> call;
+        std::int32_t eventId;
+        std::int32_t trace;
+        const char* error;
+    } cases[] = {
+        {"common event", {0, common}, 0, 121, "no error"},
+        {"map event page", {1, 7, 2}, 0, 141, "no error"},
+        {"this event's page", {1, 10005, 1}, 7, 131, "no error"},
+        {"event and page from variables", {2, 20, 21}, 0, 131, "no error"},
+        {"unknown common event", {0, 99}, 0, 1, "Invalid Common Event"},
+        {"unknown map event", {1, 8, 1}, 0, 1, "Invalid Event Name"},
+        {"this event of a common event", {1, 10005, 1}, 0, 1, "Invalid Event Name"},
+        {"unknown page", {1, 7, 3}, 0, 1, "Invalid Event Page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.world.system.SetVariable(1, 0);
+        w.LoadMap({Mark(1), L(kCall, 0, c.call), Mark(1)}, c.eventId);
+        EXPECT_EQ(MessageOf([&] { w.mapScripter.RunMap(); }), c.error);
+        EXPECT_EQ(w.Trace(), c.trace);
+    }
+}
+
+TEST(ScripterTest, OnlyTheLastFrameOfAStartedEventFreesIt) {
+    ScriptWorld w;
+    TLcfEventItem& event = w.map.Events.Obtain(7);
+    ScriptText{Mark(2)}.Fill(event.Pages.Obtain(1).Script);
+    w.world.system.FaceName = "Hero";
+    w.LoadMap({L(kCall, 0, {1, 7, 1}), Mark(1)}, 3);
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 21);
+    // The called page of event 7 ended above event 3's frame: only 3 is freed.
+    EXPECT_EQ(w.roster.Ended, std::vector<std::int32_t>{3});
+    EXPECT_EQ(w.world.system.FaceName, "");
+}
+
+TEST(ScripterTest, MessageWindowHoldsCommandsBack) {
+    const int kMessage = Code(TEventCode::ShowMessage);
+    const int kTransfer = Code(TEventCode::TransferParty);
+    const struct {
+        const char* name;
+        int code;
+        bool exists;
+        int closeState;
+        bool staysOpen;
+        bool runs;
+    } cases[] = {
+        {"message, no window", kMessage, false, 0, false, true},
+        {"message, window open", kMessage, true, 0, true, false},
+        {"message, window dismissed this frame", kMessage, true, 1, true, true},
+        {"message, window closing after a frame in between", kMessage, true, 3, false, false},
+        {"transfer, no window", kTransfer, false, 0, false, true},
+        {"transfer, window closing", kTransfer, true, 5, true, false},
+        {"switch command, window open", Code(TEventCode::ControlSwitches), true, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptWorld w;
+        w.LoadMap({L(c.code, 0)});
+        w.scene.Exists = c.exists;
+        w.scene.CloseState = c.closeState;
+        w.scene.StaysOpen = c.staysOpen;
+        EXPECT_EQ(w.mapScripter.ExecuteCommand(), c.runs);
+        EXPECT_EQ(w.mapScripter.TopFrame()->Position, c.runs ? 1 : 0);
+    }
+}
+
+TEST(ScripterTest, PooledLinesFillTheWindowAPageAtATime) {
+    ScriptWorld w;
+    w.scene.Pool = {"", "a", "b", "", "c", "d", "e", "f", "g"};
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.scene.Lines, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(w.mapScripter.WaitingForMessage);
+    w.scene.Exists = true;
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.scene.Opens, 1);
+    w.scene.CloseState = 1;
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.scene.Lines, (std::vector<std::string>{"c", "d", "e", "f"}));
+    EXPECT_EQ(w.scene.Pool, std::deque<std::string>{"g"});
+
+    ScriptWorld empty;
+    empty.world.system.EventMessage = true;
+    empty.scene.Pool = {""};
+    empty.mapScripter.RunMap();
+    EXPECT_TRUE(empty.scene.Lines.empty());
+    EXPECT_EQ(empty.scene.Closes, 1);
+    EXPECT_FALSE(empty.world.system.EventMessage);
+    EXPECT_FALSE(empty.mapScripter.WaitingForMessage);
+}
+
+TEST(ScripterTest, ALoopWithoutWaitsGoesOnInTheNextFrame) {
+    ScriptWorld w;
+    w.LoadMap({L(kLabel, 0, {1}), L(kVariables, 0, {0, 1, 0, 1, 0, 1}), L(kJump, 0, {1})});
+    // 10000 commands a frame: the label once, then add and jump (a jump
+    // continues after its label).
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 5000);
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 10000);
+    EXPECT_TRUE(w.mapScripter.IsRunning());
+
+    TLcfgRegularScripter parallel(w.environment);
+    TLcfEventScriptList script;
+    ScriptText{L(kLabel, 0, {1}), L(kVariables, 0, {0, 2, 0, 1, 0, 1}), L(kJump, 0, {1})}.Fill(script);
+    parallel.Load(0, script);
+    parallel.RunParallel();
+    EXPECT_EQ(w.world.system.Variable(2), 5000);
+}
+
+TEST(ScripterTest, KeyCodes) {
+    using platform::Key;
+    const struct {
+        const char* name;
+        std::vector<Key> keys;
+        bool directions, decision, cancel, edge;
+        std::int32_t code;
+    } cases[] = {
+        {"nothing pressed", {}, true, true, true, true, 0},
+        {"up wins over the other directions", {Key::Down, Key::Up, Key::Left}, true, false, false, true, 4},
+        {"right before left", {Key::Left, Key::Right}, true, false, false, true, 3},
+        {"left", {Key::Left}, true, false, false, true, 2},
+        {"down", {Key::Down}, true, false, false, true, 1},
+        {"directions not asked for", {Key::Down}, false, true, true, true, 0},
+        {"decision replaces a direction", {Key::Up, Key::Z}, true, true, false, true, 5},
+        {"cancel wins over everything", {Key::Up, Key::Z, Key::X}, true, true, true, true, 6},
+        {"held: the held direction, halved", {Key::Right}, true, false, false, false, 3},
+        {"held: up", {Key::Up}, true, false, false, false, 4},
+        {"held: decision", {Key::Return}, false, true, false, false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptWorld w;
+        for (Key key : c.keys) w.Press(key);
+        w.input.Update();
+        w.mapScripter.KeyDirections = c.directions;
+        w.mapScripter.KeyDecision = c.decision;
+        w.mapScripter.KeyCancel = c.cancel;
+        EXPECT_EQ(w.mapScripter.ReadKeyCode(c.edge), c.code);
+    }
+}
+
+TEST(ScripterTest, KeyInputWaitsForAKey) {
+    ScriptWorld w;
+    w.LoadMap({L(Code(TEventCode::KeyInput), 0, {300, 1, 1, 1, 1}), Mark(1)});
+    w.world.refreshes = 0;
+    w.mapScripter.RunMap();
+    w.input.Update();
+    w.mapScripter.RunMap();
+    EXPECT_TRUE(w.mapScripter.WaitingForKey);
+    EXPECT_EQ(w.Trace(), 0);
+    // Each frame of waiting stores 0 and refreshes.
+    EXPECT_EQ(w.world.refreshes, 2);
+    w.Press(platform::Key::Left);
+    w.input.Update();
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.world.system.Variable(300), 2);
+    EXPECT_EQ(w.Trace(), 1);
+}
+
+TEST(ScripterTest, WaitsForMovementAndInnRest) {
+    ScriptWorld w;
+    w.LoadMap({Mark(1)});
+    w.mapScripter.WaitingForMovement = true;
+    w.roster.RoutesPending = true;
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 0);
+    w.roster.RoutesPending = false;
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 1);
+
+    // An inn line just run with the stay answer in its branch byte.
+    w.world.party->Gold = 100;
+    w.LoadMap({L(Code(TEventCode::Inn), 2), Mark(2)});
+    w.mapScripter.TopFrame()->Position = 1;
+    w.mapScripter.TopFrame()->Branch(2) = 0;
+    w.scene.Inn = true;
+    w.scene.Price = 30;
+    w.scene.Exists = true;
+    w.scene.CloseState = 2;
+    EXPECT_FALSE(w.mapScripter.ExecuteCommand());
+    w.scene.Exists = false;
+    EXPECT_TRUE(w.mapScripter.ExecuteCommand());
+    EXPECT_EQ(w.world.party->Gold, 70);
+    EXPECT_EQ(w.scene.InnRests, 1);
+    EXPECT_FALSE(w.scene.Inn);
+}
+
+TEST(ScripterTest, TestPlayF10AbortsTheRunningEvent) {
+    ScriptWorld w;
+    // Held by an open message window.
+    w.LoadMap({L(Code(TEventCode::ShowMessage), 0), Mark(1)}, 4);
+    w.scene.Exists = true;
+    w.mapScripter.RunMap();
+    w.Press(platform::Key::F10);
+    w.input.Update();
+    w.mapScripter.RunMap();
+    EXPECT_TRUE(w.mapScripter.IsRunning()) << "only in a test play";
+    w.flags.TestPlayMode = true;
+    for (int frame = 0; frame < 10; ++frame) w.mapScripter.RunMap();
+    EXPECT_FALSE(w.mapScripter.IsRunning());
+    EXPECT_EQ(w.Trace(), 0);
+    EXPECT_EQ(w.roster.Ended, std::vector<std::int32_t>{4});
+    EXPECT_EQ(w.roster.PartyRoutesEnded, 1);
+    EXPECT_EQ(w.scene.Closes, 1);
+}
+
+// One frame at depth 1: script [switch 1 on, end], position 1, event 3,
+// started by action, branch bytes {255, 1}; waiting for a key into variable
+// `keyVariable`, and 4 frames left to wait.
+Bytes SavedInterpreter(const Bytes& keyByte, const Bytes& wideKey = {}) {
+    Bytes bytes = {
+        0x01, 0x25,                    // chunk 1, the call stack: 37 bytes
+        0x01,                          //   one frame
+        0x01,                          //   id 1
+        0x01, 0x01, 0x0D,              //     script length 13
+        0x02, 0x0D,                    //     script bytes:
+        0xCF, 0x62, 0x00, 0x00, 0x04,  //       10210, indent 0, no text, 4 parameters
+        0x00, 0x01, 0x01, 0x00,        //       0 1 1 0
+        0x00, 0x00, 0x00, 0x00,        //       end marker
+        0x0B, 0x01, 0x01,              //     position 1
+        0x0C, 0x01, 0x03,              //     event 3
+        0x0D, 0x01, 0x01,              //     started by action
+        0x15, 0x01, 0x02,              //     two branch bytes
+        0x16, 0x02, 0xFF, 0x01,        //     255, 1
+        0x00,                          //   end of frame
+        0x15, 0x01, 0x01,              // waiting for a key
+    };
+    bytes.insert(bytes.end(), keyByte.begin(), keyByte.end());
+    bytes.insert(bytes.end(), {0x17, 0x01, 0x01});  // directions
+    bytes.insert(bytes.end(), wideKey.begin(), wideKey.end());
+    bytes.insert(bytes.end(), {0x1F, 0x01, 0x04});  // 4 frames to wait
+    bytes.push_back(0x00);
+    return bytes;
+}
+
+TEST(ScripterTest, SaveChunks) {
+    ScriptWorld w;
+    TLcfEventScriptList script;
+    ScriptText{L(Code(TEventCode::ControlSwitches), 0, {0, 1, 1, 0})}.Fill(script);
+    TLcfgScriptData& frame = w.mapScripter.PushFrame(script, 3, true);
+    frame.Position = 1;
+    frame.Branch(1) = 1;
+    frame.Branch(0) = 255;
+    w.mapScripter.WaitingForKey = true;
+    w.mapScripter.KeyDirections = true;
+    w.mapScripter.WaitFrames = 4;
+
+    const struct {
+        const char* name;
+        std::int32_t keyVariable;
+        Bytes keyByte;
+        Bytes wideKey;
+    } cases[] = {
+        {"a key variable in one byte", 200, {0x16, 0x01, 0xC8}, {}},
+        {"a key variable above 255 keeps its low byte and the whole id in chunk 26", 300, {0x16, 0x01, 0x2C},
+         {0x1A, 0x02, 0x82, 0x2C}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.mapScripter.KeyVariable = c.keyVariable;
+        const Bytes expected = SavedInterpreter(c.keyByte, c.wideKey);
+        EXPECT_EQ(w.mapScripter.SaveToBytes(), expected);
+
+        TLcfgScripter loaded(w.environment);
+        test::LoadFromBytes(loaded, expected);
+        EXPECT_EQ(loaded.KeyVariable, c.keyVariable);
+        EXPECT_TRUE(loaded.WaitingForKey);
+        EXPECT_TRUE(loaded.KeyDirections);
+        EXPECT_EQ(loaded.WaitFrames, 4);
+        ASSERT_EQ(loaded.Depth(), 1);
+        const TLcfgScriptData& top = *loaded.TopFrame();
+        EXPECT_EQ(top.Position, 1);
+        EXPECT_EQ(top.EventId, 3);
+        EXPECT_TRUE(top.StartedByAction);
+        EXPECT_EQ(top.BranchBytes(), (Bytes{255, 1}));
+        ASSERT_EQ(top.LineCount(), 2);
+        EXPECT_EQ(top.LineAt(0).Code, Code(TEventCode::ControlSwitches));
+        EXPECT_EQ(top.LineAt(0).Param(2), 1);
+    }
+
+    TLcfgScripter empty(w.environment);
+    EXPECT_EQ(empty.SaveToBytes(), (Bytes{0x01, 0x01, 0x00, 0x00}));
+}
+
+TEST(ScripterTest, LoadingSavedState) {
+    ScriptWorld w;
+    const Bytes saved = SavedInterpreter({0x16, 0x01, 0x05});
+
+    TLcfgScripter refused(w.environment);
+    refused.KeepSavedState = [] { return false; };
+    test::LoadFromBytes(refused, saved);
+    EXPECT_FALSE(refused.IsRunning());
+    EXPECT_FALSE(refused.WaitingForKey);
+
+    // A position past the script's end runs the end marker.
+    Bytes beyond = saved;
+    beyond[24] = 0x09;
+    TLcfgScripter loaded(w.environment);
+    test::LoadFromBytes(loaded, beyond);
+    EXPECT_EQ(loaded.TopFrame()->Position, 2);
+    loaded.WaitingForKey = false;
+    loaded.WaitFrames = 0;
+    loaded.RunMap();
+    EXPECT_FALSE(loaded.IsRunning());
+
+    // Script bytes cut inside a line: four parameters announced, one there.
+    const Bytes frame = test::RawRecord({{1, {0x06}}, {2, {0xCF, 0x62, 0x00, 0x00, 0x04, 0x00}}});
+    Bytes stack = {0x01, 0x01};
+    stack.insert(stack.end(), frame.begin(), frame.end());
+    const Bytes cut = test::RawRecord({{1, stack}});
+    EXPECT_EQ(MessageOf([&] { test::LoadFromBytes(loaded, cut); }), "Stream read error");
+}
+
 }  // namespace
 }  // namespace vandrel
