@@ -713,9 +713,9 @@ void TLcfgCharacter::DrawAt(TOrvaleBoard& board, int x, int y, bool withOwnFlash
     const int sheet = sprites->AcquireCharSet(SpriteName);
     TOrvaleSheet& picture = sprites->Sheet(sheet);
     if (withOwnFlash) {
-        picture.LocalColor.SetFlash(FlashRed, FlashGreen, FlashBlue, RoundToInt(FlashLevel), false);
+        picture.LocalColor.SetFlash(FlashRed, FlashGreen, FlashBlue, RoundToInt(FlashLevel), true);
     } else {
-        picture.LocalColor.SetFlash(0, 0, 0, 0, false);
+        picture.LocalColor.SetFlash(0, 0, 0, 0, true);
     }
     Host().ColorSheet(picture);
     const int savedLevel = sprites->TransparencyLevel;

@@ -448,6 +448,14 @@ TEST_F(CharacterTest, DrawingPlacesTheFrameAtTheBottomCentreOfTheTile) {
     EXPECT_EQ(board.ScanLine(47)[68], 0);
     EXPECT_EQ(board.ScanLine(48)[50], 0);
 
+    // The character's own flash at full strength paints the frame red.
+    hero_.StartFlash(31, 0, 0, 32.0, 10);
+    TOrvaleBoard flashed(320, 240);
+    hero_.Draw(flashed);
+    EXPECT_EQ(flashed.ScanLine(30)[50] >> 11, 31);
+    EXPECT_NE(flashed.ScanLine(30)[50], inside);
+    hero_.FlashLevel = 0.0;
+
     // On a looping map 20 wide a second copy stands one map width to the right.
     Shape(20, 15, 2);
     hero_.SetPosition(1, 0, 2);
