@@ -139,7 +139,16 @@ void SdlDisplay::Present(const PixelView& board, const PixelRect& dest) {
     EnsureTexture(board.Width, board.Height);
     Check(SDL_UpdateTexture(texture_.get(), nullptr, board.Pixels, board.Pitch * 2));
     lastDest_ = dest;
+    hasFrame_ = true;
     UpdateVerticalSync();
+    Render();
+    SDL_RenderPresent(renderer_.get());
+}
+
+void SdlDisplay::WaitVerticalBlank() {
+    if (!verticalSync_ || !hasFrame_) {
+        return;
+    }
     Render();
     SDL_RenderPresent(renderer_.get());
 }

@@ -42,6 +42,9 @@ public:
     void SetPointerVisible(bool visible) override;
     [[nodiscard]] std::optional<PixelPoint> PointerPosition() const override;
     void MovePointer(PixelPoint position) override;
+    // With the vertical-sync wait on, shows the last frame again, which
+    // returns at a blank; otherwise returns at once.
+    void WaitVerticalBlank() override;
 
     // For tests of the real output: the output as the last present drew it,
     // as 0xRRGGBB values, row by row.
@@ -69,6 +72,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     PixelRect lastDest_{};
+    bool hasFrame_ = false;
     bool verticalSyncWanted_ = false;
     bool verticalSync_ = false;
 };

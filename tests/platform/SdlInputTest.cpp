@@ -24,6 +24,7 @@ std::string Describe(const Event& event) {
     case EventType::PadAxisMotion:
         return std::string(event.Axis == platform::PadAxis::LeftX ? "x " : "y ") + std::to_string(event.AxisValue);
     case EventType::PadRemoved: return "removed";
+    case EventType::FocusLost: return "focus lost";
     default: return "other";
     }
 }
@@ -152,6 +153,18 @@ TEST_F(SdlInputEventsTest, AKeyIsReleasedAsTheKeyItWasPressedAs) {
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
     EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyName(Key::Z), "key up " + KeyName(Key::Z),
                                                  "key down " + KeyName(Key::Y)}));
+}
+
+TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress) {
+    Drain();
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_z);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    // Back with a US layout; the key's release was never seen.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyName(Key::Z), "focus lost", "key down " + KeyName(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AJoystickWithoutAControllerLayoutIsReadByItsAxesButtonsAndHat) {
