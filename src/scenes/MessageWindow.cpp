@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "shell/MultiInput.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 namespace vandrel {
@@ -82,6 +84,27 @@ Bracket ParseBracket(std::string_view text, std::size_t start) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
+
+// ----------------------------------------------------- TLcfGameMessageContext
+
+TLcfGameMessageContext::TLcfGameMessageContext(const TLcfgGameContext& game, std::function<int()> heroScreenY,
+                                               bool testPlayMode)
+    : game_(game), heroScreenY_(std::move(heroScreenY)), testPlayMode_(testPlayMode) {}
+
+std::string TLcfGameMessageContext::ActorName(int actorId) const {
+    if (game_.Actors == nullptr) return {};
+    const TLcfgPlayerItem* actor = game_.Actors->Find(actorId);
+    return actor != nullptr ? actor->GetName() : std::string();
+}
+
+int TLcfGameMessageContext::FirstMemberId() const {
+    return game_.Party != nullptr && game_.Party->MemberCount() > 0 ? game_.Party->MemberId(0) : 0;
+}
+
+int TLcfGameMessageContext::HeroScreenY() const {
+    constexpr int kMiddleRow = 128;
+    return heroScreenY_ ? heroScreenY_() : kMiddleRow;
+}
 
 // ------------------------------------------------------------ TLcfMessagePool
 

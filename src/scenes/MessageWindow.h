@@ -25,6 +25,8 @@
 
 namespace vandrel {
 
+struct TLcfgGameContext;
+
 // What the message window reads of the running game besides the window
 // services; the object belongs to the game and outlives the window.
 class TLcfMessageContext {
@@ -38,6 +40,26 @@ public:
     [[nodiscard]] virtual int HeroScreenY() const = 0;
     // A test play, where Shift types messages at once.
     [[nodiscard]] virtual bool TestPlayMode() const = 0;
+};
+
+// The context of a running game: names from the actors of the game state
+// (as events renamed them), the first member from the party; the owner gives
+// the hero's screen row and whether this is a test play.
+class TLcfGameMessageContext : public TLcfMessageContext {
+public:
+    // `game` must outlive this object; its Actors and Party may still be
+    // unset (no names, no members).
+    TLcfGameMessageContext(const TLcfgGameContext& game, std::function<int()> heroScreenY, bool testPlayMode);
+    [[nodiscard]] std::string ActorName(int actorId) const override;
+    [[nodiscard]] int FirstMemberId() const override;
+    // Without a hero, a row that keeps the window where the options put it.
+    [[nodiscard]] int HeroScreenY() const override;
+    [[nodiscard]] bool TestPlayMode() const override { return testPlayMode_; }
+
+private:
+    const TLcfgGameContext& game_;
+    std::function<int()> heroScreenY_;
+    bool testPlayMode_;
 };
 
 // Lines waiting to be shown. An empty line is a page break.

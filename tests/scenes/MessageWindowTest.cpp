@@ -17,6 +17,7 @@
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_System.h"
+#include "state/PartyFixture.h"
 #include "state/SystemStateFixture.h"
 
 namespace vandrel {
@@ -737,6 +738,30 @@ TEST_F(MessageWindowTest, BrokenEscapesShowAsTextAndTypingEnds) {
     EXPECT_EQ(drawn, "\\C[\\S[5\\V[\\V[x\\");
     EXPECT_EQ(window_->Colour(), 0);
     EXPECT_EQ(window_->Speed(), 1);
+}
+
+TEST(GameMessageContextTest, NamesComeFromTheActorsAndTheParty) {
+    test::PartyWorld world;
+    world.ActorRecord(1).Name = "Ann";
+    world.ActorRecord(2).Name = "Bob";
+    TLcfGameMessageContext unset(world.context, nullptr, false);
+    EXPECT_EQ(unset.ActorName(1), "") << "before the actors exist";
+    EXPECT_EQ(unset.FirstMemberId(), 0);
+    EXPECT_EQ(unset.HeroScreenY(), 128);
+    world.Start();
+    while (world.party->MemberCount() > 0) world.party->RemoveMember(world.party->MemberId(0));
+    int heroY = 40;
+    TLcfGameMessageContext context(world.context, [&] { return heroY; }, true);
+    EXPECT_EQ(context.FirstMemberId(), 0);
+    world.party->AddMember(2);
+    world.Actor(1).SetName("Zed");
+    EXPECT_EQ(context.ActorName(1), "Zed");
+    EXPECT_EQ(context.ActorName(2), "Bob");
+    EXPECT_EQ(context.ActorName(3), "");
+    EXPECT_EQ(context.ActorName(0), "");
+    EXPECT_EQ(context.FirstMemberId(), 2);
+    EXPECT_EQ(context.HeroScreenY(), 40);
+    EXPECT_TRUE(context.TestPlayMode());
 }
 
 // The window as a player sees it: our own skin, the installed fonts, a face
