@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
@@ -47,6 +49,22 @@ std::size_t SpeedSlot(int speed) { return static_cast<std::size_t>(speed - 1); }
 
 // Division rounding up, for the non-negative remaining counts.
 int CeilDiv16(std::int32_t value) { return (value + 15) / 16; }
+
+// Adds or subtracts whole spans until `value` lies in low .. low + span - 1
+// (a damaged save may hold any coordinate, so no loop of single spans).
+std::int64_t IntoWindow(std::int64_t value, std::int64_t low, std::int64_t span) {
+    if (span <= 0) return value;
+    const std::int64_t rest = (value - low) % span;
+    return low + (rest < 0 ? rest + span : rest);
+}
+
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A coordinate one step on; saturated, so the far side of the range stays
+// outside every map instead of overflowing.
+std::int32_t Beside(std::int32_t value, std::int32_t delta) { return Saturate(std::int64_t{value} + delta); }
 
 }  // namespace
 
@@ -178,45 +196,37 @@ bool TLcfgCharacter::IsOnScreen() const {
 }
 
 int TLcfgCharacter::ScreenX() const {
-    const std::int32_t displayX = Map().DisplayX / 16;
+    const std::int64_t displayX = Map().DisplayX / 16;
     const std::int32_t b = MovementRemaining;
-    int result = X * 16 - displayX + 8;
+    std::int64_t result = std::int64_t{X} * 16 - displayX + 8;
     if (b > 0) {
         if (Jumping) {
-            result = static_cast<int>(((std::int64_t{256 - b} * X + std::int64_t{b} * JumpOriginX) / 16) - displayX + 8);
+            result = (std::int64_t{256 - b} * X + std::int64_t{b} * JumpOriginX) / 16 - displayX + 8;
         } else if (MoveDirection == 1 || MoveDirection == 4 || MoveDirection == 5) {
             result -= CeilDiv16(b);
         } else if (MoveDirection == 3 || MoveDirection == 6 || MoveDirection == 7) {
             result += b / 16;
         }
     }
-    if (Map().LoopsHorizontally()) {
-        const int span = Map().Width() * 16;
-        while (result < -8) result += span;
-        while (result > span + 7) result -= span;
-    }
-    return result;
+    if (Map().LoopsHorizontally()) result = IntoWindow(result, -8, Map().Width() * std::int64_t{16});
+    return Saturate(result);
 }
 
 int TLcfgCharacter::ScreenY() const {
-    const std::int32_t displayY = Map().DisplayY / 16;
+    const std::int64_t displayY = Map().DisplayY / 16;
     const std::int32_t b = MovementRemaining;
-    int result = Y * 16 - displayY + 16;
+    std::int64_t result = std::int64_t{Y} * 16 - displayY + 16;
     if (b > 0) {
         if (Jumping) {
-            result = static_cast<int>(((std::int64_t{256 - b} * Y + std::int64_t{b} * JumpOriginY) / 16) - displayY + 16);
+            result = (std::int64_t{256 - b} * Y + std::int64_t{b} * JumpOriginY) / 16 - displayY + 16;
         } else if (MoveDirection == 0 || MoveDirection == 4 || MoveDirection == 7) {
             result += b / 16;
         } else if (MoveDirection == 2 || MoveDirection == 5 || MoveDirection == 6) {
             result -= CeilDiv16(b);
         }
     }
-    if (Map().LoopsVertically()) {
-        const int span = Map().Height() * 16;
-        while (result < 0) result += span;
-        while (result > span - 1) result -= span;
-    }
-    return result;
+    if (Map().LoopsVertically()) result = IntoWindow(result, 0, Map().Height() * std::int64_t{16});
+    return Saturate(result);
 }
 
 std::int32_t TLcfgCharacter::TerrainId() const {
@@ -307,16 +317,18 @@ void TLcfgCharacter::Step(int direction) {
     std::int32_t dy = 0;
     DirectionDelta(direction, dx, dy);
     TLcfgMap& map = Map();
+    const std::int32_t nextX = Beside(X, dx);
+    const std::int32_t nextY = Beside(Y, dy);
     if (direction >= 0 && direction <= 3) {
-        if (!CanMove(X, Y, X + dx, Y + dy)) return;
-        X = map.WrapX(X + dx);
-        Y = map.WrapY(Y + dy);
+        if (!CanMove(X, Y, nextX, nextY)) return;
+        X = map.WrapX(nextX);
+        Y = map.WrapY(nextY);
     } else if (direction >= 4 && direction <= 7) {
-        const bool verticalFirst = CanMove(X, Y, X, Y + dy) && CanMove(X, Y + dy, X + dx, Y + dy);
-        const bool horizontalFirst = !verticalFirst && CanMove(X, Y, X + dx, Y) && CanMove(X + dx, Y, X + dx, Y + dy);
+        const bool verticalFirst = CanMove(X, Y, X, nextY) && CanMove(X, nextY, nextX, nextY);
+        const bool horizontalFirst = !verticalFirst && CanMove(X, Y, nextX, Y) && CanMove(nextX, Y, nextX, nextY);
         if (!verticalFirst && !horizontalFirst) return;
-        X = map.WrapX(X + dx);
-        Y = map.WrapY(Y + dy);
+        X = map.WrapX(nextX);
+        Y = map.WrapY(nextY);
     }
     MovementRemaining = kTileSteps;
 }
@@ -430,19 +442,21 @@ void TLcfgCharacter::SetPosition(std::int32_t mapId, std::int32_t x, std::int32_
 
 // ------------------------------------------------------------------ turns
 
-void TLcfgCharacter::TurnToward(std::int32_t x, std::int32_t y) {
+void TLcfgCharacter::TurnToward(std::int32_t targetX, std::int32_t targetY) {
     TLcfgMap& map = Map();
+    std::int64_t x = targetX;
+    std::int64_t y = targetY;
     if (map.LoopsHorizontally()) {
-        const std::int32_t w = map.Width();
-        if (std::abs(x + w - X) < std::abs(x - X)) x += w;
-        if (std::abs(x - w - X) < std::abs(x - X)) x -= w;
+        const std::int64_t w = map.Width();
+        if (std::llabs(x + w - X) < std::llabs(x - X)) x += w;
+        if (std::llabs(x - w - X) < std::llabs(x - X)) x -= w;
     }
     if (map.LoopsVertically()) {
-        const std::int32_t h = map.Height();
-        if (std::abs(y + h - Y) < std::abs(y - Y)) y += h;
-        if (std::abs(y - h - Y) < std::abs(y - Y)) y -= h;
+        const std::int64_t h = map.Height();
+        if (std::llabs(y + h - Y) < std::llabs(y - Y)) y += h;
+        if (std::llabs(y - h - Y) < std::llabs(y - Y)) y -= h;
     }
-    if (std::abs(y - Y) < std::abs(x - X)) {
+    if (std::llabs(y - Y) < std::llabs(x - X)) {
         MoveDirection = x < X ? 3 : 1;
     } else {
         MoveDirection = y < Y ? 0 : 2;
@@ -482,8 +496,8 @@ void TLcfgCharacter::JumpTo(std::int32_t x, std::int32_t y) {
         if (!CanMove(kNoOrigin, kNoOrigin, x, y)) return;
     }
     TLcfgMap& map = Map();
-    JumpOriginX = map.WrapX(x) + X - x;
-    JumpOriginY = map.WrapY(y) + Y - y;
+    JumpOriginX = Saturate(std::int64_t{map.WrapX(x)} + X - x);
+    JumpOriginY = Saturate(std::int64_t{map.WrapY(y)} + Y - y);
     Jumping = true;
     MovementRemaining = kTileSteps;
     X = map.WrapX(x);
@@ -516,8 +530,10 @@ void TLcfgCharacter::StartForcedRoute(std::span<const TLcfMoveRouteItem> command
     StopCount = 65535;
     Frequency = frequency;
     if (Frequency != SavedFrequency) StopLimit = StopLimitOf(Frequency);
+    // Copied first: the commands may be those of this very route.
+    const std::vector<TLcfMoveRouteItem> copy(commands.begin(), commands.end());
     ForcedRoute.Clear();
-    for (const TLcfMoveRouteItem& command : commands) ForcedRoute.Add(command);
+    for (const TLcfMoveRouteItem& command : copy) ForcedRoute.Add(command);
     ForcedRoute.Repeat = repeat;
     ForcedRoute.SkipBlocked = skipBlocked;
     if (commands.empty()) EndForcedRoute();
@@ -534,14 +550,17 @@ void TLcfgCharacter::EndForcedRoute() {
 
 void TLcfgCharacter::RunRoute(const TLcfMoveRoute& route, std::int32_t& position, bool forced) {
     if (forced && !ForcedRouteActive) return;
-    const int count = route.Count();
-    if (count == 0) return;
+    if (route.Count() == 0) return;
     if (position < 0) position = 0;
     const std::int32_t entry = position;
-    // A lap is at most `count` commands: an entry position past the end (a
-    // damaged save) is never met again, and must not keep the loop going.
+    // A lap is at most as many commands as the route holds: an entry
+    // position past the end (a damaged save) is never met again, and must
+    // not keep the loop going. The count is read afresh because a switch
+    // command may give the event a new page and route.
     int executed = 0;
     for (;;) {
+        const int count = route.Count();
+        if (count == 0) return;
         if (MovementRemaining > 0 || StopCount < StopLimit) return;
         if (position >= count) {
             if (forced) ForcedRouteDone = true;

@@ -1,6 +1,7 @@
 #include "state/LGD_Party.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -25,9 +26,13 @@ namespace {
 std::int64_t NearestOnLoop(std::int64_t value, std::int64_t tiles) {
     const std::int64_t span = tiles * TLcfgMap::kTileUnits;
     if (span <= 0) return value;
-    while (value < -span / 2) value += span;
-    while (value >= span / 2) value -= span;
-    return value;
+    std::int64_t rest = (value + span / 2) % span;
+    if (rest < 0) rest += span;
+    return rest - span / 2;
+}
+
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The passage side of the party's own tile that a move leaves by.
@@ -128,8 +133,8 @@ void TLcfgParty::TileAhead(std::int32_t& x, std::int32_t& y) const {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     DirectionDelta(MoveDirection, dx, dy);
-    x = Map().WrapX(X + dx);
-    y = Map().WrapY(Y + dy);
+    x = Map().WrapX(Saturate(std::int64_t{X} + dx));
+    y = Map().WrapY(Saturate(std::int64_t{Y} + dy));
 }
 
 // -------------------------------------------------------------- movement
@@ -163,12 +168,12 @@ void TLcfgParty::Advance(std::int32_t amount) {
     if (map.LoopsHorizontally()) h = NearestOnLoop(h, map.Width());
     if (map.LoopsVertically()) v = NearestOnLoop(v, map.Height());
     if (jumping) {
-        const std::int32_t dx = X - JumpOriginX;
-        const std::int32_t dy = Y - JumpOriginY;
-        if (dx > 0) (void)map.ScrollRight(amount * dx);
-        if (dx < 0) (void)map.ScrollLeft(amount * -dx);
-        if (dy > 0) (void)map.ScrollDown(amount * dy);
-        if (dy < 0) (void)map.ScrollUp(amount * -dy);
+        const std::int64_t dx = std::int64_t{X} - JumpOriginX;
+        const std::int64_t dy = std::int64_t{Y} - JumpOriginY;
+        if (dx > 0) (void)map.ScrollRight(Saturate(amount * dx));
+        if (dx < 0) (void)map.ScrollLeft(Saturate(amount * -dx));
+        if (dy > 0) (void)map.ScrollDown(Saturate(amount * dy));
+        if (dy < 0) (void)map.ScrollUp(Saturate(amount * -dy));
     } else {
         const int d = MoveDirection;
         if ((d == 1 || d == 4 || d == 5) && h > 0) (void)map.ScrollRight(amount);
@@ -475,15 +480,15 @@ bool TLcfgParty::CheckAhead(int trigger, bool byAction) {
     std::int32_t dy = 0;
     DirectionDelta(MoveDirection, dx, dy);
     TLcfgMap& map = Map();
-    std::int32_t x = map.WrapX(X + dx);
-    std::int32_t y = map.WrapY(Y + dy);
+    std::int32_t x = map.WrapX(Saturate(std::int64_t{X} + dx));
+    std::int32_t y = map.WrapY(Saturate(std::int64_t{Y} + dy));
     for (int tile = 0; tile < 4; ++tile) {
         if (PartyHost().StartEvents(x, y, trigger, byAction, true)) return true;
         if (trigger != kTriggerAction) return false;
         const TLcfChipSetItem* chipSet = map.ChipSet();
         if (chipSet == nullptr || (chipSet->UpperFlagsOfTile(map.UpperTileAt(x, y)) & kCounterFlag) == 0) return false;
-        x = map.WrapX(x + dx);
-        y = map.WrapY(y + dy);
+        x = map.WrapX(Saturate(std::int64_t{x} + dx));
+        y = map.WrapY(Saturate(std::int64_t{y} + dy));
     }
     return false;
 }
@@ -558,8 +563,8 @@ void TLcfgParty::SetPosition(std::int32_t mapId, std::int32_t x, std::int32_t y)
     if (TLcfgShip* vehicle = RiddenVehicle()) vehicle->SetPosition(mapId, x, y);
     TLcfgMap& map = Map();
     if (oldMapId == mapId) {
-        map.SetDisplayX(x * TLcfgMap::kTileUnits - PanX);
-        map.SetDisplayY(y * TLcfgMap::kTileUnits - PanY);
+        map.SetDisplayX(Saturate(std::int64_t{x} * TLcfgMap::kTileUnits - PanX));
+        map.SetDisplayY(Saturate(std::int64_t{y} * TLcfgMap::kTileUnits - PanY));
         if (panorama_ != nullptr) {
             panorama_->SetX(map.DisplayX);
             panorama_->SetY(map.DisplayY);

@@ -350,6 +350,40 @@ TEST_F(CharacterTest, TurnTowardTakesTheShortWayAcrossASeam) {
     EXPECT_EQ(hero_.MoveDirection, 2);
 }
 
+TEST_F(CharacterTest, PositionsFromADamagedSaveNeitherHangNorOverflow) {
+    struct Case {
+        const char* name;
+        std::uint8_t loopType;
+        std::int32_t x, y;
+    };
+    const Case cases[] = {
+        {"far right on a looping map", 3, 2147483647, 2147483647},
+        {"far left on a looping map", 3, -2147483647 - 1, -2147483647 - 1},
+        {"far right on a closed map", 0, 2147483647, 2147483647},
+        {"far left on a closed map", 0, -2147483647 - 1, -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape(20, 15, c.loopType);
+        hero_.Reset();
+        hero_.X = c.x;
+        hero_.Y = c.y;
+        if (c.loopType != 0) {
+            EXPECT_GE(hero_.ScreenX(), -8);
+            EXPECT_LE(hero_.ScreenX(), 20 * 16 + 7);
+            EXPECT_GE(hero_.ScreenY(), 0);
+            EXPECT_LE(hero_.ScreenY(), 15 * 16 - 1);
+        }
+        for (int direction = 0; direction < 8; ++direction) {
+            hero_.MovementRemaining = 0;
+            hero_.Step(direction);
+        }
+        hero_.TurnToward(0, 0);
+        hero_.JumpTo(c.x, c.y);
+        (void)hero_.IsOnScreen();
+    }
+}
+
 TEST_F(CharacterTest, AFlashDecaysByItsShareOfTheFramesLeft) {
     hero_.StartFlash(31, 0, 0, 31.0, 30);
     Frame({&hero_});
