@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "orvale/OrvaleImage.h"
+#include "platform/Exception.h"
+#include "platform/TestHelpers.h"
 #include "resources/GR_CharSet.h"
 #include "state/CharacterFixture.h"
 
@@ -497,6 +500,50 @@ TEST_F(CharacterTest, DrawingPlacesTheFrameAtTheBottomCentreOfTheTile) {
     hero_.Draw(wide);
     EXPECT_EQ(wide.ScanLine(30)[8], inside);
     EXPECT_EQ(wide.ScanLine(30)[8 + 320], inside);
+}
+
+TEST_F(CharacterTest, SheetNamesFromMapsAndSavesAreOpenedOnlyInsideTheGameFolders) {
+    testing::TempFolder outside;
+    const auto anySheet = [](int, int) { return std::uint8_t{1}; };
+    game_.WriteImage("CharSet/walker.bmp", 288, 256, anySheet);
+    TLcfCharSetGraphic sprites(game_.Files());
+    world_.Sprites = &sprites;
+    hero_.SetGraphic("walker", 0);
+    // A readable sheet outside the game folder: reaching it would load.
+    const std::string outsideName = (outside.Path() / "outside").string();
+    {
+        OrvaleImage image;
+        image.Width = 288;
+        image.Height = 256;
+        image.Pixels.assign(288 * 256, 1);
+        const std::vector<std::uint8_t> bytes = WriteImage(image, OrvaleImageFormat::Bmp);
+        outside.Write("outside.bmp", std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string names[] = {"../../outside", outsideName, "..\\..\\outside"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string message = "Cannot open file \"CharSet/" + name + "\": No such file";
+        try {
+            hero_.SetGraphic(name, 1);
+            ADD_FAILURE() << "loaded";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+        EXPECT_EQ(hero_.SpriteName, "walker");
+        EXPECT_EQ(hero_.SpriteIndex, 0);
+
+        // The same name read from a save is refused when the character is drawn.
+        RouteCharacter saved{0, world_};
+        saved.SpriteName = name;
+        TOrvaleBoard board(320, 240);
+        try {
+            saved.Draw(board);
+            ADD_FAILURE() << "drawn";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+        EXPECT_EQ(sprites.IndexOf(name), -1);
+    }
 }
 
 }  // namespace
