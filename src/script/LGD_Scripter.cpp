@@ -202,21 +202,25 @@ void TLcfgBaseScripter::PopFrame() {
 }
 
 void TLcfgBaseScripter::EndOfScript() {
-    // The frame of a started map event ends: the event moves again. It is
-    // the lowest frame of a map event, at depth 1 or above the frame of an
-    // autostart common event started in the same scan; testing depth 1 alone
-    // would leave the event halted for good in the second case.
-    const int top = Stack.Count() - 1;
-    if (top >= 0) {
-        const TLcfgScriptData& frame = *Stack.Items(top);
-        bool lowest = frame.EventId != 0;
-        for (int below = 0; lowest && below < top; ++below) lowest = Stack.Items(below)->EventId == 0;
-        if (lowest) {
-            environment_.Events().EventScriptEnded(frame.EventId);
-            ClearFace();
-        }
+    if (Stack.Count() == 1 && Stack.Items(0)->EventId != 0) {
+        environment_.Events().EventScriptEnded(Stack.Items(0)->EventId);
+        ClearFace();
     }
     PopFrame();
+}
+
+void TLcfgScripter::EndOfScript() {
+    // A started map event's frame sits at depth 1, or at depth 2 above the
+    // frame of an autostart common event pushed in the same scan. Freeing
+    // the event only at depth 1 would leave it halted for good in the
+    // second case.
+    if (Stack.Count() == 2 && Stack.Items(0)->EventId == 0 && Stack.Items(1)->EventId != 0) {
+        Environment().Events().EventScriptEnded(Stack.Items(1)->EventId);
+        ClearFace();
+        PopFrame();
+        return;
+    }
+    TLcfgBaseScripter::EndOfScript();
 }
 
 void TLcfgRegularScripter::EndOfScript() {

@@ -239,6 +239,7 @@ private:
 class TLcfgScripter : public TLcfgBaseScripter {
 public:
     using TLcfgBaseScripter::TLcfgBaseScripter;
+    void EndOfScript() override;
 };
 
 // The interpreter of one parallel process: at depth 1 its script loops.

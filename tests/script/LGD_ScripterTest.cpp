@@ -182,6 +182,53 @@ TEST(ScripterTest, ParallelScriptOfAnErasedEventStops) {
     EXPECT_EQ(w.roster.Erased, std::vector<std::int32_t>{4});
 }
 
+TEST(ScripterTest, ParallelCallsReturnAndTheScriptLoopsOncePerFrame) {
+    ScriptWorld w;
+    w.roster.AddEvent(5, {});
+    const int called = w.AddCommonEvent({Mark(2)});
+    TLcfgRegularScripter parallel(w.environment);
+    TLcfEventScriptList script;
+    ScriptText{Mark(1), L(kCall, 0, {0, called}), Mark(3)}.Fill(script);
+    parallel.Load(5, script);
+    parallel.RunParallel();
+    EXPECT_EQ(w.Trace(), 123);
+    parallel.RunParallel();
+    EXPECT_EQ(w.Trace(), 123123);
+    EXPECT_TRUE(w.roster.Ended.empty()) << "a parallel process never ends its event";
+
+    // A message from the process holds it while the window exists.
+    parallel.WaitingForMessage = true;
+    w.scene.Exists = true;
+    w.world.system.SetVariable(1, 0);
+    parallel.RunParallel();
+    EXPECT_EQ(w.Trace(), 0);
+    w.scene.Exists = false;
+    parallel.RunParallel();
+    EXPECT_EQ(w.Trace(), 123);
+    EXPECT_FALSE(parallel.WaitingForMessage);
+}
+
+TEST(ScripterTest, EscapingFromABattleThatEndsTheEvent) {
+    const struct {
+        const char* name;
+        std::uint8_t result;
+        std::int32_t trace;
+    } cases[] = {{"escaped", 1, 0}, {"won", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptWorld w;
+        // The battle line has run; its result went into its branch byte.
+        w.LoadMap({L(Code(TEventCode::StartBattle), 1), Mark(1)}, 2);
+        w.mapScripter.TopFrame()->Position = 1;
+        w.mapScripter.TopFrame()->Branch(1) = c.result;
+        w.mapScripter.EndOnEscape = true;
+        w.mapScripter.RunMap();
+        EXPECT_EQ(w.Trace(), c.trace);
+        EXPECT_FALSE(w.mapScripter.EndOnEscape);
+        EXPECT_FALSE(w.mapScripter.IsRunning());
+    }
+}
+
 TEST(ScripterTest, StartedMapEventRunsBeforeAutostartCommonEvent) {
     ScriptWorld w;
     TLcfEventScriptList common;
