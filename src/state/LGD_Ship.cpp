@@ -127,7 +127,8 @@ bool TLcfgShip::CanMove(std::int32_t, std::int32_t, std::int32_t toX, std::int32
     }
     std::int32_t upper = map.UpperTileAt(x, y);
     const std::int32_t eventTile = map.EventTileAt(x, y, Id);
-    if (eventTile > 0) upper = eventTile;
+    // As for passage: a tile event drawn above characters does not stand in.
+    if (eventTile > 0 && (chipSet->UpperFlagsOfTile(eventTile) & ChipFlag::Star) == 0) upper = eventTile;
     return (chipSet->UpperFlagsOfTile(upper) & ChipFlag::Star) != 0;
 }
 

@@ -105,6 +105,19 @@ TEST_F(ShipTest, BoatsCollideWithEventsButTheAirshipNever) {
     EXPECT_TRUE(airship.CanMove(5, 5, 6, 5));
     event.Layer = 0;
     EXPECT_TRUE(boat.CanMove(5, 5, 6, 5));
+
+    // A tile event below the hero stands in for the upper tile unless it is
+    // itself drawn above characters (star bit): without the star (upper
+    // chip 1) it keeps the boat out; with it (chip 0) the map's upper tile,
+    // here one without the star, still decides.
+    mapHost_.Events = {TLcfgMapEventView{3, 6, 5, false, 0, true, 1}};
+    EXPECT_FALSE(boat.CanMove(5, 5, 6, 5));
+    SetUpper(6, 5, testing::kCounter);
+    mapHost_.Events = {TLcfgMapEventView{3, 6, 5, false, 0, true, 0}};
+    EXPECT_FALSE(boat.CanMove(5, 5, 6, 5));
+    mapHost_.Events.clear();
+    SetUpper(6, 5, testing::kEmptyUpper);
+    EXPECT_TRUE(boat.CanMove(5, 5, 6, 5));
 }
 
 TEST_F(ShipTest, VehiclesAnimateAtTheirOwnPace) {
