@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/TestHelpers.h"
 #include "resources/GR_CharSet.h"
+#include "resources/GR_ChipSet.h"
 #include "state/CharacterFixture.h"
 
 namespace vandrel {
@@ -500,6 +501,34 @@ TEST_F(CharacterTest, DrawingPlacesTheFrameAtTheBottomCentreOfTheTile) {
     hero_.Draw(wide);
     EXPECT_EQ(wide.ScanLine(30)[8], inside);
     EXPECT_EQ(wide.ScanLine(30)[8 + 320], inside);
+}
+
+TEST_F(CharacterTest, ACharacterWithoutASheetIsDrawnAsItsUpperTile) {
+    game_.WriteImage("ChipSet/plain.bmp", 480, 256, [](int, int) { return std::uint8_t{9}; });
+    TLcfChipSetGraphic tiles(game_.Files());
+    tiles.LoadChipset("plain");
+    world_.Tiles = &tiles;
+    hero_.SetPosition(1, 3, 2);
+    hero_.SpriteIndex = 5;
+    TOrvaleBoard board(320, 240);
+    hero_.Draw(board);
+    // The tile's top-left corner is the tile's own: (48, 32), 16 x 16.
+    EXPECT_EQ(board.ScanLine(32)[48], testing::IndexColor(9));
+    EXPECT_EQ(board.ScanLine(47)[63], testing::IndexColor(9));
+    EXPECT_EQ(board.ScanLine(31)[48], 0);
+    EXPECT_EQ(board.ScanLine(32)[47], 0);
+    EXPECT_EQ(board.ScanLine(48)[63], 0);
+    EXPECT_EQ(board.ScanLine(32)[64], 0);
+
+    // At the top of a jump it is drawn 16 pixels higher.
+    hero_.Jumping = true;
+    hero_.JumpOriginX = 3;
+    hero_.JumpOriginY = 2;
+    hero_.MovementRemaining = 128;
+    TOrvaleBoard raised(320, 240);
+    hero_.Draw(raised);
+    EXPECT_EQ(raised.ScanLine(16)[48], testing::IndexColor(9));
+    EXPECT_EQ(raised.ScanLine(32)[48], 0);
 }
 
 TEST_F(CharacterTest, SheetNamesFromMapsAndSavesAreOpenedOnlyInsideTheGameFolders) {
