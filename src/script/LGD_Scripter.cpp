@@ -33,10 +33,7 @@ std::optional<std::uint8_t> TLcfgBranchResult::Value() const {
 
 // ------------------------------------------------------------------- frame
 
-TLcfgScriptData::TLcfgScriptData(std::int32_t id)
-    : TCatalogItem(id), branches_(std::make_shared<TLcfgBranchBytes>()) {
-    TLcfgScriptData::Reset();
-}
+TLcfgScriptData::TLcfgScriptData(std::int32_t id) : TCatalogItem(id) { TLcfgScriptData::Reset(); }
 
 void TLcfgScriptData::DescribeChunk(int id, TCatalogVarData& data, bool) {
     switch (id) {

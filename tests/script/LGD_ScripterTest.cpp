@@ -160,11 +160,14 @@ TEST(ScripterTest, ParallelScriptRunsOncePerFrame) {
     ScriptWorld w;
     TLcfgRegularScripter parallel(w.environment);
     TLcfEventScriptList script;
-    ScriptText{L(kVariables, 0, {0, 1, 0, 1, 0, 1})}.Fill(script);
+    // Toggling: a second run in the same frame would undo the first.
+    ScriptText{L(Code(TEventCode::ControlSwitches), 0, {0, 1, 0, 2})}.Fill(script);
     parallel.Load(0, script);
-    for (int frame = 1; frame <= 3; ++frame) {
+    for (int frame = 1; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
         parallel.RunParallel();
-        EXPECT_EQ(w.Trace(), frame);
+        EXPECT_EQ(w.world.system.Switch(1), frame % 2 == 1);
+        EXPECT_EQ(w.world.refreshes, frame);
         EXPECT_TRUE(parallel.IsRunning());
         EXPECT_EQ(parallel.TopFrame()->Position, 0);
     }
