@@ -461,6 +461,38 @@ TEST_F(PartyTest, ATransferToAnotherMapTakesTheMapTreeSettings) {
     party_.SetPosition(2, 3, 4);
     const std::vector<std::string> expected = {"play Town", "teleport off", "escape on", "backdrop Cave"};
     EXPECT_EQ(partyHost_.Calls, expected);
+
+    // Aboard, the vehicle comes along and the map's music waits for landing.
+    game_.Game().Write("Map0001.lmu", [&] {
+        const std::vector<std::uint8_t> bytes = map_.SaveToBytes();
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    boat_.SetPosition(2, 3, 4);
+    party_.Aboard = true;
+    party_.VehicleKind = TLcfgParty::kVehicleBoat;
+    partyHost_.Calls.clear();
+    mapHost_.MapId = 1;
+    party_.SetPosition(1, 6, 7);
+    EXPECT_EQ(boat_.MapId, 1);
+    EXPECT_EQ(boat_.X, 6);
+    EXPECT_EQ(boat_.Y, 7);
+    EXPECT_EQ(partyHost_.Calls, (std::vector<std::string>{"store Town", "teleport off"}));
+}
+
+TEST_F(PartyTest, LeavingAVehicleAtOnceRestoresTheWalkingState) {
+    airship_.SetPosition(1, 5, 5);
+    ASSERT_TRUE(party_.BoardOrLeave());
+    airship_.DescentCount = 64;
+    party_.LeaveVehicle();
+    EXPECT_FALSE(party_.Aboard);
+    EXPECT_FALSE(party_.Aloft);
+    EXPECT_FALSE(airship_.Aloft);
+    EXPECT_EQ(airship_.DescentCount, 0);
+    EXPECT_EQ(airship_.Facing, 3);
+    EXPECT_EQ(party_.VehicleKind, TLcfgParty::kVehicleNone);
+    EXPECT_EQ(party_.Speed, 4);
+    EXPECT_EQ(party_.X, 5);
+    EXPECT_EQ(partyHost_.Calls.back(), "music before vehicle");
 }
 
 TEST_F(PartyTest, SaveChunksReadFromHandEncodedBytes) {
