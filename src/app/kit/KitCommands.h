@@ -17,6 +17,7 @@ int RunConvert(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRenderText(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunRenderMap(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Dispatches `vandrel-kit COMMAND ARGS...`; handles --help and --version.
 int RunKit(const Arguments& args, std::ostream& out, std::ostream& err);

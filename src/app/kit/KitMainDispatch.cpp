@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"info", "info FILE                 format, size and palette size of an image", RunInfo},
     {"check", "check GAMEDIR             report missing files and ids out of range", RunCheck},
     {"render-text", "render-text SKIN TEXT OUT.png  draw a window with text in the game's look", RunRenderText},
+    {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--panorama]  draw a whole map as one picture", RunRenderMap},
 };
 
 void PrintUsage(std::ostream& out) {
