@@ -51,7 +51,8 @@ std::size_t SpeedSlot(int speed) { return static_cast<std::size_t>(speed - 1); }
 int CeilDiv16(std::int32_t value) { return (value + 15) / 16; }
 
 // Adds or subtracts whole spans until `value` lies in low .. low + span - 1
-// (a damaged save may hold any coordinate, so no loop of single spans).
+// (a damaged save may hold any coordinate, so no loop of single spans;
+// the same holds for the horizontal window in ScreenX).
 std::int64_t IntoWindow(std::int64_t value, std::int64_t low, std::int64_t span) {
     if (span <= 0) return value;
     const std::int64_t rest = (value - low) % span;
@@ -208,7 +209,12 @@ int TLcfgCharacter::ScreenX() const {
             result += b / 16;
         }
     }
-    if (Map().LoopsHorizontally()) result = IntoWindow(result, -8, Map().Width() * std::int64_t{16});
+    if (Map().LoopsHorizontally()) {
+        // The range is wider than one span: a value already in it stays.
+        const std::int64_t span = Map().Width() * std::int64_t{16};
+        if (result < -8) result += (-8 - result + span - 1) / span * span;
+        if (result > span + 7) result -= (result - span - 7 + span - 1) / span * span;
+    }
     return Saturate(result);
 }
 

@@ -159,6 +159,22 @@ TEST_F(CharacterTest, AJumpAcrossALoopingSeamKeepsItsArcUnwrapped) {
     EXPECT_EQ(hero_.JumpHeight(), 16);
     hero_.MovementRemaining = 256;
     EXPECT_EQ(hero_.JumpHeight(), 0);
+    // Screen positions keep to -8 .. 327: walking left from the seam onto
+    // x 19, half way, is still at 320; a whole tile back it wraps to 8.
+    hero_.Jumping = false;
+    hero_.X = 19;
+    hero_.MoveDirection = 3;
+    hero_.MovementRemaining = 128;
+    EXPECT_EQ(hero_.ScreenX(), 320);
+    hero_.MovementRemaining = 256;
+    EXPECT_EQ(hero_.ScreenX(), 8);
+    hero_.X = 0;
+    hero_.MoveDirection = 1;
+    EXPECT_EQ(hero_.ScreenX(), -8);
+    hero_.X = 1;
+    hero_.MoveDirection = 1;
+    hero_.MovementRemaining = 256;
+    hero_.Jumping = true;
     // A jump at speed 3 lands after 16 frames.
     for (int frame = 0; frame < 16; ++frame) Frame({&hero_});
     EXPECT_FALSE(hero_.Jumping);
