@@ -1,6 +1,7 @@
 #include "script/LGD_Scripter.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -165,6 +166,10 @@ void TLcfgBaseScripter::LoadFromStream(ByteStream& stream) {
 }
 
 void TLcfgBaseScripter::AfterLoad() {
+    // Deeper stacks never run: the call that would make one raises.
+    if (Stack.Count() > kMaxFrames) {
+        throw EReadError("call stack of " + std::to_string(Stack.Count()) + " frames");
+    }
     KeyVariable = keyVariableWide_ != 0 ? keyVariableWide_ : keyVariableByte_;
     WaitFrames = std::max(WaitFrames, 0);
 }

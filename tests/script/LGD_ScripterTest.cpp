@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "data/LD_CmnEvent.h"
 #include "data/LD_TestSupport.h"
 #include "script/ScriptFixture.h"
@@ -466,6 +469,28 @@ TEST(ScripterTest, WaitsForMovementAndInnRest) {
     EXPECT_FALSE(w.scene.Inn);
 }
 
+TEST(ScripterTest, MapInterpreterHolds) {
+    const struct {
+        const char* name;
+        std::function<void(ScriptWorld&)> hold;
+        std::int32_t trace;
+    } cases[] = {
+        {"message window open", [](ScriptWorld& w) { w.scene.Exists = true; }, 1},
+        {"party boarding or leaving a vehicle", [](ScriptWorld& w) { w.roster.Boarding = true; }, 1},
+        // The scene is looked at after each command: one still runs.
+        {"another scene took over", [](ScriptWorld& w) { w.world.system.Scene = 1; }, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptWorld w;
+        w.LoadMap({Mark(1), L(kWait, 0, {0}), Mark(2)});
+        w.mapScripter.RunMap();
+        c.hold(w);
+        w.mapScripter.RunMap();
+        EXPECT_EQ(w.Trace(), c.trace);
+    }
+}
+
 TEST(ScripterTest, TestPlayF10AbortsTheRunningEvent) {
     ScriptWorld w;
     // Held by an open message window.
@@ -590,6 +615,30 @@ TEST(ScripterTest, LoadingSavedState) {
     stack.insert(stack.end(), frame.begin(), frame.end());
     const Bytes cut = test::RawRecord({{1, stack}});
     EXPECT_EQ(MessageOf([&] { test::LoadFromBytes(loaded, cut); }), "Stream read error");
+}
+
+TEST(ScripterTest, ASavedStackDeeperThanCallsCanMakeIsRefused) {
+    // A stack of `frames` empty frames: chunk 1 holding the count and
+    // (id, 00) pairs.
+    const auto saved = [](int frames) {
+        ByteStream list;
+        WriteCompressedInt(list, frames);
+        for (int id = 1; id <= frames; ++id) {
+            WriteCompressedInt(list, id);
+            list.Write("\0", 1);
+        }
+        ByteStream record;
+        WriteCompressedInt(record, 1);
+        WriteCompressedInt(record, static_cast<std::int32_t>(list.Size()));
+        record.Write(list.Bytes().data(), list.Size());
+        record.Write("\0", 1);
+        return record.TakeBytes();
+    };
+    ScriptWorld w;
+    TLcfgScripter loaded(w.environment);
+    test::LoadFromBytes(loaded, saved(1001));
+    EXPECT_EQ(loaded.Depth(), 1001);
+    EXPECT_EQ(MessageOf([&] { test::LoadFromBytes(loaded, saved(1002)); }), "Stream read error");
 }
 
 }  // namespace
