@@ -5,6 +5,18 @@
 
 namespace vandrel {
 
+namespace {
+
+constexpr bool SortedByCode() {
+    for (std::size_t i = 1; i < std::size(kEventCodes); ++i) {
+        if (CodeNumber(kEventCodes[i - 1].Code) >= CodeNumber(kEventCodes[i].Code)) return false;
+    }
+    return true;
+}
+static_assert(SortedByCode(), "FindEventCode searches the table by code");
+
+}  // namespace
+
 const TEventCodeInfo* FindEventCode(std::int32_t code) {
     // The table is sorted by code.
     const auto* found = std::lower_bound(std::begin(kEventCodes), std::end(kEventCodes), code,

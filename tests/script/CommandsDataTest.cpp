@@ -20,7 +20,7 @@ using test::ScriptWorld;
 constexpr int kSwitches = Code(TEventCode::ControlSwitches);
 constexpr int kVariables = Code(TEventCode::ControlVariables);
 constexpr int kBranch = Code(TEventCode::ConditionalBranch);
-constexpr int kBranchEnd = 22011;
+constexpr int kBranchEnd = Code(TEventCode::BranchEnd);
 
 // Runs `text` to its end on the map interpreter.
 void RunScript(ScriptWorld& w, const ScriptText& text) {

@@ -33,9 +33,8 @@ constexpr int kEndEvent = Code(TEventCode::EndEventProcessing);
 constexpr int kErase = Code(TEventCode::EraseEvent);
 constexpr int kVariables = Code(TEventCode::ControlVariables);
 constexpr int kChoiceCase = Code(TEventCode::ChoiceCase);
-// The end line of a branch block: no handler of its own.
-constexpr int kBranchEnd = 22011;
-constexpr int kChoicesEnd = 20141;
+constexpr int kBranchEnd = Code(TEventCode::BranchEnd);
+constexpr int kChoicesEnd = Code(TEventCode::ChoicesEnd);
 
 // Condition "switch 1 is on" (false: the switch is off) and "switch 1 is off" (true).
 const std::vector<int> kFalse = {0, 1, 0};
