@@ -103,7 +103,7 @@ protected:
         database_.Save(temp_ / "VANDREL.ldb");
 
         tree_.Obtain(0);
-        for (std::int32_t id = 1; id <= 10; ++id) tree_.Obtain(id).Kind = 1;
+        for (std::int32_t id = 1; id <= 11; ++id) tree_.Obtain(id).Kind = 1;
         tree_.Obtain(4).Kind = TLcfMapIndexItem::kAreaKind;
         tree_.Obtain(4).ParentId = 1;
         tree_.Save(temp_ / "VANDREL.lmt");
@@ -193,6 +193,7 @@ protected:
         hazy.PanoramaEnabled = true;
         hazy.PanoramaName = "Haze";
         Save(hazy, 10);
+        temp_.Write(TLcfMap::FileNameOf(11), "BGUPQCKPVI is not a header");
     }
 
     // Renders map `map` with `options` and reads the picture back.
@@ -333,6 +334,7 @@ TEST_F(KitRenderMapTest, RefusesBadArgumentsAndReportsMissingFiles) {
         {"a map without its file", {game, "5", out}, 2, "map 5 has no file Map0005.lmu"},
         {"a map without cells", {game, "6", out}, 1, "Map0006.lmu: the map has no cells (0 x 4)"},
         {"a map too wide", {game, "7", out}, 1, "Map0007.lmu: the map is 501 x 1 tiles"},
+        {"a damaged map file", {game, "11", out}, 1, "Map0011.lmu: Stream read error"},
         {"missing character sheet", {game, "8", out}, 1, "CharSet/Ghost"},
         {"missing tileset picture", {game, "9", out}, 1, "ChipSet/Nowhere"},
         {"missing panorama when asked for", {game, "10", out, "--panorama"}, 1, "Panorama/Haze"},
