@@ -67,6 +67,12 @@ std::int32_t Saturate(std::int64_t value) {
 // outside every map instead of overflowing.
 std::int32_t Beside(std::int32_t value, std::int32_t delta) { return Saturate(std::int64_t{value} + delta); }
 
+// The upper-layer tile a sheet-less character shows; -1 (no tile, no
+// passage) for an index outside the upper chips.
+std::int32_t UpperTileOf(std::int32_t index) {
+    return index >= 0 && index < TLcfChipSetGraphic::kUpperEntries ? kUpperTileBase + index : -1;
+}
+
 }  // namespace
 
 TLcfgCharacter::TLcfgCharacter(std::int32_t id, TLcfgCharacterWorld& world) : TCatalogItem(id), world_(world) {
@@ -120,6 +126,14 @@ void TLcfgCharacter::DescribeChunk(int id, TCatalogVarData& data, bool) {
         case 84: data.Double(&FlashLevel, 0.0, "flashLevel"); break;
         case 85: data.Integer(&FlashFrames, 0, "flashFrames"); break;
     }
+}
+
+void TLcfgCharacter::AfterLoad() {
+    // A damaged save must not leave a figure that can neither stand nor
+    // arrive, nor a flash that divides by zero.
+    MovementRemaining = std::clamp<std::int32_t>(MovementRemaining, 0, kTileSteps);
+    FlashFrames = std::max<std::int32_t>(FlashFrames, 0);
+    if (!std::isfinite(FlashLevel)) FlashLevel = 0.0;
 }
 
 void TLcfgCharacter::Reset() {
@@ -298,7 +312,7 @@ bool TLcfgCharacter::CanMove(std::int32_t fromX, std::int32_t fromY, std::int32_
         const int side = SideBetween(originX, originY, targetX, targetY);
         if (Layer == 0 && SpriteName.empty()) {
             const TLcfChipSetItem* chipSet = map.ChipSet();
-            const std::uint8_t flags = chipSet != nullptr ? chipSet->UpperFlagsOfTile(kUpperTileBase + SpriteIndex) : 0;
+            const std::uint8_t flags = chipSet != nullptr ? chipSet->UpperFlagsOfTile(UpperTileOf(SpriteIndex)) : 0;
             ownTileBlocks = side < TLcfgMap::kAnySide ? (flags & (1 << side)) == 0 : (flags & 15) == 0;
         }
         if (!map.IsPassable(originX, originY, Id, side)) return false;
@@ -426,7 +440,7 @@ void TLcfgCharacter::Update() {
         Advance(Jumping ? kJumpStep[slot] : kWalkStep[slot]);
     } else if (ForcedRouteActive || (!Halted && (!Host().ForegroundEventRunning() || Host().MessageKeepEvents())) ||
                StopCount == 0) {
-        ++StopCount;
+        if (StopCount < INT32_MAX) ++StopCount;
     }
     Animate();
 }
@@ -674,8 +688,8 @@ bool TLcfgCharacter::ExecuteRouteCommand(const TLcfMoveRoute& route, std::int32_
             break;
         case 38: AnimationPaused = true; break;
         case 39: AnimationPaused = false; break;
-        case 40: Translucency = std::min(Translucency + 1, 7); break;
-        case 41: Translucency = std::max(Translucency - 1, 0); break;
+        case 40: Translucency = std::min(std::clamp<std::int32_t>(Translucency, 0, 7) + 1, 7); break;
+        case 41: Translucency = std::max(std::clamp<std::int32_t>(Translucency, 0, 7) - 1, 0); break;
         default: break;
     }
     ++position;
@@ -727,9 +741,10 @@ void TLcfgCharacter::Draw(TOrvaleBoard& board) {
 void TLcfgCharacter::DrawAt(TOrvaleBoard& board, int x, int y, bool withOwnFlash) {
     TLcfgMap& map = Map();
     if (SpriteName.empty()) {
-        if (world_.Tiles == nullptr) return;
-        world_.Tiles->SetOpacityLevel(Translucency);
-        world_.Tiles->DrawTile(board, x - 8, y - 16, kUpperTileBase + SpriteIndex, Host().FrameCounter());
+        const std::int32_t tile = UpperTileOf(SpriteIndex);
+        if (world_.Tiles == nullptr || tile < 0) return;
+        world_.Tiles->SetOpacityLevel(std::clamp<std::int32_t>(Translucency, 0, 7));
+        world_.Tiles->DrawTile(board, x - 8, y - 16, tile, Host().FrameCounter());
         world_.Tiles->SetOpacityLevel(0);
         return;
     }

@@ -77,6 +77,8 @@ public:
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
+    // Brings movement into 0..256 and the flash into a usable state.
+    void AfterLoad() override;
 
     // --- virtual operations, in slot order ---
     [[nodiscard]] virtual bool IsOnScreen() const;

@@ -404,6 +404,34 @@ TEST_F(CharacterTest, PositionsFromADamagedSaveNeitherHangNorOverflow) {
     }
 }
 
+TEST_F(CharacterTest, ADamagedSaveLeavesAFigureThatStillMoves) {
+    const std::vector<std::uint8_t> bytes = {
+        0x18, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F,  // 24 translucency 2147483647
+        0x1F, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7B,  // 31 movement remaining -5
+        0x34, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F,  // 52 stop count 2147483647
+        0x4A, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F,  // 74 sprite index 2147483647
+        0x55, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,  // 85 flash frames -1
+        0x00,
+    };
+    ByteStream stream(bytes);
+    hero_.LoadFromStream(stream);
+    EXPECT_EQ(hero_.MovementRemaining, 0);
+    EXPECT_EQ(hero_.FlashFrames, 0);
+    hero_.Step(1);
+    EXPECT_EQ(hero_.MovementRemaining, 256);
+    hero_.FlashLevel = 5.0;
+    for (int frame = 0; frame < 30; ++frame) Frame({&hero_});
+    EXPECT_EQ(hero_.MovementRemaining, 0);
+    EXPECT_DOUBLE_EQ(hero_.FlashLevel, 0.0);
+    // Sheet-less with no such tile: nothing to draw.
+    TOrvaleBoard board(320, 240);
+    hero_.Draw(board);
+    const TLcfMoveRouteItem route[] = {Command(40), Command(41)};
+    hero_.StartForcedRoute(route, false, false, 8);
+    Frame({&hero_});
+    EXPECT_EQ(hero_.Translucency, 6);
+}
+
 TEST_F(CharacterTest, AFlashDecaysByItsShareOfTheFramesLeft) {
     hero_.StartFlash(31, 0, 0, 31.0, 30);
     Frame({&hero_});
