@@ -154,7 +154,6 @@ public:
     // without waits goes on in the next frame.
     static constexpr int kCommandBudget = 10000;
 
-    static constexpr std::int32_t kPartyReference = 10001;
     static constexpr std::int32_t kThisEventReference = 10005;
 
     // The environment must outlive the interpreter.
