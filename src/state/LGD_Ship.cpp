@@ -1,5 +1,7 @@
 #include "state/LGD_Ship.h"
 
+#include <algorithm>
+
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -23,6 +25,12 @@ void TLcfgShip::DescribeChunk(int id, TCatalogVarData& data, bool reading) {
         case 112: data.Integer(&SpriteOverrideIndex, 0, "spriteOverrideIndex"); break;
         default: TLcfgCharacter::DescribeChunk(id, data, reading); break;
     }
+}
+
+void TLcfgShip::AfterLoad() {
+    TLcfgCharacter::AfterLoad();
+    AscentCount = std::clamp<std::int32_t>(AscentCount, 0, kFullAltitude);
+    DescentCount = std::clamp<std::int32_t>(DescentCount, 0, kFullAltitude);
 }
 
 void TLcfgShip::Reset() {

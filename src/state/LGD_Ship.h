@@ -28,6 +28,8 @@ public:
     // The start position of the map tree, speed 4 (airship 5), facing left,
     // and the sprite of the system record unless overridden.
     void Reset() override;
+    // Ascent and descent are brought into 0..256.
+    void AfterLoad() override;
 
     [[nodiscard]] bool IsOnScreen() const override;
     // Never with the party; otherwise the base rule.

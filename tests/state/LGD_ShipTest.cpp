@@ -157,6 +157,16 @@ TEST_F(ShipTest, SaveChunksReadFromHandEncodedBytes) {
     EXPECT_EQ(ship.DescentCount, 128);
     EXPECT_EQ(ship.SpriteOverrideName, "raft");
     EXPECT_EQ(ship.SpriteOverrideIndex, 5);
+
+    const std::vector<std::uint8_t> damaged = {
+        0x6A, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F,  // 106 ascent 2147483647
+        0x6B, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x78,  // 107 descent -8
+        0x00,
+    };
+    ByteStream damagedStream(damaged);
+    ship.LoadFromStream(damagedStream);
+    EXPECT_EQ(ship.AscentCount, 256);
+    EXPECT_EQ(ship.DescentCount, 0);
 }
 
 TEST_F(ShipTest, AFlyingAirshipIsDrawnRaisedWithoutItsOwnFlash) {
