@@ -69,3 +69,7 @@ add_dependencies(vandrel_demo vandrel_demo_art)
 if(TARGET tests_app_player)
   add_dependencies(tests_app_player vandrel_demo)
 endif()
+# The kit's tests draw the demo's maps.
+if(TARGET tests_app_kit)
+  add_dependencies(tests_app_kit vandrel_demo)
+endif()
