@@ -5,6 +5,8 @@
 
 #include "script/CommandsData.h"
 #include "script/CommandsFlow.h"
+#include "script/CommandsParty.h"
+#include "script/CommandsSystem.h"
 #include "script/EventCode.h"
 
 namespace vandrel {
@@ -21,8 +23,34 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::EndOfScript, &CommandsFlow::EndOfScript},
     {TEventCode::ControlSwitches, &CommandsData::ControlSwitches},
     {TEventCode::ControlVariables, &CommandsData::ControlVariables},
+    {TEventCode::ChangeGold, &CommandsParty::ChangeGold},
+    {TEventCode::ChangeItems, &CommandsParty::ChangeItems},
+    {TEventCode::ChangeParty, &CommandsParty::ChangeParty},
+    {TEventCode::ChangeExperience, &CommandsParty::ChangeExperience},
+    {TEventCode::ChangeLevel, &CommandsParty::ChangeLevel},
+    {TEventCode::ChangeParameters, &CommandsParty::ChangeParameters},
+    {TEventCode::ChangeSkills, &CommandsParty::ChangeSkills},
+    {TEventCode::ChangeEquipment, &CommandsParty::ChangeEquipment},
+    {TEventCode::ChangeHp, &CommandsParty::ChangeHp},
+    {TEventCode::ChangeSp, &CommandsParty::ChangeSp},
+    {TEventCode::ChangeState, &CommandsParty::ChangeState},
+    {TEventCode::FullRecovery, &CommandsParty::FullRecovery},
+    {TEventCode::DamageByFormula, &CommandsParty::DamageByFormula},
+    {TEventCode::ChangeActorName, &CommandsParty::ChangeActorName},
+    {TEventCode::ChangeActorTitle, &CommandsParty::ChangeActorTitle},
+    {TEventCode::ChangeActorSprite, &CommandsParty::ChangeActorSprite},
+    {TEventCode::ChangeActorFace, &CommandsParty::ChangeActorFace},
+    {TEventCode::ChangeVehicleSprite, &CommandsParty::ChangeVehicleSprite},
+    {TEventCode::ChangeSystemMusic, &CommandsSystem::ChangeSystemMusic},
+    {TEventCode::ChangeSystemSound, &CommandsSystem::ChangeSystemSound},
+    {TEventCode::ChangeWindowSkin, &CommandsSystem::ChangeWindowSkin},
+    {TEventCode::ChangeScreenTransition, &CommandsSystem::ChangeScreenTransition},
     {TEventCode::Wait, &CommandsFlow::Wait},
     {TEventCode::KeyInput, &CommandsData::KeyInput},
+    {TEventCode::AllowTeleport, &CommandsSystem::AllowTeleport},
+    {TEventCode::AllowEscape, &CommandsSystem::AllowEscape},
+    {TEventCode::AllowSaving, &CommandsSystem::AllowSaving},
+    {TEventCode::AllowMainMenu, &CommandsSystem::AllowMainMenu},
     {TEventCode::ConditionalBranch, &CommandsFlow::ConditionalBranch},
     {TEventCode::Label, &CommandsFlow::Label},
     {TEventCode::JumpToLabel, &CommandsFlow::JumpToLabel},
