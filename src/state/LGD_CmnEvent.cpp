@@ -1,0 +1,127 @@
+#include "state/LGD_CmnEvent.h"
+
+#include "data/DataBaseObj.h"
+#include "data/LD_CmnEvent.h"
+#include "platform/Exception.h"
+#include "platform/Messages.h"
+#include "state/LGD_System.h"
+
+namespace vandrel {
+
+namespace {
+
+constexpr std::uint8_t kTriggerAutostart = 3;
+constexpr std::uint8_t kTriggerParallel = 4;
+
+// Reads a stored item and keeps nothing of it.
+class TPassedOverItem : public TCatalogItem {
+public:
+    using TCatalogItem::TCatalogItem;
+    void DescribeChunk(int, TCatalogVarData&, bool) override {}
+};
+
+bool SwitchAllows(const TLcfCommonEventItem& definition, const TLcfgSystem& system) {
+    return !definition.UseSwitch || system.Switch(definition.SwitchId);
+}
+
+}  // namespace
+
+TLcfgCommonEventItem::TLcfgCommonEventItem(std::int32_t id) : TCatalogItem(id) {}
+
+TLcfgCommonEventItem::~TLcfgCommonEventItem() = default;
+
+void TLcfgCommonEventItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
+    if (id == 1 && Interpreter) data.Record(&Interpreter->Record(), "interpreter");
+}
+
+void TLcfgCommonEventItem::Reset() {
+    TCatalogItem::Reset();
+    if (Interpreter) Interpreter->Reset();
+}
+
+void TLcfgCommonEventItem::RunParallel(const TLcfCommonEventItem& definition, const TLcfgSystem& system) {
+    if (!SwitchAllows(definition, system)) return;
+    if (definition.Trigger != kTriggerParallel || !Interpreter) return;
+    if (!Interpreter->IsRunning()) Interpreter->Load(0, definition.Script);
+    Interpreter->RunFrame();
+}
+
+bool TLcfgCommonEventItem::WantsAutostart(const TLcfCommonEventItem& definition, const TLcfgSystem& system) {
+    return SwitchAllows(definition, system) && definition.Trigger == kTriggerAutostart && definition.HasCommands();
+}
+
+// ------------------------------------------------------------------- list
+
+TLcfgCommonEvent::TLcfgCommonEvent(const TLcfGameDatabase& database, const TLcfgSystem& system,
+                                   TLcfgParallelInterpreterFactory makeInterpreter,
+                                   std::function<std::int32_t()> savedDatabaseCounter)
+    : database_(database),
+      system_(system),
+      makeInterpreter_(std::move(makeInterpreter)),
+      savedDatabaseCounter_(std::move(savedDatabaseCounter)) {
+    Reset();
+}
+
+TCatalogItem* TLcfgCommonEvent::PlaceItemForLoading(void* storage, std::int32_t id) const {
+    auto* item = new (storage) TLcfgCommonEventItem(id);
+    // The interpreter must be there before the item's chunks are read.
+    if (makeInterpreter_) item->Interpreter = makeInterpreter_();
+    return item;
+}
+
+void TLcfgCommonEvent::CreateMissingItems() {
+    const int count = database_.CommonEvents().Count();
+    for (int index = 0; index < count; ++index) {
+        TLcfgCommonEventItem& item = Obtain(database_.CommonEvents().Items(index)->Id);
+        if (!item.Interpreter && makeInterpreter_) item.Interpreter = makeInterpreter_();
+    }
+}
+
+void TLcfgCommonEvent::Reset() {
+    Clear();
+    CreateMissingItems();
+}
+
+void TLcfgCommonEvent::LoadFromStream(ByteStream& stream) {
+    const bool sameDatabase =
+        !savedDatabaseCounter_ || savedDatabaseCounter_() == database_.System().SaveCounter;
+    if (!sameDatabase) {
+        TCatalogOf<TPassedOverItem> passedOver;
+        passedOver.LoadFromStream(stream);
+        Reset();
+        return;
+    }
+    try {
+        TCatalogOf<TLcfgCommonEventItem>::LoadFromStream(stream);
+    } catch (...) {
+        Reset();
+        throw;
+    }
+    CreateMissingItems();
+}
+
+TLcfgCommonEventItem& TLcfgCommonEvent::EventAt(int index) {
+    TLcfgCommonEventItem* item = Items(index);
+    if (item == nullptr) throw Exception(Messages::InvalidCommonEvent);
+    return *item;
+}
+
+void TLcfgCommonEvent::RunParallel() {
+    const TLcfCommonEvent& definitions = database_.CommonEvents();
+    for (int index = 0; index < Count(); ++index) {
+        TLcfgCommonEventItem* item = Items(index);
+        if (item == nullptr) return;
+        if (const TLcfCommonEventItem* definition = definitions.Find(item->Id)) item->RunParallel(*definition, system_);
+    }
+}
+
+const TLcfEventScriptList* TLcfgCommonEvent::AutostartScript() const {
+    const TLcfCommonEvent& definitions = database_.CommonEvents();
+    for (int index = 0; index < definitions.Count(); ++index) {
+        const TLcfCommonEventItem& definition = *definitions.Items(index);
+        if (TLcfgCommonEventItem::WantsAutostart(definition, system_)) return &definition.Script;
+    }
+    return nullptr;
+}
+
+}  // namespace vandrel
