@@ -5,7 +5,11 @@
 
 #include "script/CommandsData.h"
 #include "script/CommandsFlow.h"
+#include "script/CommandsMap.h"
+#include "script/CommandsMedia.h"
 #include "script/CommandsParty.h"
+#include "script/CommandsPictures.h"
+#include "script/CommandsScreen.h"
 #include "script/CommandsSystem.h"
 #include "script/EventCode.h"
 
@@ -23,6 +27,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::EndOfScript, &CommandsFlow::EndOfScript},
     {TEventCode::ControlSwitches, &CommandsData::ControlSwitches},
     {TEventCode::ControlVariables, &CommandsData::ControlVariables},
+    {TEventCode::Timer, &CommandsParty::Timer},
     {TEventCode::ChangeGold, &CommandsParty::ChangeGold},
     {TEventCode::ChangeItems, &CommandsParty::ChangeItems},
     {TEventCode::ChangeParty, &CommandsParty::ChangeParty},
@@ -45,9 +50,43 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::ChangeSystemSound, &CommandsSystem::ChangeSystemSound},
     {TEventCode::ChangeWindowSkin, &CommandsSystem::ChangeWindowSkin},
     {TEventCode::ChangeScreenTransition, &CommandsSystem::ChangeScreenTransition},
+    {TEventCode::TransferParty, &CommandsMap::TransferParty},
+    {TEventCode::MemorizePosition, &CommandsMap::MemorizePosition},
+    {TEventCode::TransferToMemorizedPosition, &CommandsMap::TransferToMemorizedPosition},
+    {TEventCode::BoardOrLeaveVehicle, &CommandsMap::BoardOrLeaveVehicle},
+    {TEventCode::SetVehiclePosition, &CommandsMap::SetVehiclePosition},
+    {TEventCode::SetEventPosition, &CommandsMap::SetEventPosition},
+    {TEventCode::SwapEventPositions, &CommandsMap::SwapEventPositions},
+    {TEventCode::GetTerrainId, &CommandsMap::GetTerrainId},
+    {TEventCode::GetEventId, &CommandsMap::GetEventId},
+    {TEventCode::TintScreen, &CommandsScreen::TintScreen},
+    {TEventCode::FlashScreen, &CommandsScreen::FlashScreen},
+    {TEventCode::ShakeScreen, &CommandsScreen::ShakeScreen},
+    {TEventCode::PanScreen, &CommandsScreen::PanScreen},
+    {TEventCode::Weather, &CommandsScreen::Weather},
+    {TEventCode::ShowPicture, &CommandsPictures::ShowPicture},
+    {TEventCode::MovePicture, &CommandsPictures::MovePicture},
+    {TEventCode::ErasePicture, &CommandsPictures::ErasePicture},
+    {TEventCode::ShowBattleAnimation, &CommandsScreen::ShowBattleAnimation},
+    {TEventCode::HeroVisibility, &CommandsScreen::HeroVisibility},
+    {TEventCode::FlashCharacter, &CommandsScreen::FlashCharacter},
+    {TEventCode::SetMoveRoute, &CommandsMap::SetMoveRoute},
+    {TEventCode::WaitForAllMovement, &CommandsMap::WaitForAllMovement},
+    {TEventCode::HaltAllMovement, &CommandsMap::HaltAllMovement},
     {TEventCode::Wait, &CommandsFlow::Wait},
+    {TEventCode::PlayMusic, &CommandsMedia::PlayMusic},
+    {TEventCode::FadeOutMusic, &CommandsMedia::FadeOutMusic},
+    {TEventCode::MemorizeMusic, &CommandsMedia::MemorizeMusic},
+    {TEventCode::PlayMemorizedMusic, &CommandsMedia::PlayMemorizedMusic},
+    {TEventCode::PlaySound, &CommandsMedia::PlaySound},
     {TEventCode::KeyInput, &CommandsData::KeyInput},
+    {TEventCode::ChangeChipSet, &CommandsMap::ChangeChipSet},
+    {TEventCode::ChangePanorama, &CommandsMap::ChangePanorama},
+    {TEventCode::ChangeEncounterRate, &CommandsMap::ChangeEncounterRate},
+    {TEventCode::ChangeTile, &CommandsMap::ChangeTile},
+    {TEventCode::TeleportDestinations, &CommandsMap::TeleportDestinations},
     {TEventCode::AllowTeleport, &CommandsSystem::AllowTeleport},
+    {TEventCode::SetEscapeDestination, &CommandsMap::SetEscapeDestination},
     {TEventCode::AllowEscape, &CommandsSystem::AllowEscape},
     {TEventCode::AllowSaving, &CommandsSystem::AllowSaving},
     {TEventCode::AllowMainMenu, &CommandsSystem::AllowMainMenu},

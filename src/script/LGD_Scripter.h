@@ -24,6 +24,9 @@ namespace vandrel {
 
 class TLcfMap;
 class TLcfgCharacter;
+class TLcfgMap;
+class TLcfgPicture;
+class TLcfgScreen;
 class TMultiInput;
 struct TLcfgGameContext;
 namespace shell {
@@ -47,6 +50,11 @@ public:
     const shell::RunFlags* Flags = nullptr;
     TLcfgScriptHost* Host = nullptr;
     TLcfgScriptRoster* Roster = nullptr;
+    // The live map world: tiles and settings, screen effects, pictures.
+    // Commands on a part not there do nothing.
+    TLcfgMap* MapState = nullptr;
+    TLcfgScreen* Screen = nullptr;
+    TLcfgPicture* Pictures = nullptr;
 
     [[nodiscard]] TLcfgScriptHost& Scene() { return Host != nullptr ? *Host : noScene_; }
     [[nodiscard]] TLcfgScriptRoster& Events() { return Roster != nullptr ? *Roster : noEvents_; }

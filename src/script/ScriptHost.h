@@ -31,6 +31,9 @@ public:
     // parallel process asks. Direction 0 keeps the party's facing, 1 to 4
     // are up, right, down, left.
     virtual void RequestTransfer(int mapId, int x, int y, int direction) = 0;
+    // Carries out a requested transfer that is still pending; the map
+    // interpreter calls it right after its request. Nothing when none is.
+    virtual void PerformTransfer() {}
     // Hands over to scene `scene` (menu, shop, name input, save screen,
     // battle, title, game over) once the command has set up what that scene
     // needs; the interpreter stops for the frame when the scene changes.

@@ -1,0 +1,92 @@
+#include "script/CommandsScreen.h"
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
+#include "script/CommandsMap.h"
+#include "script/LGD_Scripter.h"
+#include "state/LGD_Character.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Screen.h"
+#include "state/LGD_Unit.h"
+
+namespace vandrel::CommandsScreen {
+
+namespace {
+
+constexpr std::int32_t kPartyReference = 10001;
+
+using CommandsMap::DurationFrames;
+using CommandsMap::WaitForDuration;
+
+}  // namespace
+
+void TintScreen(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    if (TLcfgScreen* screen = call.Scripter.Environment().Screen) {
+        screen->StartTint(line.Param(0), line.Param(1), line.Param(2), line.Param(3), DurationFrames(line.Param(4)));
+    }
+    if (line.Param(5) != 0) WaitForDuration(call, line.Param(4));
+}
+
+void FlashScreen(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    if (TLcfgScreen* screen = call.Scripter.Environment().Screen) {
+        screen->StartFlash(line.Param(0), line.Param(1), line.Param(2), line.Param(3), DurationFrames(line.Param(4)));
+    }
+    if (line.Param(5) != 0) WaitForDuration(call, line.Param(4));
+}
+
+void ShakeScreen(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    if (TLcfgScreen* screen = call.Scripter.Environment().Screen) {
+        screen->StartShake(line.Param(0), line.Param(1), DurationFrames(line.Param(2)));
+    }
+    if (line.Param(3) != 0) WaitForDuration(call, line.Param(2));
+}
+
+void PanScreen(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    auto* party = dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(kPartyReference));
+    if (party == nullptr) return;
+    switch (line.Param(0)) {
+        case 0:
+        case 1: party->CameraFollows = line.Param(0) != 0; return;
+        case 2: party->StartPan(line.Param(1), line.Param(2), line.Param(3)); break;
+        case 3: party->ResetPan(line.Param(3)); break;
+        default: return;
+    }
+    if (line.Param(4) != 0) call.Scripter.WaitFrames = party->PanFramesLeft();
+}
+
+void Weather(TLcfgCommandCall& call) {
+    if (TLcfgScreen* screen = call.Scripter.Environment().Screen) {
+        screen->SetWeather(call.Line.Param(0), call.Line.Param(1));
+    }
+}
+
+void ShowBattleAnimation(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    TLcfgScriptEnvironment& environment = call.Scripter.Environment();
+    TLcfgScreen* screen = environment.Screen;
+    if (screen == nullptr) return;
+    const std::int32_t animationId = line.Param(0);
+    std::int32_t target = line.Param(1);
+    if (target == TLcfgBaseScripter::kThisEventReference) target = call.Frame.EventId;
+    screen->ShowMapAnimation(animationId, target, line.Param(3) != 0);
+    if (line.Param(2) != 0) {
+        call.Scripter.WaitFrames = environment.Context.Database.Animations().Animation(animationId).FrameCount() * 2;
+    }
+}
+
+void HeroVisibility(TLcfgCommandCall& call) {
+    call.Scripter.CharacterById(kPartyReference, call.Frame).SetThroughFromHidden(call.Line.Param(0) == 0);
+}
+
+void FlashCharacter(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    TLcfgCharacter& character = call.Scripter.CharacterById(line.Param(0), call.Frame);
+    character.StartFlash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), DurationFrames(line.Param(5)));
+    if (line.Param(6) != 0) WaitForDuration(call, line.Param(5));
+}
+
+}  // namespace vandrel::CommandsScreen
