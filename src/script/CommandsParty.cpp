@@ -117,6 +117,17 @@ std::int32_t ToInt32(std::int64_t value) {
 
 }  // namespace
 
+void Timer(TLcfgCommandCall& call) {
+    TLcfgPartyInfo& party = Party(call);
+    switch (call.Line.Param(0)) {
+        case 0: party.SetTimer(Operand(call, 1, 2)); break;
+        case 1: party.StartTimer(call.Line.Param(3) != 0, call.Line.Param(4) != 0); break;
+        case 2: party.StopTimer(); break;
+        default: break;
+    }
+    call.Scripter.RefreshEvents();
+}
+
 void ChangeGold(TLcfgCommandCall& call) {
     const std::int32_t amount = Operand(call, 1, 2);
     TLcfgPartyInfo& party = Party(call);

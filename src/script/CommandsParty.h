@@ -1,5 +1,5 @@
 #pragma once
-// Gold, items, party members and the actors: experience, levels, stat
+// The party's timer, gold, items, party members and the actors: experience, levels, stat
 // bonuses, skills, equipment, HP, SP, states, recovery, damage by formula,
 // names, titles, map graphics and faces; the vehicle graphics.
 //
@@ -11,6 +11,7 @@
 
 namespace vandrel::CommandsParty {
 
+void Timer(TLcfgCommandCall& call);
 void ChangeGold(TLcfgCommandCall& call);
 void ChangeItems(TLcfgCommandCall& call);
 void ChangeParty(TLcfgCommandCall& call);

@@ -27,6 +27,7 @@ using test::L;
 using test::MessageOf;
 using test::ScriptText;
 
+constexpr int kTimer = Code(TEventCode::Timer);
 constexpr int kGold = Code(TEventCode::ChangeGold);
 constexpr int kItems = Code(TEventCode::ChangeItems);
 constexpr int kParty = Code(TEventCode::ChangeParty);
@@ -154,6 +155,35 @@ public:
     CountingScene scene;
     CharacterRoster roster;
 };
+
+TEST(CommandsPartyTest, Timer) {
+    // A timer set to s seconds holds s x 60 + 59 frames. Variable 3 holds 10.
+    const struct {
+        const char* name;
+        ScriptText script;
+        std::int32_t frames;
+        bool running, shown, inBattle;
+    } cases[] = {
+        {"set 90 seconds", {L(kTimer, 0, {0, 0, 90})}, 5459, false, false, false},
+        {"set the seconds in variable 3", {L(kTimer, 0, {0, 1, 3})}, 659, false, false, false},
+        {"at most 99:59", {L(kTimer, 0, {0, 0, 10000})}, 359999, false, false, false},
+        {"start, shown and running in battle", {L(kTimer, 0, {0, 0, 1}), L(kTimer, 0, {1, 0, 0, 1, 1})}, 119, true,
+         true, true},
+        {"start, hidden", {L(kTimer, 0, {1, 0, 0, 0, 0})}, 0, true, false, false},
+        {"stop", {L(kTimer, 0, {1, 0, 0, 1, 1}), L(kTimer, 0, {2})}, 0, false, false, false},
+        {"an unknown operation", {L(kTimer, 0, {3, 0, 5, 1, 1})}, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartyScript s;
+        s.System().SetVariable(3, 10);
+        s.Run(c.script);
+        EXPECT_EQ(s.Party().Timer, c.frames);
+        EXPECT_EQ(s.Party().TimerRunning, c.running);
+        EXPECT_EQ(s.Party().TimerShown, c.shown);
+        EXPECT_EQ(s.Party().TimerInBattle, c.inBattle);
+    }
+}
 
 TEST(CommandsPartyTest, ChangeGold) {
     const struct {
@@ -497,6 +527,7 @@ TEST(CommandsPartyTest, RefreshesAndGameOverChecks) {
         int checks;
     } cases[] = {
         {"gold", {0, 0, 5}, kGold, "", 0, 0},
+        {"timer", {0, 0, 5}, kTimer, "", 1, 0},
         {"items", {0, 0, kPotion, 0, 1}, kItems, "", 1, 0},
         {"party", {0, 0, 3}, kParty, "", 1, 1},
         {"experience", {0, 0, 0, 0, 5, 0}, kExp, "", 0, 1},
