@@ -740,10 +740,7 @@ TEST_F(EventTest, ASavedEventIsReadOverTheDefaultsNotOverItsPage) {
     page.CharsetName = "Folk";
     page.MoveFrequency = 5;
     page.Trigger = 4;
-    Build();
-    const std::vector<std::uint8_t> list = {
-        0x01,                                // one event
-        0x01,                                // id 1
+    const std::vector<std::uint8_t> record = {
         0x0C, 0x01, 0x09,                    // 12 x = 9
         0x65, 0x01, 0x01,                    // 101 started
         0x66, 0x01, 0x04,                    // 102 route position 4
@@ -752,23 +749,44 @@ TEST_F(EventTest, ASavedEventIsReadOverTheDefaultsNotOverItsPage) {
         0x03, 0x01, 0x05, 0x00,              //   5 frames
         0x00,                                // end of the event
     };
-    ByteStream stream(list);
-    events_.LoadFromStream(stream);
-    TLcfgEventItem& event = Live(1);
-    EXPECT_EQ(event.X, 9);
-    EXPECT_EQ(event.Y, 0);
-    EXPECT_TRUE(event.Started);
-    EXPECT_EQ(event.RoutePosition, 4);
-    EXPECT_TRUE(event.StartedByAction);
-    EXPECT_EQ(event.Frequency, 2);
-    EXPECT_EQ(event.SpriteName, "");
-    EXPECT_EQ(event.PageId(), 1);
-    EXPECT_TRUE(Fake(1).Running);
-    EXPECT_EQ(Fake(1).Frames, 5);
-    // The restored process goes on without being loaded again.
-    EventFrame();
-    EXPECT_EQ(Fake(1).Loads, 0);
-    EXPECT_EQ(Fake(1).Frames, 6);
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"a list of one event",
+         [&] {
+             std::vector<std::uint8_t> list = {0x01, 0x01};  // one event, id 1
+             list.insert(list.end(), record.begin(), record.end());
+             ByteStream stream(list);
+             events_.LoadFromStream(stream);
+         }},
+        {"over a fresh event",
+         [&] {
+             ByteStream stream(record);
+             Live(1).LoadFromStream(stream);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        c.load();
+        TLcfgEventItem& event = Live(1);
+        EXPECT_EQ(event.X, 9);
+        EXPECT_EQ(event.Y, 0);
+        EXPECT_TRUE(event.Started);
+        EXPECT_EQ(event.RoutePosition, 4);
+        EXPECT_TRUE(event.StartedByAction);
+        EXPECT_EQ(event.Frequency, 2);
+        EXPECT_EQ(event.SpriteName, "");
+        EXPECT_EQ(event.PageId(), 1);
+        EXPECT_TRUE(Fake(1).Running);
+        EXPECT_EQ(Fake(1).Frames, 5);
+        // The restored process goes on without being loaded again.
+        EventFrame();
+        EXPECT_EQ(Fake(1).Loads, 0);
+        EXPECT_EQ(Fake(1).Frames, 6);
+    }
 }
 
 TEST_F(EventTest, ASavedEventTheMapDoesNotHaveStaysWithoutAPage) {
