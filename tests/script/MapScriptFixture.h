@@ -105,6 +105,13 @@ public:
         mapScripter.RunMap();
     }
 
+    // Executes the first line of `text` alone, as event `eventId`: the wait
+    // it sets is seen before any frame has counted it down.
+    void RunOne(const ScriptText& text, std::int32_t eventId = 0) {
+        LoadMap(text, eventId);
+        mapScripter.ExecuteCommand();
+    }
+
     // The party rides vehicle 0 boat, 1 ship, 2 airship.
     void Ride(int vehicle) {
         party.Aboard = true;
