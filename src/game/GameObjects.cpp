@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/Exception.h"
+#include "platform/Messages.h"
+
 namespace vandrel {
 
 GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrvaleDraw& draw, TMultiInput& input,
@@ -23,6 +26,7 @@ GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrval
     troop_ = std::make_unique<TLcfgMonster>(context_);
     context_.Troop = troop_.get();
     world_ = std::make_unique<GameMap>(save_, map_, mapTree_, database_, files_, random_);
+    party_ = std::make_unique<GameParty>(save_, *world_, map_, mapTree_, context_, input_, flags_);
     // A slow music load must not be caught up afterwards with undrawn frames.
     system_->OnMusicStarted = [this] { draw_.ResetTiming(); };
 }
@@ -70,6 +74,17 @@ void GameObjects::ResetGameState() {
     system_->Reset();
     save_.ResetAll();
     troop_->Clear();
+}
+
+void GameObjects::NewGame() {
+    ResetGameState();
+    const TLcfMapStartPosition& start = mapTree_.StartPosition;
+    if (start.PartyMapId == 0) throw Exception(Messages::CreateStartPartyPosition);
+    if (TransferParty) {
+        TransferParty(start.PartyMapId, start.PartyX, start.PartyY);
+    } else {
+        party_->Hero().SetPosition(start.PartyMapId, start.PartyX, start.PartyY);
+    }
 }
 
 int GameObjects::CurrentScene() const { return system_->Scene; }

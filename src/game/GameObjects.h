@@ -18,6 +18,7 @@
 
 #include "data/DataBaseObj.h"
 #include "game/GameMap.h"
+#include "game/GameParty.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
@@ -83,6 +84,20 @@ public:
     [[nodiscard]] TLcfgMonster& Troop() { return *context_.Troop; }
     // The map state, panorama, screen effects, pictures and map graphics.
     [[nodiscard]] GameMap& World() { return *world_; }
+    // The party and the vehicles on the map, and the roster of characters.
+    [[nodiscard]] GameParty& Walkers() { return *party_; }
+
+    // A new game: every saved object reset, then the party moved to the
+    // map tree's start position and the map entered through TransferParty.
+    // Raises "Create Start Party Position" when the map tree has no start
+    // map.
+    void NewGame();
+    // The field scene's transfer: request and perform at once. Installed
+    // by the field scene; without it NewGame only places the party.
+    std::function<void(std::int32_t mapId, std::int32_t x, std::int32_t y)> TransferParty;
+    // Set by the field scene's battle start: the battle began on a black
+    // screen, so the battle scene fades in by itself.
+    bool BattleStartsOnBlack = false;
 
     // Resets the running game's state to a new game (the start of a reset).
     void ResetGameState();
@@ -129,6 +144,8 @@ private:
     TLcfgSaveData save_;
     std::unique_ptr<TLcfgMonster> troop_;
     std::unique_ptr<GameMap> world_;
+    // After the world: it detaches from it first.
+    std::unique_ptr<GameParty> party_;
 
     std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
 #include "platform/Clock.h"
@@ -29,10 +30,19 @@ namespace vandrel::testing {
 
 // Writes a game that starts: a database and a map tree as the record
 // classes save them, and a settings file that needs no runtime package.
-inline void WriteSmallGame(const std::string& folder) {
+// With `startMap` a new game can begin: the map tree starts the party at
+// (0, 0) of map 1, a plain 20 x 15 map without a tileset picture.
+inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
     TLcfGameDatabase database;
     database.Save(folder + "/" + TLcfGameDatabase::kFileName);
     TLcfMapIndex mapTree;
+    if (startMap) {
+        mapTree.Obtain(1);
+        mapTree.StartPosition.PartyMapId = 1;
+        TLcfMap map;
+        map.ResizeLayers();
+        map.SaveToFile(folder + "/Map0001.lmu");
+    }
     mapTree.Save(folder + "/" + TLcfMapIndex::kFileName);
     std::ofstream(folder + "/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\nGameTitle=Small\n";
 }

@@ -1,0 +1,225 @@
+#include "game/GameParty.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
+
+namespace vandrel {
+namespace {
+
+constexpr std::int32_t kTargetBoat = TLcfgScreen::kTargetHero + 1;
+constexpr std::int32_t kTargetAirship = TLcfgScreen::kTargetHero + 3;
+
+}  // namespace
+
+GameParty::GameParty(TLcfgSaveData& save, GameMap& world, TLcfMap& mapFile, const TLcfMapIndex& mapTree,
+                     TLcfgGameContext& context, TMultiInput& input, const shell::RunFlags& flags)
+    : world_(world),
+      mapFile_(mapFile),
+      context_(context),
+      input_(input),
+      flags_(flags),
+      characters_{world.State(), context.Database, context.Random, &world.CharSets(), &world.ChipSet(), this},
+      hero_(save.Create<TLcfgParty>(TSavedObjectId::Party, characters_, mapTree)),
+      boat_(save.Create<TLcfgShip>(TSavedObjectId::Boat, TLcfgShip::kBoat, characters_, mapTree)),
+      ship_(save.Create<TLcfgShip>(TSavedObjectId::Ship, TLcfgShip::kShip, characters_, mapTree)),
+      airship_(save.Create<TLcfgShip>(TSavedObjectId::Airship, TLcfgShip::kAirship, characters_, mapTree)) {
+    hero_.SetHost(this);
+    hero_.SetVehicles(&boat_, &ship_, &airship_);
+    hero_.SetPanorama(&world.Panorama());
+    world.SetPartyHost(this);
+    world.Screen().SetTargets(this);
+
+    context.AboardVehicle = [this] { return hero_.Aboard; };
+    context.Aloft = [this] { return hero_.Aloft; };
+    context.LeaveVehicle = [this] { hero_.LeaveVehicle(); };
+    context.SetPartyPosition = [this](int mapId, int x, int y) { hero_.SetPosition(mapId, x, y); };
+    context.SetPartyDirection = [this](int direction) {
+        if (direction < 0 || direction > 3) return;
+        hero_.MoveDirection = static_cast<std::uint8_t>(direction);
+        hero_.Facing = static_cast<std::uint8_t>(direction);
+    };
+    context.FlashScreen = [this](int red, int green, int blue, int strength, int frames) {
+        world_.Screen().StartFlash(red, green, blue, strength, frames);
+    };
+}
+
+GameParty::~GameParty() {
+    world_.SetPartyHost(nullptr);
+    world_.Screen().SetTargets(nullptr);
+    context_.AboardVehicle = nullptr;
+    context_.Aloft = nullptr;
+    context_.LeaveVehicle = nullptr;
+    context_.SetPartyPosition = nullptr;
+    context_.SetPartyDirection = nullptr;
+    context_.FlashScreen = nullptr;
+}
+
+TLcfgShip& GameParty::Vehicle(std::int32_t kind) {
+    switch (kind) {
+        case TLcfgShip::kBoat: return boat_;
+        case TLcfgShip::kShip: return ship_;
+        default: return airship_;
+    }
+}
+
+// ------------------------------------------------------------ characters
+
+bool GameParty::MessageKeepEvents() const { return System().MessageKeepEvents; }
+
+void GameParty::SetSwitch(std::int32_t id, bool on) {
+    System().SetSwitch(id, on);
+    context_.Refresh();
+}
+
+void GameParty::PlaySound(const TLcfMoveRouteItem& command) {
+    TLcfSound sound;
+    sound.FileName = command.Name;
+    sound.Volume = command.Values[0];
+    sound.Tempo = command.Values[1];
+    sound.Balance = command.Values[2];
+    System().PlaySound(sound);
+}
+
+void GameParty::ColorSheet(TOrvaleSheet& sheet) const { world_.Screen().ColorSheet(sheet); }
+
+int GameParty::ShakeX() const { return world_.Screen().ShakeX; }
+
+int GameParty::ShakeY() const { return world_.Screen().ShakeY; }
+
+int GameParty::FrameCounter() const { return System().FrameCounter; }
+
+void GameParty::DrawAirshipShadow(TOrvaleBoard& board, int x, int y, int strength) {
+    System().SystemGraphic.DrawAirshipShadow(board, x, y, strength);
+}
+
+// ----------------------------------------------------------------- party
+
+bool GameParty::MenuAllowed() const { return System().MenuAllowed; }
+
+void GameParty::OpenMenu() {
+    System().Scene = SceneNumber::Menu;
+    System().PlaySystemSound(TLcfSystemSoundKind::Decision);
+}
+
+bool GameParty::StartBattle(const TLcfgEncounter& encounter) {
+    if (!StartBattleScene) return false;
+    Encounter = encounter;
+    StartBattleScene();
+    return System().Scene == SceneNumber::Battle;
+}
+
+void GameParty::StepTaken() {
+    TLcfgPartyInfo& party = *context_.Party;
+    party.AddStep();
+    for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->ApplyWalkingStateEffects();
+}
+
+void GameParty::TerrainDamage(std::int32_t d) {
+    const TLcfgPartyInfo& party = *context_.Party;
+    for (int i = 0; i < party.MemberCount(); ++i) {
+        TLcfgPlayerItem& member = *party.Member(i);
+        if (d > 0 && !member.NoTerrainDamage()) {
+            (void)member.LoseHp(d, false);
+            world_.Screen().StartFlash(31, 10, 10, 20, 6);
+        } else if (d < 0) {
+            // The most negative value has no positive counterpart.
+            (void)member.GainHp(d == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                                               : -d);
+        }
+    }
+}
+
+bool GameParty::FirstMemberSprite(std::string& name, std::int32_t& index, bool& translucent) const {
+    const TLcfgPlayerItem* first = context_.Party->Member(0);
+    if (first == nullptr) return false;
+    name = first->GetCharset();
+    index = first->GetCharsetIndex();
+    translucent = first->GetCharsetTransparency() != 0;
+    return true;
+}
+
+void GameParty::PlayVehicleMusic(std::int32_t kind) {
+    System().MusicBeforeVehicle.Assign(System().CurrentMusic);
+    const int music = static_cast<int>(TLcfSystemMusicKind::Boat) + std::clamp(kind, 1, 3) - 1;
+    System().PlaySystemMusic(static_cast<TLcfSystemMusicKind>(music));
+}
+
+void GameParty::RestoreMusicBeforeVehicle() {
+    TLcfMusic music;
+    music.Assign(System().MusicBeforeVehicle);
+    music.FadeIn = 0;
+    System().PlayMusic(music, false);
+}
+
+void GameParty::PlayMapMusic(const TLcfMusic& music) { System().PlayMusic(music, false); }
+
+void GameParty::StoreMusicBeforeVehicle(const TLcfMusic& music) { System().MusicBeforeVehicle.Assign(music); }
+
+void GameParty::SetTeleportAllowed(bool allowed) { System().TeleportAllowed = allowed; }
+
+void GameParty::SetEscapeAllowed(bool allowed) { System().EscapeAllowed = allowed; }
+
+void GameParty::SetSaveAllowed(bool allowed) { System().SaveAllowed = allowed; }
+
+void GameParty::SetBattleBackdropOverride(const std::string& name) { System().BattleBackdropOverride = name; }
+
+std::int32_t GameParty::MapSaveCounter() const { return mapFile_.SaveCounter; }
+
+// ------------------------------------------------------------------- map
+
+void GameParty::PartyEntersMap() {
+    hero_.RefreshSprite();
+    hero_.SetPanOffset(TLcfgMap::kPartyPanX);
+    hero_.SetPanOffsetY(TLcfgMap::kPartyPanY);
+}
+
+void GameParty::MapGraphicsLoaded() { world_.CharSets().Transparent = true; }
+
+int GameParty::VehiclesHere(std::array<TLcfgShip*, 3>& here) const {
+    int count = 0;
+    for (TLcfgShip* vehicle : {&boat_, &ship_, &airship_}) {
+        if (vehicle->MapId == hero_.MapId) here[static_cast<std::size_t>(count++)] = vehicle;
+    }
+    return count;
+}
+
+int GameParty::CharacterCount() const {
+    std::array<TLcfgShip*, 3> here{};
+    return EventCount() + 1 + VehiclesHere(here);
+}
+
+TLcfgCharacter* GameParty::CharacterAt(int index) const {
+    // Map events come first once they exist; EventCount is 0 until then.
+    index -= EventCount();
+    if (index < 0) return nullptr;
+    if (index == 0) return &hero_;
+    std::array<TLcfgShip*, 3> here{};
+    const int count = VehiclesHere(here);
+    return index - 1 < count ? here[static_cast<std::size_t>(index - 1)] : nullptr;
+}
+
+TLcfgCharacter* GameParty::Target(std::int32_t target) const {
+    if (target == TLcfgScreen::kTargetHero) return &hero_;
+    if (target >= kTargetBoat && target <= kTargetAirship) {
+        return &const_cast<GameParty*>(this)->Vehicle(target - TLcfgScreen::kTargetHero);
+    }
+    return nullptr;
+}
+
+std::optional<OrvalePoint> GameParty::TargetPosition(std::int32_t target) const {
+    const TLcfgCharacter* character = Target(target);
+    if (character == nullptr) return std::nullopt;
+    return OrvalePoint{character->ScreenX(), character->ScreenY()};
+}
+
+void GameParty::FlashTarget(std::int32_t target, const TLcfgFlashColor& flash) {
+    if (TLcfgCharacter* character = Target(target)) {
+        character->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Level, 0);
+    }
+}
+
+}  // namespace vandrel

@@ -1,0 +1,116 @@
+#include "game/GameParty.h"
+
+#include <gtest/gtest.h>
+
+#include "game/GameTestSupport.h"
+
+namespace vandrel {
+namespace {
+
+using testing::HeadlessGame;
+
+class GamePartyTest : public ::testing::Test {
+protected:
+    GamePartyTest() {
+        TLcfGameDatabase database;
+        database.Actors().Obtain(1);
+        database.Save((player.folder.Path() / "game" / TLcfGameDatabase::kFileName).string());
+        player.game->Show();
+        game().Party().AddMember(1);
+        first().MaxHpBonus = 100;
+    }
+    GameObjects& game() { return *player.game; }
+    GameParty& walkers() { return player.game->Walkers(); }
+    TLcfgPlayerItem& first() { return *game().Party().Member(0); }
+
+    HeadlessGame player;
+};
+
+TEST_F(GamePartyTest, ThePartyAndTheVehiclesAreSavedUnderTheirChunks) {
+    const struct {
+        TSavedObjectId id;
+        const char* name;
+    } chunks[] = {{TSavedObjectId::Party, "party"},
+                  {TSavedObjectId::Boat, "boat"},
+                  {TSavedObjectId::Ship, "ship"},
+                  {TSavedObjectId::Airship, "airship"}};
+    for (const auto& chunk : chunks) {
+        SCOPED_TRACE(chunk.name);
+        EXPECT_NE(game().SaveData().Object(chunk.id), nullptr);
+    }
+    EXPECT_EQ(walkers().Vehicle(TLcfgShip::kBoat).Kind, 1);
+    EXPECT_EQ(walkers().Vehicle(TLcfgShip::kShip).Kind, 2);
+    EXPECT_EQ(walkers().Vehicle(TLcfgShip::kAirship).Kind, 3);
+    EXPECT_EQ(walkers().Hero().Vehicle(TLcfgShip::kShip), &walkers().Vehicle(TLcfgShip::kShip));
+}
+
+TEST_F(GamePartyTest, TerrainDamageHurtsWithAFlashAndNegativeDamageHeals) {
+    struct Case {
+        const char* name;
+        std::int32_t hpBefore;
+        std::int32_t damage;
+        std::int32_t hpAfter;
+        bool flash;
+    };
+    for (const Case& c : {Case{"hurt", 8, 3, 5, true}, Case{"never below 1", 2, 5, 1, true},
+                          Case{"healed", 2, -3, 5, false}}) {
+        SCOPED_TRACE(c.name);
+        game().World().Screen().Reset();
+        first().Hp = c.hpBefore;
+        walkers().TerrainDamage(c.damage);
+        EXPECT_EQ(first().Hp, c.hpAfter);
+        // Red 31, green 10, blue 10 at strength 20 over 6 frames.
+        EXPECT_EQ(game().World().Screen().CurrentFlashLevel(), c.flash ? 20 : 0);
+    }
+}
+
+TEST_F(GamePartyTest, TheCancelButtonsMenuSwitchesTheSceneAndTheHeroTakesTheFirstMembersSprite) {
+    game().SetCurrentScene(SceneNumber::Field);
+    walkers().OpenMenu();
+    EXPECT_EQ(game().CurrentScene(), SceneNumber::Menu);
+
+    first().SetCharset("Walker", 5, true);
+    std::string name;
+    std::int32_t index = 0;
+    bool translucent = false;
+    ASSERT_TRUE(walkers().FirstMemberSprite(name, index, translucent));
+    EXPECT_EQ(name, "Walker");
+    EXPECT_EQ(index, 5);
+    EXPECT_TRUE(translucent);
+    game().Party().RemoveMember(1);
+    EXPECT_FALSE(walkers().FirstMemberSprite(name, index, translucent));
+}
+
+TEST_F(GamePartyTest, BoardingKeepsTheMusicToReturnTo) {
+    TLcfMusic town;
+    town.FileName = "town";
+    town.FadeIn = 1500;
+    game().System().PlayMusic(town, false);
+    TLcfMusic boat;
+    boat.FileName = "sail";
+    game().System().SetSystemMusic(TLcfSystemMusicKind::Boat, boat);
+
+    walkers().PlayVehicleMusic(TLcfgShip::kBoat);
+    EXPECT_EQ(game().System().CurrentMusic.FileName, "sail");
+    EXPECT_EQ(game().System().MusicBeforeVehicle.FileName, "town");
+
+    walkers().RestoreMusicBeforeVehicle();
+    EXPECT_EQ(game().System().CurrentMusic.FileName, "town");
+    EXPECT_EQ(game().System().CurrentMusic.FadeIn, 0);
+}
+
+TEST_F(GamePartyTest, WithoutABattleSceneNoBattleStarts) {
+    TLcfgEncounter encounter;
+    encounter.TroopId = 1;
+    EXPECT_FALSE(walkers().StartBattle(encounter));
+    int started = 0;
+    walkers().StartBattleScene = [&] {
+        ++started;
+        game().SetCurrentScene(SceneNumber::Battle);
+    };
+    EXPECT_TRUE(walkers().StartBattle(encounter));
+    EXPECT_EQ(started, 1);
+}
+
+}  // namespace
+}  // namespace vandrel
