@@ -4,7 +4,12 @@
 
 #include "data/LD_ChipSet.h"
 #include "orvale/OrvaleDraw.h"
+#include "platform/InputDevice.h"
 #include "state/LGD_Character.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
+#include "state/LGD_Ship.h"
 
 namespace vandrel {
 namespace {
@@ -27,7 +32,18 @@ bool DrawsBefore(const TLcfgCharacter* a, const TLcfgCharacter* b, const TLcfgCh
 
 }  // namespace
 
-TLcfFieldScene::TLcfFieldScene(GameObjects& game) : TLcfScene(game), game_(game) {}
+TLcfFieldScene::TLcfFieldScene(GameObjects& game) : TLcfScene(game), game_(game) {
+    game.TransferParty = [this](std::int32_t mapId, std::int32_t x, std::int32_t y) {
+        RequestTransfer(mapId, x, y);
+        PerformTransfer();
+    };
+    game.Walkers().StartBattleScene = [this] { StartBattle(); };
+}
+
+TLcfFieldScene::~TLcfFieldScene() {
+    game_.TransferParty = nullptr;
+    game_.Walkers().StartBattleScene = nullptr;
+}
 
 void TLcfFieldScene::Reset() {
     TLcfScene::Reset();
@@ -48,6 +64,8 @@ void TLcfFieldScene::Update() {
     for (int i = 0; i < map.CharacterCount(); ++i) {
         if (TLcfgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = false;
     }
+    // The roster is read afresh for each character: a step of the party can
+    // bring a vehicle onto or off its map.
     for (int i = 0; i < map.CharacterCount(); ++i) {
         if (TLcfgCharacter* character = map.CharacterAt(i)) character->Update();
     }
@@ -59,6 +77,8 @@ void TLcfFieldScene::Update() {
     if (game_.CurrentScene() != SceneNumber::Field) {
         FadeOut(10);
         Started = false;
+    } else if (game_.Flags().TestPlayMode && game_.Input().KeyDown(platform::Key::F9)) {
+        game_.SetCurrentScene(SceneNumber::Debug);
     }
 }
 
@@ -69,7 +89,71 @@ void TLcfFieldScene::RequestTransfer(std::int32_t mapId, std::int32_t x, std::in
     TransferY = y;
 }
 
-void TLcfFieldScene::PerformTransfer() { TransferRequested = false; }
+void TLcfFieldScene::PerformTransfer() {
+    TLcfgParty& hero = game_.Walkers().Hero();
+    if (!TransferRequested || hero.Disembarking) return;
+    TLcfgSystem& system = game_.System();
+    const bool visible = Screen().Brightness() > 0;
+    const std::uint8_t erase = system.Transition(TLcfTransitionKind::TeleportErase);
+    // Transition 20 leaves the old map on the screen while the new one is built.
+    if (visible && erase != 20) {
+        hero.StopAnimation();
+        EraseScreen(erase);
+    }
+    GameMap& world = game_.World();
+    while (TransferRequested) {
+        TransferRequested = false;
+        const bool otherMap = TransferMapId != hero.MapId;
+        hero.SetPosition(TransferMapId, TransferX, TransferY);
+        if (otherMap) {
+            world.Screen().ClearFlash();
+            world.Pictures().EraseAll();
+            world.Screen().StopMapAnimation();
+        }
+        if (Screen().Brightness() == 0) hero.StopAnimation();
+        RefreshAfterTransfer();
+        game_.Draw().ResetTiming();
+    }
+    // A transfer that began on a black screen leaves it black.
+    if (visible) ShowScreen(system.Transition(TLcfTransitionKind::TeleportShow));
+}
+
+void TLcfFieldScene::RefreshAfterTransfer() {
+    // Map events and common events join here; the party and the vehicles
+    // take no frame of their own.
+}
+
+void TLcfFieldScene::StartBattle() {
+    TLcfgSystem& system = game_.System();
+    if (system.Transition(TLcfTransitionKind::TeleportErase) != 20) game_.Walkers().Hero().StopAnimation();
+    FrameStep();
+    system.MusicBeforeBattle.Assign(system.CurrentMusic);
+    game_.Audio().CantrelStopSound();
+    system.PlaySystemSound(TLcfSystemSoundKind::BattleStart);
+    TLcfMusic battleMusic;
+    battleMusic.Assign(system.SystemMusic(TLcfSystemMusicKind::Battle));
+    battleMusic.FadeIn = 0;
+    system.PlayMusic(battleMusic, false);
+    system.FaceName.clear();
+    system.FaceIndex = 0;
+    system.LoadFace();
+    game_.BattleStartsOnBlack = Screen().Brightness() == 0;
+    if (!game_.BattleStartsOnBlack) FlashScreen();
+    EraseScreen(system.Transition(TLcfTransitionKind::BattleStartErase));
+    game_.SetCurrentScene(SceneNumber::Battle);
+}
+
+void TLcfFieldScene::CheckGameOver() {
+    const TLcfgPartyInfo& party = game_.Party();
+    if (party.MemberCount() == 0) return;
+    for (int i = 0; i < party.MemberCount(); ++i) {
+        if (party.Member(i)->IsAlive()) return;
+    }
+    // The message window finishes closing on screen here once it exists.
+    game_.System().PlaySystemMusic(TLcfSystemMusicKind::GameOver);
+    game_.SetCurrentScene(SceneNumber::GameOver);
+    FadeOut(3);
+}
 
 // ---------------------------------------------------------------- drawing
 
@@ -145,16 +229,37 @@ void TLcfFieldScene::Draw() {
     world.Screen().DrawWeather(Screen());
     world.Screen().DrawMapAnimation(Screen());
     world.Pictures().DrawAll(Screen(), world.Screen());
+    DrawTimer();
+}
+
+void TLcfFieldScene::DrawTimer() {
+    const TLcfgPartyInfo& party = game_.Party();
+    if (!party.TimerShown) return;
+    // The message window at the top moves the digits to the bottom.
+    const int y = game_.System().MessagePosition == 0 ? 220 : 4;
+    game_.System().SystemGraphic.DrawTimer(Screen(), 4, y, party.Timer);
 }
 
 void TLcfFieldScene::DrawCharacters(const Grid& grid) {
     const TLcfgMap& map = game_.World().State();
-    const TLcfgCharacter* party = nullptr;
+    GameParty& walkers = game_.Walkers();
+    const TLcfgCharacter* party = &walkers.Hero();
     std::vector<TLcfgCharacter*> layers[3];
-    for (int i = 0; i < map.CharacterCount(); ++i) {
-        TLcfgCharacter* character = map.CharacterAt(i);
-        if (character == nullptr || !character->IsOnScreen()) continue;
-        layers[std::min<int>(character->Layer, 2)].push_back(character);
+    for (int i = 0; i < walkers.EventCount(); ++i) {
+        TLcfgCharacter* event = map.CharacterAt(i);
+        if (event == nullptr || !event->IsOnScreen()) continue;
+        layers[std::min<int>(event->Layer, 2)].push_back(event);
+    }
+    layers[1].push_back(&walkers.Hero());
+    TLcfgShip* aloftAirship = nullptr;
+    for (std::int32_t kind = TLcfgShip::kBoat; kind <= TLcfgShip::kAirship; ++kind) {
+        TLcfgShip& vehicle = walkers.Vehicle(kind);
+        if (!vehicle.IsOnScreen()) continue;
+        if (vehicle.IsAirship() && vehicle.Aloft) {
+            aloftAirship = &vehicle;
+        } else {
+            layers[1].push_back(&vehicle);
+        }
     }
     for (auto& layer : layers) {
         std::stable_sort(layer.begin(), layer.end(),
@@ -171,6 +276,7 @@ void TLcfFieldScene::DrawCharacters(const Grid& grid) {
     }
     DrawStarPass(grid);
     for (TLcfgCharacter* character : layers[2]) character->Draw(Screen());
+    if (aloftAirship != nullptr) aloftAirship->Draw(Screen());
 }
 
 }  // namespace vandrel

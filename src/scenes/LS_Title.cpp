@@ -2,7 +2,11 @@
 
 namespace vandrel {
 
-void TLcfTitleScene::Update() {}
+void TLcfTitleScene::Update() {
+    game_.SetCurrentScene(SceneNumber::Field);
+    game_.NewGame();
+    game_.Scene(SceneNumber::Field).FadeIn(3);
+}
 
 void TLcfTitleScene::Draw() { DrawSystemBackground(); }
 

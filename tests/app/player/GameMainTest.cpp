@@ -259,7 +259,7 @@ protected:
     }
     void SetUp() override {
         std::filesystem::create_directories(folder_.Path() / "game");
-        vandrel::testing::WriteSmallGame(folder_ / "game");
+        vandrel::testing::WriteSmallGame(folder_ / "game", true);
     }
 
     vandrel::testing::TempFolder folder_;
@@ -270,13 +270,21 @@ protected:
 TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
     EXPECT_EQ(Run({"--frames", "300", "--seed", "1", "--dump-state", folder_ / "state.json"}), 0);
     EXPECT_EQ(err_.str(), "");
-    // 20 frames of the reset, then 280 of the title.
+    // 20 frames of the reset; the title's first frame starts a new game
+    // (the counter starts again) and fades the map in over 34 frames of 3
+    // percent, then 246 frames of the map.
     const auto bytes = platform::ReadWholeFile(folder_ / "state.json");
     const auto state = nlohmann::json::parse(bytes.begin(), bytes.end());
     EXPECT_EQ(state["frame"], 300);
-    EXPECT_EQ(state["scene"], 6);
-    EXPECT_EQ(state["frameCounter"], 280);
+    EXPECT_EQ(state["scene"], 0);
+    EXPECT_EQ(state["frameCounter"], 246);
     EXPECT_EQ(state["music"], nlohmann::json::parse(R"({"name": "", "playing": false})"));
+}
+
+TEST_F(RunPlayerTest, AGameWithoutAStartPositionEndsWithItsMessage) {
+    vandrel::testing::WriteSmallGame(folder_ / "game", false);
+    EXPECT_EQ(Run({"--frames", "100"}), 1);
+    EXPECT_EQ(err_.str(), std::string(Messages::CreateStartPartyPosition) + "\n");
 }
 
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {

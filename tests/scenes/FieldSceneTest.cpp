@@ -1,0 +1,390 @@
+#include "scenes/LS_Field.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LD_ChipSet.h"
+#include "game/GameTestSupport.h"
+#include "orvale/OrvaleImage.h"
+#include "platform/Messages.h"
+#include "scenes/LS_Title.h"
+#include "shell/LS_Base.h"
+#include "state/LGD_Party.h"
+#include "state/LGD_Ship.h"
+
+namespace vandrel {
+namespace {
+
+using testing::HeadlessGame;
+
+// Palette index c shows red c mod 32 and green c div 32 (RGB565 units).
+constexpr std::uint16_t IndexColor(int c) { return static_cast<std::uint16_t>(((c % 32) << 11) | ((c / 32) << 5)); }
+
+constexpr int kGround = 10;     // every lower chip and the upper chips from 48 on
+constexpr int kUpperChip = 20;  // upper tiles 1-47
+constexpr int kHeroColor = 7;    // the whole hero sheet
+constexpr std::int32_t kStarTile = 10001;
+
+// A scene that only marks its updates, standing in for the ones not built.
+class IdleScene final : public TLcfScene {
+public:
+    using TLcfScene::TLcfScene;
+    void Update() override {}
+    void Draw() override { Screen().Clear(); }
+};
+
+// A 20 x 15 map of one plain ground tile (lower tile 0) on map 1 and a
+// 30 x 20 one on map 2, a hero with a sheet of one colour, the boat on map 1
+// and the airship on map 2. The start position is given per test.
+class FieldGame {
+public:
+    explicit FieldGame(std::int32_t startMap = 1, shell::RunFlags flags = {.Seed = 7}) : player(flags) {
+        const std::string folder = (player.folder.Path() / "game").string();
+        TLcfGameDatabase database;
+        TLcfChipSetItem& chips = database.ChipSets().Obtain(1);
+        chips.PictureName = "Chips";
+        chips.LowerFlags.fill(15);
+        chips.UpperFlags.fill(15);
+        chips.UpperFlags[1] = 15 | ChipFlag::Star;
+        database.Actors().Obtain(1).CharSetName = "Hero";
+        database.System().SetStartingMembers({1});
+        database.System().BoatSheet = "Hero";
+        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
+
+        TLcfMapIndex tree;
+        tree.Obtain(1).ParentId = 0;
+        tree.Obtain(2).ParentId = 0;
+        tree.StartPosition.PartyMapId = startMap;
+        tree.StartPosition.PartyX = 3;
+        tree.StartPosition.PartyY = 4;
+        tree.StartPosition.BoatMapId = 1;
+        tree.StartPosition.BoatX = 10;
+        tree.StartPosition.BoatY = 10;
+        tree.StartPosition.AirshipMapId = 2;
+        tree.StartPosition.AirshipX = 1;
+        tree.StartPosition.AirshipY = 1;
+        tree.Save(folder + "/" + TLcfMapIndex::kFileName);
+
+        WriteMap(folder + "/Map0001.lmu", 20, 15);
+        WriteMap(folder + "/Map0002.lmu", 30, 20);
+        // Upper tile 0 is see-through, as the empty upper tile of a tileset is.
+        WriteImage("ChipSet/Chips.bmp", 480, 256, [](int x, int y) {
+            if (x >= 288 && x < 304 && y >= 128 && y < 144) return 0;
+            return x >= 288 && x < 384 && y >= 128 ? kUpperChip : kGround;
+        });
+        WriteImage("CharSet/Hero.bmp", 288, 256, [](int, int) { return kHeroColor; });
+
+        player.game->Show();
+        // As after a game reset: the screen starts black.
+        player.Screen().SetBrightness(0);
+        for (int n = 0; n < kSceneCount; ++n) {
+            if (n == SceneNumber::Field) {
+                auto scene = std::make_unique<TLcfFieldScene>(*player.game);
+                field = scene.get();
+                player.game->InstallScene(n, std::move(scene));
+            } else if (n == SceneNumber::Title) {
+                player.game->InstallScene(n, std::make_unique<TLcfTitleScene>(*player.game));
+            } else {
+                player.game->InstallScene(n, std::make_unique<IdleScene>(*player.game));
+            }
+        }
+    }
+
+    GameObjects& Game() { return *player.game; }
+    TLcfgParty& Hero() { return player.game->Walkers().Hero(); }
+    TOrvaleBoard& Screen() { return player.Screen(); }
+    std::uint16_t Pixel(int x, int y) { return Screen().ScanLine(y)[x]; }
+
+    void Key(platform::Key key, bool down) {
+        platform::Event event;
+        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+        event.KeyCode = key;
+        player.input.OnEvent(event);
+    }
+    // One pass of the frame loop for the field scene.
+    void Frame() {
+        player.input.Update();
+        field->Update();
+        field->Draw();
+        player.draw.WaitFrame();
+    }
+
+    HeadlessGame player;
+    TLcfFieldScene* field = nullptr;
+
+private:
+    static void WriteMap(const std::string& path, int width, int height) {
+        TLcfMap map;
+        map.Width = width;
+        map.Height = height;
+        map.ResizeLayers();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                map.Lower.SetTile(x, y, 5000);
+                map.Upper.SetTile(x, y, 10000);
+            }
+        }
+        map.SaveToFile(path);
+    }
+    void WriteImage(const std::string& relative, int width, int height, int (*index)(int, int)) {
+        OrvaleImage image;
+        image.Width = width;
+        image.Height = height;
+        image.Pixels.resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
+        }
+        for (int c = 0; c < 256; ++c) {
+            image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>((c % 32) << 3),
+                                                          static_cast<std::uint8_t>((c / 32) << 2), 0, 0};
+        }
+        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
+        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
+        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST(FieldSceneTest, ANewGameEntersTheStartMapWithTheHeroAndTheVehiclesOfThatMap) {
+    FieldGame game;
+    game.Game().NewGame();
+    EXPECT_EQ(game.Hero().MapId, 1);
+    EXPECT_EQ(game.Hero().X, 3);
+    EXPECT_EQ(game.Hero().Y, 4);
+    EXPECT_EQ(game.Game().Map().Width, 20);
+    EXPECT_EQ(game.Hero().SpriteName, "Hero");
+    // The roster: no events yet, the party, then only the boat (the airship
+    // is on map 2).
+    TLcfgMap& map = game.Game().World().State();
+    ASSERT_EQ(map.CharacterCount(), 2);
+    EXPECT_EQ(map.CharacterAt(0), &game.Hero());
+    EXPECT_EQ(map.CharacterAt(1), &game.Game().Walkers().Vehicle(TLcfgShip::kBoat));
+    EXPECT_EQ(map.CharacterAt(2), nullptr);
+    EXPECT_EQ(map.CharacterAt(-1), nullptr);
+    // Entered on a black screen: no transition ran, the screen stays black
+    // until the scene fades in.
+    EXPECT_EQ(game.Screen().Brightness(), 0);
+    EXPECT_FALSE(game.field->TransferRequested);
+}
+
+TEST(FieldSceneTest, ANewGameWithoutAStartMapIsRefused) {
+    FieldGame game(0);
+    try {
+        game.Game().NewGame();
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), Messages::CreateStartPartyPosition);
+    }
+}
+
+TEST(FieldSceneTest, ThePlaceholderTitleStartsANewGameAndHandsOverToTheMap) {
+    FieldGame game;
+    game.Game().SetCurrentScene(SceneNumber::Title);
+    game.Game().Scene(SceneNumber::Title).Update();
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.Hero().MapId, 1);
+    EXPECT_EQ(game.Screen().Brightness(), 100);
+}
+
+TEST(FieldSceneTest, TheFirstFrameFadesInAndLeavingTheSceneFadesOut) {
+    FieldGame game;
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    const std::int64_t before = game.player.draw.FramesWaited();
+    game.Frame();
+    EXPECT_TRUE(game.field->Started);
+    EXPECT_EQ(game.Screen().Brightness(), 100);
+    // Ten steps of 10 percent.
+    EXPECT_EQ(game.player.draw.FramesWaited() - before, 11);
+
+    game.Frame();
+    EXPECT_EQ(game.Screen().Brightness(), 100);
+
+    game.Game().SetCurrentScene(SceneNumber::Menu);
+    game.field->Update();
+    EXPECT_FALSE(game.field->Started);
+    EXPECT_EQ(game.Screen().Brightness(), 0);
+}
+
+TEST(FieldSceneTest, F9OpensTheDebugSceneOnlyInATestPlay) {
+    struct Case {
+        const char* name;
+        bool testPlay;
+        int scene;
+    };
+    for (const Case& c : {Case{"normal run", false, SceneNumber::Field}, Case{"test play", true, SceneNumber::Debug}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game(1, {.TestPlayMode = c.testPlay, .Seed = 7});
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.Frame();
+        game.Key(platform::Key::F9, true);
+        game.player.input.Update();
+        game.field->Update();
+        EXPECT_EQ(game.Game().CurrentScene(), c.scene);
+    }
+}
+
+TEST(FieldSceneTest, TheArrowKeysWalkTheHeroAndTheCameraFollows) {
+    FieldGame game(2);
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    game.Frame();
+    // Map 2 is 30 x 20: from (3, 4) the display starts at the left edge.
+    EXPECT_EQ(game.Game().World().State().DisplayX, 0);
+    game.Key(platform::Key::Right, true);
+    // Twelve steps at speed 4 (8 frames a tile): a held key starts the
+    // next step on the frame after the last one arrived.
+    for (int frame = 0; frame < 12 * 8; ++frame) game.Frame();
+    game.Key(platform::Key::Right, false);
+    for (int frame = 0; frame < 20; ++frame) game.Frame();
+    EXPECT_EQ(game.Hero().X, 15);
+    EXPECT_EQ(game.Hero().Y, 4);
+    EXPECT_EQ(game.Hero().Facing, 1);
+    // The hero stands in column 9 of the screen once the map has room; map 2
+    // is 30 wide, so the display stops at 10 tiles.
+    EXPECT_EQ(game.Game().World().State().DisplayX, 6 * 256);
+}
+
+TEST(FieldSceneTest, ATransferKeepsPicturesAndFlashOnTheSameMapAndClearsThemOnAnother) {
+    struct Case {
+        const char* name;
+        std::int32_t map;
+        bool kept;
+    };
+    for (const Case& c : {Case{"same map", 1, true}, Case{"other map", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        GameMap& world = game.Game().World();
+        world.Pictures().Picture(1)->FileName = "sign";
+        world.Screen().StartFlash(31, 31, 31, 31, 60);
+        game.field->RequestTransfer(c.map, 5, 6);
+        game.field->PerformTransfer();
+        EXPECT_FALSE(game.field->TransferRequested);
+        EXPECT_EQ(game.Hero().MapId, c.map);
+        EXPECT_EQ(game.Hero().X, 5);
+        EXPECT_EQ(game.Hero().Y, 6);
+        EXPECT_EQ(!world.Pictures().Picture(1)->FileName.empty(), c.kept);
+        EXPECT_EQ(world.Screen().CurrentFlashLevel() > 0, c.kept);
+    }
+}
+
+TEST(FieldSceneTest, ATransferWaitsWhileThePartyStepsOffABoat) {
+    FieldGame game;
+    game.Game().NewGame();
+    game.Hero().Disembarking = true;
+    game.field->RequestTransfer(2, 5, 6);
+    game.field->PerformTransfer();
+    EXPECT_TRUE(game.field->TransferRequested);
+    EXPECT_EQ(game.Hero().MapId, 1);
+    game.Hero().Disembarking = false;
+    game.field->PerformTransfer();
+    EXPECT_FALSE(game.field->TransferRequested);
+    EXPECT_EQ(game.Hero().MapId, 2);
+}
+
+TEST(FieldSceneTest, ATransferOnAVisibleScreenErasesAndShowsButABlackScreenStaysBlack) {
+    struct Case {
+        const char* name;
+        int brightness;
+        std::uint8_t erase;
+        // Frames: a fade (type 0) erases in 41 frames; type 20 erases nothing.
+        bool someFrames;
+        int brightnessAfter;
+    };
+    for (const Case& c : {Case{"black screen", 0, 0, false, 0}, Case{"visible, fade", 100, 0, true, 100},
+                          Case{"visible, no erase", 100, 20, true, 100}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.Screen().SetBrightness(c.brightness);
+        game.Game().System().SetTransition(TLcfTransitionKind::TeleportErase, c.erase);
+        game.Game().System().SetTransition(TLcfTransitionKind::TeleportShow, 0);
+        const std::int64_t before = game.player.draw.FramesWaited();
+        game.field->RequestTransfer(2, 5, 6);
+        game.field->PerformTransfer();
+        EXPECT_EQ(game.Hero().MapId, 2);
+        EXPECT_EQ(game.player.draw.FramesWaited() > before, c.someFrames);
+        EXPECT_EQ(game.Screen().Brightness(), c.brightnessAfter);
+    }
+}
+
+TEST(FieldSceneTest, TheHeroIsDrawnBetweenTheTilePassesAndUnderAStarTile) {
+    FieldGame game;
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    game.Frame();
+    // The hero at (3, 4) on a map that fits the screen: its 24 x 32 frame
+    // stands on the tile's bottom edge, centred on the tile.
+    EXPECT_EQ(game.Pixel(56, 75), IndexColor(kHeroColor));
+    EXPECT_EQ(game.Pixel(56, 40), IndexColor(kGround));
+    EXPECT_EQ(game.Pixel(200, 200), IndexColor(kGround));
+
+    // A star tile over the hero's tile covers it; one elsewhere does not.
+    game.Game().Map().Upper.SetTile(3, 4, kStarTile);
+    game.Frame();
+    EXPECT_EQ(game.Pixel(56, 75), IndexColor(kUpperChip));
+    EXPECT_EQ(game.Pixel(56, 60), IndexColor(kHeroColor));
+}
+
+TEST(FieldSceneTest, TheAloftAirshipIsDrawnOverStarTiles) {
+    FieldGame game(2);
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    TLcfgShip& airship = game.Game().Walkers().Vehicle(TLcfgShip::kAirship);
+    game.Game().Database().System().AirshipSheet = "Hero";
+    airship.RefreshSprite();
+    game.Game().Map().Upper.SetTile(1, 1, kStarTile);
+    game.Frame();
+    // On the ground the airship is at the hero's level: under the star tile.
+    EXPECT_EQ(game.Pixel(24, 31), IndexColor(kUpperChip));
+    airship.Aloft = true;
+    game.Frame();
+    // Aloft with no ascent left it is raised 16 pixels and drawn last.
+    EXPECT_EQ(game.Pixel(24, 15), IndexColor(kHeroColor));
+}
+
+TEST(FieldSceneTest, TheGameIsOverOnlyWhenEveryMemberIsDead) {
+    struct Case {
+        const char* name;
+        bool emptyParty;
+        bool dead;
+        int scene;
+    };
+    for (const Case& c : {Case{"alive", false, false, SceneNumber::Field}, Case{"dead", false, true, SceneNumber::GameOver},
+                          Case{"no members", true, false, SceneNumber::Field}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        if (c.emptyParty) game.Game().Party().RemoveMember(1);
+        if (!c.emptyParty) game.Game().Party().Member(0)->Hp = c.dead ? 0 : 5;
+        game.field->CheckGameOver();
+        EXPECT_EQ(game.Game().CurrentScene(), c.scene);
+    }
+}
+
+TEST(FieldSceneTest, ARandomBattleHandsOverToTheBattleSceneWithItsMusic) {
+    FieldGame game;
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    game.Frame();
+    TLcfMusic town;
+    town.FileName = "town";
+    game.Game().System().PlayMusic(town, false);
+    TLcfgEncounter encounter;
+    encounter.TroopId = 3;
+    EXPECT_TRUE(game.Game().Walkers().StartBattle(encounter));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
+    EXPECT_EQ(game.Game().Walkers().Encounter.TroopId, 3);
+    EXPECT_EQ(game.Game().System().MusicBeforeBattle.FileName, "town");
+    EXPECT_FALSE(game.Game().BattleStartsOnBlack);
+    EXPECT_EQ(game.Screen().Brightness(), 0);
+}
+
+}  // namespace
+}  // namespace vandrel
