@@ -34,6 +34,13 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
         items.push_back({{"id", party.ItemIdAt(i)}, {"count", party.ItemCountAt(i)}});
     }
     state["items"] = items;
+
+    const TLcfgParty& hero = game.Walkers().Hero();
+    state["mapId"] = hero.MapId;
+    state["partyX"] = hero.X;
+    state["partyY"] = hero.Y;
+    state["partyFacing"] = hero.Facing;
+    state["vehicle"] = hero.VehicleKind;
     return state.dump(2) + "\n";
 }
 

@@ -11,7 +11,8 @@ namespace vandrel::player {
 
 // Frames run, scene, frame counter, the current music's name (UTF-8, empty
 // when none) with whether the audio bridge plays it, the party's gold, its
-// members (id, name, level, HP, SP) and the items held (id, count).
+// members (id, name, level, HP, SP), the items held (id, count), and where
+// the party stands: map id, position, facing and the vehicle it rides.
 [[nodiscard]] std::string StateJson(GameObjects& game, std::int64_t frames);
 
 }  // namespace vandrel::player

@@ -106,5 +106,22 @@ TEST(StateDumpTest, AnEmptyPartyIsShownEmpty) {
     EXPECT_EQ(state["items"], nlohmann::json::array());
 }
 
+TEST(StateDumpTest, ShowsWhereThePartyStandsAndWhatItRides) {
+    HeadlessGame player;
+    player.game->Show();
+    TLcfgParty& hero = player.game->Walkers().Hero();
+    hero.MapId = 2;
+    hero.X = 17;
+    hero.Y = 4;
+    hero.Facing = 3;
+    hero.VehicleKind = TLcfgParty::kVehicleShip;
+    const nlohmann::json state = Dump(*player.game);
+    EXPECT_EQ(state["mapId"], 2);
+    EXPECT_EQ(state["partyX"], 17);
+    EXPECT_EQ(state["partyY"], 4);
+    EXPECT_EQ(state["partyFacing"], 3);
+    EXPECT_EQ(state["vehicle"], 2);
+}
+
 }  // namespace
 }  // namespace vandrel
