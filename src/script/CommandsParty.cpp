@@ -110,6 +110,15 @@ std::int64_t UniformUpTo(TRandom& random, std::int64_t top) {
     return std::min(top, static_cast<std::int64_t>(random.NextReal() * static_cast<double>(top + 1)));
 }
 
+// A negative amount from a variable runs the opposite operation: gaining
+// experience never lowers it nor losing raises it, so that the level always
+// matches the experience.
+std::int32_t Magnitude(std::int32_t amount, bool& opposite) {
+    if (amount >= 0) return amount;
+    opposite = !opposite;
+    return amount == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -amount;
+}
+
 std::int32_t ToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -166,8 +175,8 @@ void ChangeParty(TLcfgCommandCall& call) {
 }
 
 void ChangeExperience(TLcfgCommandCall& call) {
-    const bool lose = call.Line.Param(2) != 0;
-    const std::int32_t amount = Operand(call, 3, 4);
+    bool lose = call.Line.Param(2) != 0;
+    const std::int32_t amount = Magnitude(Operand(call, 3, 4), lose);
     const bool announce = call.Line.Param(5) != 0;
     ForEachActor(call, [&](TLcfgPlayerItem& actor) {
         if (lose) {
@@ -180,8 +189,8 @@ void ChangeExperience(TLcfgCommandCall& call) {
 }
 
 void ChangeLevel(TLcfgCommandCall& call) {
-    const bool lower = call.Line.Param(2) != 0;
-    const std::int32_t levels = Operand(call, 3, 4);
+    bool lower = call.Line.Param(2) != 0;
+    const std::int32_t levels = Magnitude(Operand(call, 3, 4), lower);
     const bool announce = call.Line.Param(5) != 0;
     ForEachActor(call, [&](TLcfgPlayerItem& actor) {
         if (lower) {

@@ -291,8 +291,8 @@ TEST(CommandsPartyTest, ChangingThePartyOrAnActorsGraphicRefreshesTheHerosSprite
 }
 
 TEST(CommandsPartyTest, ActorCommands) {
-    // Variable 4 holds 3 (Cy), variable 5 holds 40. Each case measures one
-    // value of actors 1, 2 and 3.
+    // Variable 4 holds 3 (Cy), variable 5 holds 40, variable 8 holds -84,
+    // variable 9 holds -2. Each case measures one value of actors 1, 2 and 3.
     using Measure = std::function<std::int32_t(const TLcfgPlayerItem&)>;
     const Measure level = [](const TLcfgPlayerItem& a) { return a.Level; };
     const Measure exp = [](const TLcfgPlayerItem& a) { return a.Exp; };
@@ -314,6 +314,15 @@ TEST(CommandsPartyTest, ActorCommands) {
          {0, 0, 40}},
         {"losing experience lowers the level",
          {L(kExp, 0, {1, 1, 0, 0, 172, 0}), L(kExp, 0, {1, 1, 1, 0, 100, 0})},
+         level,
+         {2, 1, 1}},
+        {"gaining a negative amount from variable 8 loses it",
+         {L(kExp, 0, {1, 1, 0, 0, 172, 0}), L(kExp, 0, {1, 1, 0, 1, 8, 0})},
+         level,
+         {3, 1, 1}},
+        {"losing a negative amount gains it, levels and all", {L(kExp, 0, {1, 1, 1, 1, 8, 0})}, level, {3, 1, 1}},
+        {"raising by a negative count from variable 9 lowers",
+         {L(kLevel, 0, {1, 1, 0, 0, 3, 0}), L(kLevel, 0, {1, 1, 0, 1, 9, 0})},
          level,
          {2, 1, 1}},
         {"experience stops at 999999", {L(kExp, 0, {1, 1, 0, 0, 2000000, 0})}, exp, {999999, 0, 0}},
@@ -357,6 +366,8 @@ TEST(CommandsPartyTest, ActorCommands) {
         PartyScript s;
         s.System().SetVariable(4, 3);
         s.System().SetVariable(5, 40);
+        s.System().SetVariable(8, -84);
+        s.System().SetVariable(9, -2);
         s.Run(c.script);
         std::vector<std::int32_t> values;
         for (int id = 1; id <= 3; ++id) values.push_back(c.measure(s.Actor(id)));
