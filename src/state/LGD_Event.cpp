@@ -96,12 +96,37 @@ void TLcfgEventItem::AfterLoad() {
 
 // ------------------------------------------------------------------ pages
 
-const TLcfEventItem* TLcfgEventItem::MapEvent() const { return eventWorld_.MapFile.Events.Find(Id); }
+// Both lookups run several times per event and frame. Ids of a real map
+// have gaps, where a search by id walks the list; the position found last
+// is tried first, and is checked against the list as it is now, since the
+// map file recreates its records when it loads.
+const TLcfEventItem* TLcfgEventItem::MapEvent() const {
+    const TLcfEvent& events = eventWorld_.MapFile.Events;
+    if (const TLcfEventItem* cached = events.Items(mapEventIndex_); cached != nullptr && cached->Id == Id) return cached;
+    for (int index = 0; index < events.Count(); ++index) {
+        if (events.Items(index)->Id == Id) {
+            mapEventIndex_ = index;
+            return events.Items(index);
+        }
+    }
+    return nullptr;
+}
 
 const TLcfEventPageItem* TLcfgEventItem::CurrentPage() const {
     if (pageId_ == 0) return nullptr;
     const TLcfEventItem* mapEvent = MapEvent();
-    return mapEvent != nullptr ? mapEvent->Pages.Find(pageId_) : nullptr;
+    if (mapEvent == nullptr) return nullptr;
+    const TLcfEventPage& pages = mapEvent->Pages;
+    if (const TLcfEventPageItem* cached = pages.Items(pageIndex_); cached != nullptr && cached->Id == pageId_) {
+        return cached;
+    }
+    for (int index = 0; index < pages.Count(); ++index) {
+        if (pages.Items(index)->Id == pageId_) {
+            pageIndex_ = index;
+            return pages.Items(index);
+        }
+    }
+    return nullptr;
 }
 
 std::int32_t TLcfgEventItem::PageId() const { return CurrentPage() != nullptr ? pageId_ : 0; }

@@ -134,6 +134,9 @@ private:
     // Id of the current page; 0 for none. Pages are looked up by id because
     // the map file reloads its records in place of the old ones.
     std::int32_t pageId_ = 0;
+    // Where the map event and the page were found last.
+    mutable int mapEventIndex_ = -1;
+    mutable int pageIndex_ = -1;
 };
 
 // The live events of the current map, keyed by event id. Elements are made

@@ -830,6 +830,26 @@ TEST_F(EventTest, SavedEventsReturnOnlyWhileTheMapFileIsTheOneSaved) {
     }
 }
 
+TEST_F(EventTest, EventsFindTheirRecordsAfterTheMapFileRemadeThem) {
+    map_.Events.Clear();
+    MapEvent(2, 1, 1);
+    MapEvent(5, 3, 3);
+    Page(5, 2).CharsetName = "Five";
+    Build();
+    ASSERT_EQ(Live(5).PageId(), 2);
+    ASSERT_EQ(Live(5).MapEvent()->X, 3);
+
+    // The file loads again: other records, event 2 gone, event 5 first.
+    map_.Events.Clear();
+    MapEvent(5, 8, 8);
+    MapEvent(7, 0, 0);
+    Page(5, 2).CharsetName = "Again";
+    EXPECT_EQ(Live(5).MapEvent()->X, 8);
+    EXPECT_EQ(Live(5).CurrentPage()->CharsetName, "Again");
+    EXPECT_EQ(Live(2).MapEvent(), nullptr);
+    EXPECT_EQ(Live(2).PageId(), 0);
+}
+
 TEST_F(EventTest, LookupsOutsideTheListRaise) {
     OnePage();
     Build();
