@@ -13,7 +13,9 @@
 #include "data/LD_TestSupport.h"
 #include "data/LD_Vocabulary.h"
 #include "orvale/OrvaleImage.h"
+#include "platform/HeadlessAudio.h"
 #include "script/ScriptFixture.h"
+#include "shell/Cantrel.h"
 #include "shell/SceneHost.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Party.h"
@@ -738,6 +740,30 @@ TEST(CommandsPartyTest, ConditionOnTheStartingButton) {
         s.roster.Start(0, byAction);
         s.w.mapScripter.RunMap();
         EXPECT_EQ(s.System().Switch(9), byAction);
+    }
+}
+
+// Music that has or has not played through once, as the test says.
+class LoopingAudio : public platform::HeadlessAudio {
+public:
+    explicit LoopingAudio(const bool& looped) : looped_(looped) {}
+    bool MusicLooped() override { return looped_; }
+
+private:
+    const bool& looped_;
+};
+
+TEST(CommandsPartyTest, ConditionOnTheMusicHavingPlayedThrough) {
+    bool looped = false;
+    shell::Cantrel audio(std::make_unique<LoopingAudio>(looped));
+    audio.CantrelCreate();
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "played through" : "still in its first pass");
+        PartyScript s;
+        s.w.environment.Audio = &audio;
+        looped = played;
+        s.Run({L(kBranch, 0, {9}), L(kSwitches, 1, {0, 9, 0, 0}), L(kBranchEnd, 0)});
+        EXPECT_EQ(s.System().Switch(9), played);
     }
 }
 
