@@ -670,6 +670,27 @@ TEST_F(EventTest, AHeroSeekerOffTheScreenWandersWithoutTheSeekingDraw) {
     EXPECT_EQ(event.MoveDirection, expected);
 }
 
+TEST_F(EventTest, ACustomRouteWalksFromTheEventsOwnPosition) {
+    TLcfEventPageItem& page = OnePage();
+    page.MoveType = 6;
+    page.MoveRoute.Clear();
+    page.MoveRoute.Add(testing::Command(1));
+    page.MoveRoute.Add(testing::Command(2));
+    Build();
+    TLcfgEventItem& event = Live(1);
+    // Frequency 3: a new page with a route stands 64 div 2 frames.
+    ASSERT_EQ(event.StopLimit, 32);
+    event.StopCount = 31;
+    event.UpdateIdle();
+    EXPECT_FALSE(event.IsMoving());
+    event.RoutePosition = 1;
+    event.StopCount = 32;
+    event.UpdateIdle();
+    EXPECT_EQ(event.Y, 6);
+    EXPECT_EQ(event.X, 5);
+    EXPECT_EQ(event.RoutePosition, 2);
+}
+
 TEST_F(EventTest, NothingMovesAnEventThatIsHaltedOrHeldByTheInterpreter) {
     struct Case {
         const char* name;
