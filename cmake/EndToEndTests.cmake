@@ -1,5 +1,6 @@
 # End-to-end tests of the player binary on the demo game: a headless run that
-# must repeat byte for byte, damaged databases that must fail cleanly, and the
+# must repeat byte for byte, a scripted walk by land and boat compared with
+# golden pictures, damaged databases that must fail cleanly, and the
 # windowed player under a private X server. Each script gets its own work
 # folder under the build folder.
 
@@ -15,6 +16,7 @@ function(vandrel_e2e_test name)
 endfunction()
 
 vandrel_e2e_test(HeadlessDemoRun TIMEOUT 180)
+vandrel_e2e_test(DemoWalk TIMEOUT 240)
 vandrel_e2e_test(CorruptDatabase TIMEOUT 180)
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)

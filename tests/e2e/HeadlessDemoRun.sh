@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The player runs the demo headless for 300 frames, and the same run twice
-# writes the same screenshot and state dump byte for byte. The dump shows the
-# demo's starting party as its database sets it up.
+# writes the same screenshot and state dump byte for byte. The new game has
+# begun: the screenshot shows the start of the town as the golden picture
+# does, and the dump shows the demo's starting party as its database sets it
+# up, standing at the map tree's start position.
 # Usage: HeadlessDemoRun.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 
 run() {
@@ -20,6 +23,8 @@ run a
 run b
 cmp "$work/a.png" "$work/b.png"
 cmp "$work/a.json" "$work/b.json"
+/usr/bin/python3 "$here/ComparePictures.py" shows "$work/a.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0299.png" "$work/a.png"
 grep -q '"frame": 300' "$work/a.json" || { echo "state dump of a 300-frame run:"; cat "$work/a.json"; exit 1; }
 /usr/bin/python3 - "$work/a.json" <<'CHECK' || { echo "state dump:"; cat "$work/a.json"; exit 1; }
 import json, sys
@@ -28,5 +33,8 @@ assert state["gold"] == 0, state["gold"]
 assert [(m["id"], m["name"], m["level"]) for m in state["party"]] == [(1, "Maren", 1), (2, "Tobin", 2)], state["party"]
 assert all(m["hp"] > 0 and m["sp"] >= 0 for m in state["party"]), state["party"]
 assert state["items"] == [], state["items"]
+assert state["scene"] == 0, state["scene"]
+assert (state["mapId"], state["partyX"], state["partyY"]) == (1, 10, 6), state
+assert (state["partyFacing"], state["vehicle"]) == (2, 0), state
 CHECK
 echo "headless demo run: deterministic"

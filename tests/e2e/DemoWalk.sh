@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A scripted walk through the demo town: the hero walks from the start past
+# the plaza to the river, boards the boat, crosses the river and steps off on
+# the far bank (DemoWalk.input). The screen at three frames must match the
+# golden pictures pixel for pixel, and the state dump must show the boat ridden
+# midway and the hero on foot at the end of the path.
+# Usage: DemoWalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
+set -euo pipefail
+player=$1 demo=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+golden=$here/../fixtures/golden
+rm -rf "$work" && mkdir -p "$work"
+
+run() {
+    local name=$1 frames=$2
+    shift 2
+    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
+        --input "$here/DemoWalk.input" --dump-state "$work/$name.json" "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" || {
+        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+}
+
+# Expected: map, column, row, facing (0 up, 1 right, 2 down, 3 left), vehicle (0 on foot, 1 boat).
+check_state() {
+    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "$4" "$5" "$6" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+expected = [int(v) for v in sys.argv[2:]]
+actual = [state["mapId"], state["partyX"], state["partyY"], state["partyFacing"], state["vehicle"]]
+assert state["scene"] == 0, state["scene"]
+assert actual == expected, (actual, expected)
+CHECK
+}
+
+# Aboard on the river: boarding turns the party to face left.
+run aboard 231
+check_state aboard 1 21 12 3 1
+
+run walk 371 --screenshot "151:$work/town.png" --screenshot "230:$work/aboard.png" \
+    --screenshot "370:$work/far_bank.png"
+check_state walk 1 26 10 1 0
+for picture in 0151_town:town 0230_aboard:aboard 0370_far_bank:far_bank; do
+    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_walk_${picture%%:*}.png" "$work/${picture##*:}.png"
+done
+echo "demo walk: on foot, by boat and on foot again"
