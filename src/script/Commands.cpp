@@ -59,6 +59,8 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::SwapEventPositions, &CommandsMap::SwapEventPositions},
     {TEventCode::GetTerrainId, &CommandsMap::GetTerrainId},
     {TEventCode::GetEventId, &CommandsMap::GetEventId},
+    {TEventCode::EraseScreen, &CommandsScreen::EraseScreen},
+    {TEventCode::ShowScreen, &CommandsScreen::ShowScreen},
     {TEventCode::TintScreen, &CommandsScreen::TintScreen},
     {TEventCode::FlashScreen, &CommandsScreen::FlashScreen},
     {TEventCode::ShakeScreen, &CommandsScreen::ShakeScreen},

@@ -7,6 +7,7 @@
 #include "state/LGD_Character.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_Screen.h"
+#include "state/LGD_System.h"
 #include "state/LGD_Unit.h"
 
 namespace vandrel::CommandsScreen {
@@ -18,7 +19,26 @@ constexpr std::int32_t kPartyReference = 10001;
 using CommandsMap::DurationFrames;
 using CommandsMap::WaitForDuration;
 
+// A negative transition stands for the system's setting of `kind`.
+int TransitionOf(TLcfgCommandCall& call, TLcfTransitionKind kind) {
+    const std::int32_t given = call.Line.Param(0);
+    return given < 0 ? call.Scripter.Environment().Context.System.Transition(kind) : given;
+}
+
 }  // namespace
+
+void EraseScreen(TLcfgCommandCall& call) {
+    TLcfgScriptHost& scene = call.Scripter.Environment().Scene();
+    scene.HideMessageWindow();
+    // Already black: no transition runs.
+    if (scene.ScreenVisible()) scene.EraseScreen(TransitionOf(call, TLcfTransitionKind::TeleportErase));
+}
+
+void ShowScreen(TLcfgCommandCall& call) {
+    TLcfgScriptHost& scene = call.Scripter.Environment().Scene();
+    scene.HideMessageWindow();
+    scene.ShowScreen(TransitionOf(call, TLcfTransitionKind::TeleportShow));
+}
 
 void TintScreen(TLcfgCommandCall& call) {
     const TLcfEventScriptLine& line = call.Line;

@@ -1,5 +1,5 @@
 #pragma once
-// Effects over the map: tint, flash, shake, weather, the camera pan, a
+// Effects over the map: erasing and showing the screen, tint, flash, shake, weather, the camera pan, a
 // battle animation on the map, and the party's and characters' own
 // visibility and flash.
 
@@ -7,6 +7,8 @@
 
 namespace vandrel::CommandsScreen {
 
+void EraseScreen(TLcfgCommandCall& call);
+void ShowScreen(TLcfgCommandCall& call);
 void TintScreen(TLcfgCommandCall& call);
 void FlashScreen(TLcfgCommandCall& call);
 void ShakeScreen(TLcfgCommandCall& call);

@@ -45,6 +45,16 @@ public:
     // scene takes over when nobody can fight.
     virtual void CheckGameOver() = 0;
 
+    // --- erasing and showing the screen from an event ---
+    // The message window goes at once, without its closing animation.
+    virtual void HideMessageWindow() {}
+    // False while the screen is erased to black.
+    [[nodiscard]] virtual bool ScreenVisible() const { return true; }
+    // Blocking transitions of the scene's picture to black and back; the
+    // types are the scene base's.
+    virtual void EraseScreen(int /*transition*/) {}
+    virtual void ShowScreen(int /*transition*/) {}
+
     // --- the message pool and filling the window from it ---
     // Lines queued outside events (level-ups, battle texts); an empty line
     // is a page break.

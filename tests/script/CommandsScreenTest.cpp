@@ -216,5 +216,58 @@ TEST(CommandsScreenTest, FlashCharacter) {
     }
 }
 
+class ScreenScene : public test::TransferScene {
+public:
+    void HideMessageWindow() override { Calls.push_back("hide"); }
+    bool ScreenVisible() const override { return Visible; }
+    void EraseScreen(int transition) override { Calls.push_back("erase " + std::to_string(transition)); }
+    void ShowScreen(int transition) override { Calls.push_back("show " + std::to_string(transition)); }
+    bool Visible = true;
+    std::vector<std::string> Calls;
+};
+
+TEST(CommandsScreenTest, EraseAndShowScreen) {
+    const int kErase = Code(TEventCode::EraseScreen);
+    const int kShow = Code(TEventCode::ShowScreen);
+    // The system's teleport transitions are 7 (erase) and 12 (show).
+    const struct {
+        const char* name;
+        ScriptText script;
+        bool visible;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"erase with a transition", {L(kErase, 0, {3})}, true, {"hide", "erase 3"}},
+        {"erase with the system's transition", {L(kErase, 0, {-1})}, true, {"hide", "erase 7"}},
+        {"erase while black runs no transition", {L(kErase, 0, {3})}, false, {"hide"}},
+        {"show with a transition", {L(kShow, 0, {5})}, false, {"hide", "show 5"}},
+        {"show with the system's transition", {L(kShow, 0, {-1})}, false, {"hide", "show 12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapScriptWorld w;
+        ScreenScene scene;
+        scene.Visible = c.visible;
+        w.environment.Host = &scene;
+        w.world.system.SetTransition(TLcfTransitionKind::TeleportErase, 7);
+        w.world.system.SetTransition(TLcfTransitionKind::TeleportShow, 12);
+        w.Run(c.script);
+        EXPECT_EQ(scene.Calls, c.calls);
+    }
+}
+
+TEST(CommandsScreenTest, EraseScreenWaitsForTheMessageWindowToClose) {
+    MapScriptWorld w;
+    ScreenScene scene;
+    // Closing: other commands would run now.
+    scene.Exists = true;
+    scene.CloseState = 2;
+    w.environment.Host = &scene;
+    w.Run({L(Code(TEventCode::EraseScreen), 0, {3})});
+    EXPECT_TRUE(scene.Calls.empty());
+    scene.Exists = false;
+    w.mapScripter.RunMap();
+    EXPECT_EQ(scene.Calls, (std::vector<std::string>{"hide", "erase 3"}));
+}
+
 }  // namespace
 }  // namespace vandrel
