@@ -381,5 +381,14 @@ TEST(CommandsMapTest, BoardOrLeaveFromAnEvent) {
     EXPECT_EQ(w.party.VehicleKind, TLcfgParty::kVehicleBoat);
 }
 
+TEST(CommandsMapTest, ARiddenVehicleSentToAMapThatDoesNotExistRaisesTheFileError) {
+    MapScriptWorld w;
+    w.Ride(1);
+    w.world.system.SetVariable(7, 99);
+    const std::string message = MessageOf([&] { w.Run({L(kVehiclePosition, 0, {1, 1, 7, 7, 7})}); });
+    EXPECT_TRUE(message.starts_with("Cannot open file")) << message;
+    EXPECT_NE(message.find("Map0099.lmu"), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace vandrel

@@ -36,6 +36,13 @@ public:
     std::map<std::int32_t, TLcfgCharacter*> Characters;
 };
 
+// The map state enters the party's map, as the owner of the game does.
+class PartyMapHost : public testing::RosterMapHost {
+public:
+    std::int32_t PartyMapId() const override { return Party != nullptr ? Party->MapId : MapId; }
+    const TLcfgCharacter* Party = nullptr;
+};
+
 class TransferScene : public FakeScene {
 public:
     struct Request {
@@ -67,12 +74,14 @@ public:
         database.ChipSets().Obtain(2);
         tree.Obtain(1);
         map.SetChipSets(&database.ChipSets());
+        map.SetGameFolder(world.game.Path().string());
         map.Width = 20;
         map.Height = 15;
         map.AfterLoad();
         for (std::uint16_t& cell : map.Lower.Cells()) cell = kGroundTile;
         for (std::uint16_t& cell : map.Upper.Cells()) cell = 10000;
         map.Lower.Cells()[static_cast<std::size_t>(3 * map.Width + 7)] = kWaterTile;
+        mapHost.Party = &party;
         mapState.SetHost(&mapHost);
         mapState.Attach(nullptr, &screen, &pictures);
         mapState.SetChipset(1);
@@ -124,7 +133,7 @@ public:
     platform::HeadlessAudio& Audio() { return static_cast<platform::HeadlessAudio&>(world.cantrel.Backend()); }
 
     TLcfMapIndex tree;
-    testing::RosterMapHost mapHost;
+    PartyMapHost mapHost;
     TLcfgMap mapState{map, tree, world.database};
     testing::RecordingCharacterHost characterHost;
     TLcfgCharacterWorld characters{mapState, world.database, world.random, nullptr, nullptr, &characterHost};
