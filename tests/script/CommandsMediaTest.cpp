@@ -33,7 +33,7 @@ public:
 // The calls with "$song" and "$ding" standing for the files' paths in `w`.
 Calls InWorld(const MediaWorld& w, Calls calls) {
     for (std::string& call : calls) {
-        for (const auto& [mark, path] : {std::pair{std::string("$song"), w.song}, std::pair{std::string("$ding"), w.ding}}) {
+        for (const auto& [mark, path] : {std::pair<std::string, std::string>{"$song", w.song}, {"$ding", w.ding}}) {
             if (const auto at = call.find(mark); at != std::string::npos) call.replace(at, mark.size(), path);
         }
     }

@@ -190,28 +190,27 @@ TEST(CommandsScreenTest, FlashCharacter) {
         const char* name;
         std::vector<int> params;
         std::int32_t eventId;
-        const TLcfgCharacter* (*target)(const MapScriptWorld&);
+        std::int32_t flashed;  // the reference of the character that flashes
         std::int32_t frames, waitFrames;
     } cases[] = {
-        {"event 1", {1, 31, 20, 10, 25, 5, 0}, 0, [](const MapScriptWorld& w) -> const TLcfgCharacter* { return &w.event1; },
-         30, 0},
-        {"this event, waiting", {10005, 31, 20, 10, 25, 2, 1}, 2,
-         [](const MapScriptWorld& w) -> const TLcfgCharacter* { return &w.event2; }, 12, 12},
-        {"the hero", {10001, 31, 20, 10, 25, 1, 0}, 0,
-         [](const MapScriptWorld& w) -> const TLcfgCharacter* { return &w.party; }, 6, 0},
-        {"the airship", {10004, 31, 20, 10, 25, 1, 0}, 0,
-         [](const MapScriptWorld& w) -> const TLcfgCharacter* { return &w.airship; }, 6, 0},
+        {"event 1", {1, 31, 20, 10, 25, 5, 0}, 0, 1, 30, 0},
+        {"this event, waiting", {10005, 31, 20, 10, 25, 2, 1}, 2, 2, 12, 12},
+        {"the hero", {10001, 31, 20, 10, 25, 1, 0}, 0, 10001, 6, 0},
+        {"the airship", {10004, 31, 20, 10, 25, 1, 0}, 0, 10004, 6, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MapScriptWorld w;
         w.RunOne({L(kFlashCharacter, 0, c.params)}, c.eventId);
-        const TLcfgCharacter& target = *c.target(w);
+        for (const auto& [reference, character] : w.mapRoster.Characters) {
+            SCOPED_TRACE(reference);
+            EXPECT_EQ(character->FlashFrames, reference == c.flashed ? c.frames : 0);
+        }
+        const TLcfgCharacter& target = *w.mapRoster.Characters.at(c.flashed);
         EXPECT_EQ(target.FlashRed, 31);
         EXPECT_EQ(target.FlashGreen, 20);
         EXPECT_EQ(target.FlashBlue, 10);
         EXPECT_EQ(target.FlashLevel, 25.0);
-        EXPECT_EQ(target.FlashFrames, c.frames);
         EXPECT_EQ(w.mapScripter.WaitFrames, c.waitFrames);
     }
 }
