@@ -206,7 +206,8 @@ void TLcfgPartyInfo::LoadFace(int index) {
     face.Clear();
     const std::string name = actor->GetFace();
     const std::int32_t faceIndex = actor->GetFaceIndex();
-    if (context_.Files == nullptr || name.empty() || faceIndex < 0) return;
+    // A face set holds 16 faces; an index from an event or a save may be anything.
+    if (context_.Files == nullptr || name.empty() || faceIndex < 0 || faceIndex >= TLcfgSystem::kFaceCount) return;
     const std::string path = context_.Files->RequireGameFile(name, "FaceSet", shell::ImageExtensions);
     face.LoadFromFile(path, (faceIndex % 4) * kFaceSize, (faceIndex / 4) * kFaceSize, true);
 }

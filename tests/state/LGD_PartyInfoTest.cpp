@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 #include "data/LD_TestSupport.h"
@@ -355,6 +357,25 @@ TEST_F(PartyInfoTest, FacesFollowTheMembersPositions) {
     EXPECT_EQ(colour(1), 12);
     world_.ActorRecord(4).FaceName = "missing";
     EXPECT_NE(MessageOf([&] { party.AddMember(4); }).find("FaceSet/missing"), std::string::npos);
+}
+
+// A face index outside the 16 faces of a set (from an event or a save)
+// shows no face instead of reaching outside the picture.
+TEST_F(PartyInfoTest, FaceIndicesOutsideTheSetShowNoFace) {
+    world_.game.Write("FaceSet/faces.bmp", FaceSet());
+    world_.context.Files = &world_.files;
+    world_.Start();
+    TLcfgPartyInfo& party = *world_.party;
+    for (const int index : {-1, 16, 536870911, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(index);
+        world_.ActorRecord(1).FaceName = "faces";
+        world_.ActorRecord(1).FaceIndex = index;
+        party.RemoveMember(1);
+        party.AddMember(1);
+        const int position = party.PositionOf(1);
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(party.FaceSheet(position).ScanLine(24)[24], 0);
+    }
 }
 
 }  // namespace
