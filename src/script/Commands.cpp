@@ -81,6 +81,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::MemorizeMusic, &CommandsMedia::MemorizeMusic},
     {TEventCode::PlayMemorizedMusic, &CommandsMedia::PlayMemorizedMusic},
     {TEventCode::PlaySound, &CommandsMedia::PlaySound},
+    {TEventCode::PlayMovie, &CommandsMedia::PlayMovie},
     {TEventCode::KeyInput, &CommandsData::KeyInput},
     {TEventCode::ChangeChipSet, &CommandsMap::ChangeChipSet},
     {TEventCode::ChangePanorama, &CommandsMap::ChangePanorama},

@@ -1,8 +1,14 @@
 #include "script/CommandsMedia.h"
 
+#include <algorithm>
+#include <array>
+
 #include "data/LD_System.h"
+#include "platform/FileSystem.h"
+#include "script/CommandsMap.h"
 #include "script/LGD_Scripter.h"
 #include "shell/Cantrel.h"
+#include "shell/GameFolder.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Unit.h"
 
@@ -22,6 +28,16 @@ void Play(TLcfgSystem& system, const TLcfMusic& music) {
     silence.Assign(music);
     silence.FileName = kOffFileName;
     system.PlayMusic(silence, false);
+}
+
+// The music's file starts as a wave file does.
+bool IsWaveMusic(const TLcfgSystem& system, const TLcfMusic& music) {
+    if (music.FileName.empty() || music.IsOff()) return false;
+    const std::string path = system.FindMusicFile(music.FileName);
+    if (path.empty()) return false;
+    constexpr std::array<std::uint8_t, 4> kRiff = {'R', 'I', 'F', 'F'};
+    const auto head = platform::ReadFileHead(path, kRiff.size());
+    return head && head->size() == kRiff.size() && std::equal(kRiff.begin(), kRiff.end(), head->begin());
 }
 
 }  // namespace
@@ -63,6 +79,34 @@ void PlaySound(TLcfgCommandCall& call) {
     }
     if (sound.FileName.empty()) return;
     System(call).PlaySound(sound);
+}
+
+void PlayMovie(TLcfgCommandCall& call) {
+    const TLcfEventScriptLine& line = call.Line;
+    TLcfgScriptEnvironment& environment = call.Scripter.Environment();
+    TLcfgSystem& system = environment.Context.System;
+    shell::Cantrel* audio = environment.Audio;
+    // The movie's sound needs the wave output to itself.
+    if (IsWaveMusic(system, system.CurrentMusic)) system.FadeOutMusic(0);
+    if (audio != nullptr) audio->CantrelTermWave();
+    try {
+        const shell::GameFiles* files = environment.Context.Files;
+        if (files != nullptr) {
+            const std::int32_t kind = line.Param(0);
+            environment.Scene().PlayMovie(files->RequireGameFile(line.Text, "Movie", shell::MovieExtensions),
+                                          CommandsMap::OperandValue(call, kind, line.Param(1)),
+                                          CommandsMap::OperandValue(call, kind, line.Param(2)), line.Param(3),
+                                          line.Param(4));
+        }
+    } catch (...) {
+        if (audio != nullptr) audio->CantrelInitWave();
+        throw;
+    }
+    if (audio != nullptr) audio->CantrelInitWave();
+    // Menu sounds stay reserved in the mixer while the wave output is off,
+    // so only the music has to come back: from its start when it stopped.
+    system.CurrentMusic.FadeIn = 0;
+    Play(system, system.CurrentMusic);
 }
 
 }  // namespace vandrel::CommandsMedia

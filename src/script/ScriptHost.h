@@ -54,6 +54,10 @@ public:
     // types are the scene base's.
     virtual void EraseScreen(int /*transition*/) {}
     virtual void ShowScreen(int /*transition*/) {}
+    // Plays the movie file at `path` into that rectangle of the screen and
+    // returns when it has ended or the player aborted it; the input is
+    // polled afterwards. Raises when the movie cannot be played.
+    virtual void PlayMovie(const std::string& /*path*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 
     // --- the message pool and filling the window from it ---
     // Lines queued outside events (level-ups, battle texts); an empty line
