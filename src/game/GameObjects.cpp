@@ -107,7 +107,11 @@ std::array<TLcfScene*, kSceneCount> GameObjects::Scenes() {
 }
 
 OrvalePoint GameObjects::PartyScreenPosition() const {
-    return PartyScreenPositionHook ? PartyScreenPositionHook() : OrvalePoint{160, 120};
+    if (PartyScreenPositionHook) return PartyScreenPositionHook();
+    const TLcfgParty& hero = party_->Hero();
+    // Before the party stands on a map there is no figure to centre on.
+    if (hero.MapId == 0) return {160, 120};
+    return {hero.ScreenX(), hero.ScreenY()};
 }
 
 BackgroundRgb GameObjects::BackgroundColor() const {

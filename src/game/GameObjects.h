@@ -119,8 +119,9 @@ public:
     [[nodiscard]] std::array<TLcfScene*, kSceneCount> Scenes();
 
     // The party's position on the screen in pixels, the centre of the zoom
-    // transition on the map. Until the party object takes this over, the
-    // hook answers; without a hook the screen centre is used.
+    // transition on the map: the hook's answer when one is set, else the
+    // hero's screen position, or the screen centre while the party is on no
+    // map.
     std::function<OrvalePoint()> PartyScreenPositionHook;
     [[nodiscard]] OrvalePoint PartyScreenPosition() const override;
 

@@ -155,6 +155,9 @@ TEST(FieldSceneTest, ANewGameEntersTheStartMapWithTheHeroAndTheVehiclesOfThatMap
     EXPECT_EQ(game.Hero().Y, 4);
     EXPECT_EQ(game.Game().Map().Width, 20);
     EXPECT_EQ(game.Hero().SpriteName, "Hero");
+    // The zoom transition centres on the hero: the middle of its tile
+    // across, the tile's bottom edge down (the map fits the screen).
+    EXPECT_EQ(game.Game().PartyScreenPosition(), (OrvalePoint{3 * 16 + 8, 4 * 16 + 16}));
     // The roster: no events yet, the party, then only the boat (the airship
     // is on map 2).
     TLcfgMap& map = game.Game().World().State();
