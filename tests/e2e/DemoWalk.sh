@@ -3,7 +3,8 @@
 # the plaza to the river, boards the boat, crosses the river and steps off on
 # the far bank (DemoWalk.input). The screen at three frames must match the
 # golden pictures pixel for pixel, and the state dump must show the boat ridden
-# midway and the hero on foot at the end of the path.
+# midway and the hero on foot at the end of the path. With
+# VANDREL_UPDATE_GOLDEN=1 the pictures are written anew (look at them).
 # Usage: DemoWalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -40,6 +41,9 @@ run walk 371 --screenshot "151:$work/town.png" --screenshot "230:$work/aboard.pn
     --screenshot "370:$work/far_bank.png"
 check_state walk 1 26 10 1 0
 for picture in 0151_town:town 0230_aboard:aboard 0370_far_bank:far_bank; do
+    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+        cp "$work/${picture##*:}.png" "$golden/demo_walk_${picture%%:*}.png"
+    fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_walk_${picture%%:*}.png" "$work/${picture##*:}.png"
 done
 echo "demo walk: on foot, by boat and on foot again"

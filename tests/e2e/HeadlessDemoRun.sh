@@ -3,7 +3,8 @@
 # writes the same screenshot and state dump byte for byte. The new game has
 # begun: the screenshot shows the start of the town as the golden picture
 # does, and the dump shows the demo's starting party as its database sets it
-# up, standing at the map tree's start position.
+# up, standing at the map tree's start position. With VANDREL_UPDATE_GOLDEN=1
+# the golden picture is written anew (look at it).
 # Usage: HeadlessDemoRun.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -24,6 +25,9 @@ run b
 cmp "$work/a.png" "$work/b.png"
 cmp "$work/a.json" "$work/b.json"
 /usr/bin/python3 "$here/ComparePictures.py" shows "$work/a.png"
+if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+    cp "$work/a.png" "$here/../fixtures/golden/demo_start_0299.png"
+fi
 /usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0299.png" "$work/a.png"
 grep -q '"frame": 300' "$work/a.json" || { echo "state dump of a 300-frame run:"; cat "$work/a.json"; exit 1; }
 /usr/bin/python3 - "$work/a.json" <<'CHECK' || { echo "state dump:"; cat "$work/a.json"; exit 1; }
