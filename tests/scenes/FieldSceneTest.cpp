@@ -13,6 +13,7 @@
 #include "scenes/LS_Title.h"
 #include "shell/LS_Base.h"
 #include "state/LGD_Party.h"
+#include "state/LGD_PartyInfo.h"
 #include "state/LGD_Ship.h"
 
 namespace vandrel {
@@ -349,6 +350,37 @@ TEST(FieldSceneTest, TheAloftAirshipIsDrawnOverStarTiles) {
     game.Frame();
     // Aloft with no ascent left it is raised 16 pixels and drawn last.
     EXPECT_EQ(game.Pixel(24, 15), IndexColor(kHeroColor));
+}
+
+TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomUnderATopMessageWindow) {
+    struct Case {
+        const char* name;
+        int messagePosition;
+        int digitsY;  // where the digits are drawn
+        int freeY;    // where the map shows instead
+    };
+    for (const Case& c : {Case{"message window below", 2, 4, 220}, Case{"message window at the top", 0, 220, 4}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.Game().System().MessagePosition = c.messagePosition;
+        TLcfgPartyInfo& party = game.Game().Party();
+        party.SetTimer(90);
+        party.StartTimer(true, false);
+        game.Frame();
+        // The plain map shows only the ground chip there; the digits do not.
+        const auto onlyGround = [&](int top) {
+            for (int y = top; y < top + 16; ++y) {
+                for (int x = 4; x < 44; ++x) {
+                    if (game.Pixel(x, y) != IndexColor(kGround)) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_FALSE(onlyGround(c.digitsY));
+        EXPECT_TRUE(onlyGround(c.freeY));
+    }
 }
 
 TEST(FieldSceneTest, TheGameIsOverOnlyWhenEveryMemberIsDead) {
