@@ -14,8 +14,8 @@
 namespace vandrel {
 namespace {
 
-using fixtures::Bytes;
-using fixtures::Chunk;
+using testing::Bytes;
+using testing::Chunk;
 
 const Bytes kHeader = {0x0B, 'B', 'G', 'U', 'P', 'Q', 'C', 'K', 'P', 'V', 'I', 'O'};
 
@@ -120,7 +120,7 @@ TEST(Database, LargeFilesLoadAsSmallOnesDo) {
     WriteCompressedInt(filler, 99);
     WriteCompressedInt(filler, 300 * 1024);
     filler.Write(Bytes(300 * 1024, 0x5A).data(), 300 * 1024);
-    const Bytes foreign = fixtures::ForeignDatabase();
+    const Bytes foreign = testing::ForeignDatabase();
     const Bytes switchA = Chunk(0x17, {{0x01, 0x01, 0x01, 0x01, 'a', 0x00}});
     const Bytes switchB = Chunk(0x17, {{0x01, 0x02, 0x01, 0x01, 'b', 0x00}});
     struct Case {
@@ -149,7 +149,7 @@ TEST(Database, LargeFilesLoadAsSmallOnesDo) {
 
 TEST(Database, LoadsAFileWrittenByAnotherProgram) {
     TLcfGameDatabase database;
-    database.LoadFromBytes(fixtures::ForeignDatabase());
+    database.LoadFromBytes(testing::ForeignDatabase());
 
     ASSERT_EQ(database.Switches().Count(), 2);
     EXPECT_EQ(database.Switches().Switch(1).Name, "One");
@@ -179,7 +179,7 @@ TEST(Database, LoadsAFileWrittenByAnotherProgram) {
 
 TEST(Database, SaveAndLoadGiveBackTheSameDatabase) {
     TLcfGameDatabase database;
-    database.LoadFromBytes(fixtures::ForeignDatabase());
+    database.LoadFromBytes(testing::ForeignDatabase());
     const Bytes saved = database.SaveToBytes(TLcfGameDatabase::SaveCounterMode::Keep);
 
     TLcfGameDatabase reloaded;
@@ -223,7 +223,7 @@ TEST(Database, CheckedLookupsRaiseTheirMessages) {
         {"variable 2", [&] { (void)database.Variables().Variable(2); }, "Invalid Variable"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::MessageOf(c.lookup), c.message) << c.name;
+        EXPECT_EQ(testing::MessageOf(c.lookup), c.message) << c.name;
     }
 }
 

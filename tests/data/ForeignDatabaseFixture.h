@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace vandrel::fixtures {
+namespace vandrel::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -65,4 +65,4 @@ inline Bytes ForeignDatabase() {
     return file;
 }
 
-}  // namespace vandrel::fixtures
+}  // namespace vandrel::testing

@@ -6,7 +6,7 @@
 
 #include "data/ForeignDatabaseFixture.h"
 
-namespace vandrel::fixtures {
+namespace vandrel::testing {
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -77,4 +77,4 @@ inline Bytes ForeignMap() {
     });
 }
 
-}  // namespace vandrel::fixtures
+}  // namespace vandrel::testing

@@ -10,10 +10,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RoundTrip;
 
 TEST(LD_Animation, NewAnimationHasTwentyEmptyFrames) {
     TLcfAnimation animations;

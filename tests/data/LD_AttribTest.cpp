@@ -8,8 +8,8 @@
 namespace vandrel {
 namespace {
 
-using test::ChunkIds;
-using test::RoundTrip;
+using testing::ChunkIds;
+using testing::RoundTrip;
 
 TEST(LD_Attrib, RateByRank) {
     TLcfAttribItem attribute(1);
@@ -35,7 +35,7 @@ TEST(LD_Attrib, SavesAndLoads) {
 
 TEST(LD_Attrib, LookupOfAMissingAttributeRaises) {
     TLcfAttrib attributes;
-    EXPECT_EQ(test::MessageOf([&] { (void)attributes.Attribute(1); }), "Invalid Attribute Name");
+    EXPECT_EQ(testing::MessageOf([&] { (void)attributes.Attribute(1); }), "Invalid Attribute Name");
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RawRecord;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RawRecord;
+using testing::RoundTrip;
 
 TEST(LD_ChipSet, ChipIndexOfTileIds) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
@@ -107,7 +107,7 @@ TEST(LD_ChipSet, BlockOfTheWrongLengthKeepsTheResetContent) {
 
 TEST(LD_ChipSet, LookupOfAMissingTilesetRaises) {
     TLcfChipSet tilesets;
-    EXPECT_EQ(test::MessageOf([&] { (void)tilesets.ChipSet(1); }), "Invalid ChipSet Name");
+    EXPECT_EQ(testing::MessageOf([&] { (void)tilesets.ChipSet(1); }), "Invalid ChipSet Name");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 namespace vandrel {
 namespace {
 
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RawRecord;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RawRecord;
 
 TEST(CommonEvent, ResetValuesAndScriptChunks) {
     TLcfCommonEventItem event(1);

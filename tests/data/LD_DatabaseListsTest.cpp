@@ -18,9 +18,9 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::LoadFromBytes;
-using test::RawRecord;
+using testing::Bytes;
+using testing::LoadFromBytes;
+using testing::RawRecord;
 
 const Bytes HeaderOnly = {0x0B, 'B', 'G', 'U', 'P', 'Q', 'C', 'K', 'P', 'V', 'I', 'O'};
 
@@ -182,7 +182,7 @@ TEST(LD_DatabaseLists, CorruptRecordsRaiseStreamReadError) {
         {"database without its last bytes", database, truncatedDatabase},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(test::MessageOf([&] { c.load(c.bytes); }), "Stream read error") << c.name;
+        EXPECT_EQ(testing::MessageOf([&] { c.load(c.bytes); }), "Stream read error") << c.name;
     }
 }
 

@@ -9,10 +9,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RawRecord;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RawRecord;
 
 TEST(EventScript, LineEncodingAndParameterAccess) {
     TLcfEventScriptList script;
@@ -290,7 +290,7 @@ TEST(EventList, CheckedLookupsRaiseTheirMessages) {
         {"event id 0", [&] { (void)events.Event(0); }, "Invalid Event Name"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::MessageOf(c.lookup), c.message) << c.name;
+        EXPECT_EQ(testing::MessageOf(c.lookup), c.message) << c.name;
     }
 }
 

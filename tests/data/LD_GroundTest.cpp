@@ -8,8 +8,8 @@
 namespace vandrel {
 namespace {
 
-using test::ChunkIds;
-using test::RoundTrip;
+using testing::ChunkIds;
+using testing::RoundTrip;
 
 TEST(LD_Ground, SavesAndLoads) {
     TLcfGroundItem terrain(2);
@@ -34,7 +34,7 @@ TEST(LD_Ground, SavesAndLoads) {
 TEST(LD_Ground, LookupOfAMissingTerrainRaisesInvalidTerrain) {
     TLcfGround terrains;
     terrains.Append();
-    EXPECT_EQ(test::MessageOf([&] { (void)terrains.Terrain(2); }), "Invalid Terrain");
+    EXPECT_EQ(testing::MessageOf([&] { (void)terrains.Terrain(2); }), "Invalid Terrain");
 }
 
 }  // namespace

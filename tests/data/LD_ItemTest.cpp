@@ -8,9 +8,9 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::RoundTrip;
 
 TEST(LD_Item, QueriesByKind) {
     struct Case {
@@ -136,7 +136,7 @@ TEST(LD_Item, EveryFieldSurvivesSaveAndLoad) {
 TEST(LD_Item, LookupOfAMissingItemRaisesInvalidItem) {
     TLcfItem items;
     items.Append();
-    EXPECT_EQ(test::MessageOf([&] { (void)items.Item(0); }), "Invalid Item");
+    EXPECT_EQ(testing::MessageOf([&] { (void)items.Item(0); }), "Invalid Item");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 // Tile id x + 100·y at (x, y), so a result names its cell.
 TLcfMapLayer NumberedLayer(int width, int height) {
@@ -131,7 +131,7 @@ TEST(Map, EveryFieldSurvivesSaveAndLoad) {
 
 TEST(Map, ForeignFileLoadsRight) {
     TLcfMap map;
-    map.LoadFromBytes(fixtures::ForeignMap());
+    map.LoadFromBytes(testing::ForeignMap());
     EXPECT_EQ(map.Width, 3);
     EXPECT_EQ(map.Height, 2);
     EXPECT_EQ(map.ChipSetId, 2);
@@ -158,15 +158,15 @@ TEST(Map, LayerChunksAreCheckedAgainstTheFinalSize) {
         int lowerAt3x2;  // -1: the layer holds its fill value
     };
     const Case cases[] = {
-        {"size before layer", test::RawRecord({{2, {4}}, {3, {3}}, {71, lowerOf4x3}}), 4, 3, 77},
-        {"layer before size", test::RawRecord({{71, lowerOf4x3}, {2, {4}}, {3, {3}}}), 4, 3, 77},
-        {"layer of another size", test::RawRecord({{2, {5}}, {3, {3}}, {71, lowerOf4x3}}), 5, 3, -1},
-        {"no size: 20 x 15 needs 600 bytes", test::RawRecord({{71, lowerOf4x3}}), 20, 15, -1},
-        {"width 0", test::RawRecord({{2, {0}}, {71, {}}}), 0, 15, -1},
+        {"size before layer", testing::RawRecord({{2, {4}}, {3, {3}}, {71, lowerOf4x3}}), 4, 3, 77},
+        {"layer before size", testing::RawRecord({{71, lowerOf4x3}, {2, {4}}, {3, {3}}}), 4, 3, 77},
+        {"layer of another size", testing::RawRecord({{2, {5}}, {3, {3}}, {71, lowerOf4x3}}), 5, 3, -1},
+        {"no size: 20 x 15 needs 600 bytes", testing::RawRecord({{71, lowerOf4x3}}), 20, 15, -1},
+        {"width 0", testing::RawRecord({{2, {0}}, {71, {}}}), 0, 15, -1},
     };
     for (const Case& c : cases) {
         TLcfMap map;
-        test::LoadFromBytes(map, c.record);
+        testing::LoadFromBytes(map, c.record);
         EXPECT_EQ(map.Lower.Width(), c.width) << c.name;
         EXPECT_EQ(map.Lower.Height(), c.height) << c.name;
         EXPECT_EQ(map.Upper.Width(), c.width) << c.name;
@@ -184,18 +184,18 @@ TEST(Map, MalformedFilesRaiseTheReadError) {
         BuildMap(map);
         return map.SaveToBytes(TLcfMap::SaveCounterMode::Keep);
     }();
-    const auto withRecord = [](const Bytes& record) { return fixtures::Concat({fixtures::kMapHeader, record}); };
+    const auto withRecord = [](const Bytes& record) { return testing::Concat({testing::kMapHeader, record}); };
     const Bytes huge = {0x84, 0x80, 0x80, 0x00};  // 2^23 tiles wide
     const struct {
         const char* name;
         Bytes file;
     } cases[] = {
         {"empty file", {}},
-        {"database header", fixtures::Concat({{0x0B, 'B', 'G', 'U', 'P', 'Q', 'C', 'K', 'P', 'V', 'I', 'O'}, {0x00}})},
+        {"database header", testing::Concat({{0x0B, 'B', 'G', 'U', 'P', 'Q', 'C', 'K', 'P', 'V', 'I', 'O'}, {0x00}})},
         {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
         {"no closing byte", Bytes(good.begin(), good.end() - 1)},
-        {"size beyond any map", withRecord(test::RawRecord({{2, huge}, {3, huge}}))},
-        {"negative by positive beyond any map", withRecord(test::RawRecord({{2, huge}, {3, {0x7F}}}))},
+        {"size beyond any map", withRecord(testing::RawRecord({{2, huge}, {3, huge}}))},
+        {"negative by positive beyond any map", withRecord(testing::RawRecord({{2, huge}, {3, {0x7F}}}))},
         {"chunk longer than the file", withRecord({0x47, 0x7F, 0x00})},
         // Small files asking for maps of millions of cells: found by
         // fuzzing, when they made every load and save take hundreds of
@@ -213,7 +213,7 @@ TEST(Map, MalformedFilesRaiseTheReadError) {
         }
     }
     TLcfMap negative;
-    negative.LoadFromBytes(withRecord(test::RawRecord({{2, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}})));
+    negative.LoadFromBytes(withRecord(testing::RawRecord({{2, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}})));
     EXPECT_TRUE(negative.Lower.Cells().empty()) << "a negative width gives a map without cells";
 }
 

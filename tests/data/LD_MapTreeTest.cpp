@@ -8,7 +8,7 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 // Root 0, map 1 "Town" with an encounter, area 2 inside map 1, map 3 below 1.
 void BuildTree(TLcfMapIndex& tree) {
@@ -59,7 +59,7 @@ TEST(MapTree, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(town.Encounters.Items(1)->TroopId, 6);
 
     TLcfEncountItem encounter(1);
-    test::LoadFromBytes(encounter, test::RawRecord({}));
+    testing::LoadFromBytes(encounter, testing::RawRecord({}));
     EXPECT_EQ(encounter.TroopId, 1) << "an encounter without chunk 1 is troop 1";
     EXPECT_EQ(town.EncounterSteps, 40);
     EXPECT_TRUE(loaded.Entry(2).IsArea());
@@ -112,7 +112,7 @@ TEST(MapTree, InheritedSettingsWalkUpAndStopOnDamagedTrees) {
 
 TEST(MapTree, ForeignFileLoadsRight) {
     TLcfMapIndex tree;
-    tree.LoadFromBytes(fixtures::ForeignMapTree());
+    tree.LoadFromBytes(testing::ForeignMapTree());
     ASSERT_EQ(tree.Count(), 3);
     EXPECT_EQ(tree.Entry(0).Name, "Game");
     const TLcfMapIndexItem& field = tree.Entry(1);
@@ -141,7 +141,7 @@ TEST(MapTree, MalformedFilesRaiseClearErrors) {
     databaseHeader[0] = 0x0B;
     databaseHeader.insert(databaseHeader.begin() + 11, 'O');
     // The tree order comes after the entry list: find where by saving it alone.
-    const std::size_t orderAt = fixtures::kMapHeader.size() + sound.TCatalog::SaveToBytes().size();
+    const std::size_t orderAt = testing::kMapHeader.size() + sound.TCatalog::SaveToBytes().size();
     Bytes unknownInOrder = cut(orderAt);
     for (std::uint8_t byte : {0x01, 0x05, 0x00, 0x00}) unknownInOrder.push_back(byte);  // order: map 5
     Bytes hugeOrder = cut(orderAt);
@@ -162,7 +162,7 @@ TEST(MapTree, MalformedFilesRaiseClearErrors) {
     };
     for (const Case& c : cases) {
         TLcfMapIndex tree;
-        EXPECT_EQ(test::MessageOf([&] { tree.LoadFromBytes(c.file); }), c.message) << c.name;
+        EXPECT_EQ(testing::MessageOf([&] { tree.LoadFromBytes(c.file); }), c.message) << c.name;
     }
 }
 
@@ -173,8 +173,8 @@ TEST(MapTree, StartWithoutPartyMapLoadsAndLookupsRaise) {
     TLcfMapIndex loaded;
     loaded.LoadFromBytes(tree.SaveToBytes());
     EXPECT_EQ(loaded.StartPosition.PartyMapId, 0);
-    EXPECT_EQ(test::MessageOf([&] { (void)loaded.Entry(2); }), "Invalid Map");
-    EXPECT_EQ(test::MessageOf([&] { (void)loaded.EntryAt(1); }), "Invalid Map");
+    EXPECT_EQ(testing::MessageOf([&] { (void)loaded.Entry(2); }), "Invalid Map");
+    EXPECT_EQ(testing::MessageOf([&] { (void)loaded.EntryAt(1); }), "Invalid Map");
 }
 
 }  // namespace

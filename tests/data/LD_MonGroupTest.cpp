@@ -8,11 +8,11 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RawRecord;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RawRecord;
+using testing::RoundTrip;
 
 TEST(LD_MonGroup, NewTroopHasOnePageThatNeverStarts) {
     TLcfMonGroup troops;
@@ -133,12 +133,12 @@ TEST(LD_MonGroup, TruncatedPageScriptRaisesStreamReadError) {
     // three-byte code, then nothing).
     const Bytes page = RawRecord({{11, {3}}, {12, {0xCF, 0xCE, 0x0E}}});
     TLcfBattleEventPageItem item(1);
-    EXPECT_EQ(test::MessageOf([&] { LoadFromBytes(item, page); }), "Stream read error");
+    EXPECT_EQ(testing::MessageOf([&] { LoadFromBytes(item, page); }), "Stream read error");
 }
 
 TEST(LD_MonGroup, LookupOfAMissingTroopRaises) {
     TLcfMonGroup troops;
-    EXPECT_EQ(test::MessageOf([&] { (void)troops.Group(1); }), "Invalid Monsters Group");
+    EXPECT_EQ(testing::MessageOf([&] { (void)troops.Group(1); }), "Invalid Monsters Group");
 }
 
 }  // namespace

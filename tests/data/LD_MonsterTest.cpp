@@ -10,10 +10,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RoundTrip;
 
 TEST(LD_Monster, RanksOfAMonsterWithoutRankChunks) {
     TLcfMonsterItem monster(1);
@@ -185,7 +185,7 @@ TEST(LD_Monster, AtResetSavesOnlyTheAlwaysWrittenChunks) {
 
 TEST(LD_Monster, LookupOfAMissingMonsterRaises) {
     TLcfMonster monsters;
-    EXPECT_EQ(test::MessageOf([&] { (void)monsters.Monster(1); }), "Invalid Monster Chara");
+    EXPECT_EQ(testing::MessageOf([&] { (void)monsters.Monster(1); }), "Invalid Monster Chara");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::LoadFromBytes;
-using test::RawRecord;
+using testing::Bytes;
+using testing::LoadFromBytes;
+using testing::RawRecord;
 
 TEST(MoveRoute, CommandsEncodeWithTheirOperands) {
     TLcfMoveRoute route;

@@ -8,10 +8,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RoundTrip;
 
 TEST(LD_Player, CurvesOfAnActorWithoutCurveChunk) {
     struct Case {
@@ -157,7 +157,7 @@ TEST(LD_Player, LookupOfAMissingActorRaisesInvalidHero) {
     TLcfPlayer actors;
     actors.Append();
     EXPECT_NO_THROW((void)actors.Hero(1));
-    EXPECT_EQ(test::MessageOf([&] { (void)actors.Hero(2); }), "Invalid Hero");
+    EXPECT_EQ(testing::MessageOf([&] { (void)actors.Hero(2); }), "Invalid Hero");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::RoundTrip;
 
 TEST(LD_Skill, StateArrayIsCutToTheDatabaseStateCount) {
     TLcfSkill skills;
@@ -79,7 +79,7 @@ TEST(LD_Skill, SavesAndLoads) {
 TEST(LD_Skill, LookupOfAMissingSkillRaisesInvalidSkill) {
     TLcfSkill skills;
     skills.Append();
-    EXPECT_EQ(test::MessageOf([&] { (void)skills.Skill(-1); }), "Invalid Skill");
+    EXPECT_EQ(testing::MessageOf([&] { (void)skills.Skill(-1); }), "Invalid Skill");
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::ChunkIds;
-using test::LoadFromBytes;
-using test::RoundTrip;
+using testing::Bytes;
+using testing::ChunkIds;
+using testing::LoadFromBytes;
+using testing::RoundTrip;
 
 TEST(LD_Status, KnockoutStateHasResetValuesOfItsOwn) {
     struct Case {
@@ -118,7 +118,7 @@ TEST(LD_Status, KnockoutStateAtResetSavesItsResetValues) {
 
 TEST(LD_Status, LookupOfAMissingStateRaisesInvalidCondition) {
     TLcfStatus states;
-    EXPECT_EQ(test::MessageOf([&] { (void)states.Condition(3); }), "Invalid Condition");
+    EXPECT_EQ(testing::MessageOf([&] { (void)states.Condition(3); }), "Invalid Condition");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "data/Catalog.h"
 #include "platform/Exception.h"
 
-namespace vandrel::test {
+namespace vandrel::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -66,4 +66,4 @@ std::string MessageOf(TAction&& action) {
     return "no error";
 }
 
-}  // namespace vandrel::test
+}  // namespace vandrel::testing

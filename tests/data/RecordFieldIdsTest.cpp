@@ -27,7 +27,7 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 using Chunks = std::vector<std::pair<int, Bytes>>;
 
 template <class TRecord>
@@ -68,7 +68,7 @@ void CheckRows(const std::function<std::unique_ptr<TRecord>()>& make, const std:
     for (const auto& row : rows) {
         SCOPED_TRACE(row.field);
         std::unique_ptr<TRecord> record = make();
-        test::LoadFromBytes(*record, Encode(row.chunks));
+        testing::LoadFromBytes(*record, Encode(row.chunks));
         EXPECT_EQ(row.read(*record), row.expected);
     }
 }

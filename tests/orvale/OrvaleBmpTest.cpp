@@ -50,10 +50,10 @@ struct BmpSpec {
 };
 
 TEST(OrvaleBmpTest, ReadsFilesOfOtherWriters) {
-    const OrvaleImage expected = test::FixtureImage();
+    const OrvaleImage expected = testing::FixtureImage();
     for (const char* name : {"bottom_up.bmp", "top_down.bmp", "rle8.bmp"}) {
         SCOPED_TRACE(name);
-        const OrvaleImage image = ReadBmpImage(test::ReadFixture(name));
+        const OrvaleImage image = ReadBmpImage(testing::ReadFixture(name));
         EXPECT_EQ(image.Width, expected.Width);
         EXPECT_EQ(image.Height, expected.Height);
         EXPECT_EQ(image.BitsPerPixel, 8);
@@ -61,7 +61,7 @@ TEST(OrvaleBmpTest, ReadsFilesOfOtherWriters) {
         EXPECT_EQ(image.Pixels, expected.Pixels);
         EXPECT_EQ(image.Palette, expected.Palette);
     }
-    const OrvaleImage rgb = ReadBmpImage(test::ReadFixture("rgb24.bmp"));
+    const OrvaleImage rgb = ReadBmpImage(testing::ReadFixture("rgb24.bmp"));
     EXPECT_EQ(rgb.BitsPerPixel, 24);
     EXPECT_EQ(rgb.Width, expected.Width);
     EXPECT_TRUE(rgb.Pixels.empty());
@@ -172,7 +172,7 @@ TEST(OrvaleBmpTest, ErrorsCarryTheirMessages) {
 }
 
 TEST(OrvaleBmpTest, WrittenFilesReadBack) {
-    const OrvaleImage source = test::FixtureImage();
+    const OrvaleImage source = testing::FixtureImage();
     const OrvaleImage back = ReadBmpImage(WriteBmpImage(source));
     EXPECT_EQ(back.Pixels, source.Pixels);
     EXPECT_EQ(back.Palette, source.Palette);

@@ -8,10 +8,10 @@
 namespace vandrel {
 namespace {
 
-using test::Append;
-using test::IhdrData;
-using test::PngChunk;
-using test::PngSignature;
+using testing::Append;
+using testing::IhdrData;
+using testing::PngChunk;
+using testing::PngSignature;
 
 struct Chunk {
     std::string type;
@@ -36,7 +36,7 @@ std::vector<Chunk> Chunks(const std::vector<std::uint8_t>& file) {
 std::vector<std::uint8_t> Resplit(const std::string& fixture, const std::vector<std::size_t>& cuts) {
     std::vector<std::uint8_t> stream;
     std::vector<std::uint8_t> file = PngSignature();
-    for (const Chunk& chunk : Chunks(test::ReadFixture(fixture))) {
+    for (const Chunk& chunk : Chunks(testing::ReadFixture(fixture))) {
         if (chunk.type == "IDAT") {
             Append(stream, chunk.data);
         } else if (chunk.type != "IEND") {
@@ -55,21 +55,21 @@ std::vector<std::uint8_t> Resplit(const std::string& fixture, const std::vector<
 
 std::size_t StreamSize(const std::string& fixture) {
     std::size_t size = 0;
-    for (const Chunk& chunk : Chunks(test::ReadFixture(fixture))) {
+    for (const Chunk& chunk : Chunks(testing::ReadFixture(fixture))) {
         if (chunk.type == "IDAT") size += chunk.data.size();
     }
     return size;
 }
 
 void ExpectFixturePalette(const OrvaleImage& image) {
-    const OrvaleImage expected = test::FixtureImage();
+    const OrvaleImage expected = testing::FixtureImage();
     EXPECT_EQ(image.Pixels, expected.Pixels);
     EXPECT_EQ(image.Palette, expected.Palette);  // entries 16-255 black
 }
 
 std::vector<std::uint8_t> FixtureRgbPixels() {
     std::vector<std::uint8_t> bgr;
-    const OrvaleImage source = test::FixtureImage();
+    const OrvaleImage source = testing::FixtureImage();
     for (std::uint8_t index : source.Pixels) {
         const OrvalePaletteEntry c = source.Palette[index];
         bgr.insert(bgr.end(), {c.Blue, c.Green, c.Red});
@@ -82,14 +82,14 @@ TEST(OrvalePngTest, ReadsFilesOfOtherWriters) {
     // a last IDAT holding only the end of the stream.
     for (const char* name : {"palette_split.png", "palette_plain.png"}) {
         SCOPED_TRACE(name);
-        const OrvaleImage image = ReadPngImage(test::ReadFixture(name));
-        EXPECT_EQ(image.Width, test::kFixtureWidth);
-        EXPECT_EQ(image.Height, test::kFixtureHeight);
+        const OrvaleImage image = ReadPngImage(testing::ReadFixture(name));
+        EXPECT_EQ(image.Width, testing::kFixtureWidth);
+        EXPECT_EQ(image.Height, testing::kFixtureHeight);
         EXPECT_EQ(image.BitsPerPixel, 8);
         EXPECT_EQ(image.PaletteSize, 16);
         ExpectFixturePalette(image);
     }
-    const OrvaleImage rgb = ReadPngImage(test::ReadFixture("rgb.png"));
+    const OrvaleImage rgb = ReadPngImage(testing::ReadFixture("rgb.png"));
     EXPECT_EQ(rgb.BitsPerPixel, 24);
     EXPECT_EQ(rgb.Pixels, FixtureRgbPixels());
 }
@@ -110,7 +110,7 @@ TEST(OrvalePngTest, IdatSplitAtEveryOffsetDecodesTheSame) {
         for (std::size_t cut = 1; cut < size; ++cut) everyByte.push_back(cut);
         SCOPED_TRACE(std::string(name) + " one byte per IDAT");
         const OrvaleImage image = ReadPngImage(Resplit(name, everyByte));
-        EXPECT_EQ(image.Width, test::kFixtureWidth);
+        EXPECT_EQ(image.Width, testing::kFixtureWidth);
         if (image.BitsPerPixel == 8) ExpectFixturePalette(image);
     }
 }
@@ -120,7 +120,7 @@ TEST(OrvalePngTest, RejectsMalformedAndUnsupportedFiles) {
     const auto palette = PngChunk("PLTE", {1, 2, 3});
     const auto end = PngChunk("IEND", {});
     const std::vector<std::uint8_t> rows = {0, 1, 1, 0, 1, 1};
-    const auto data = PngChunk("IDAT", test::Compress(rows));
+    const auto data = PngChunk("IDAT", testing::Compress(rows));
     auto file = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
         std::vector<std::uint8_t> out = PngSignature();
         for (const auto& part : parts) Append(out, part);
@@ -130,7 +130,7 @@ TEST(OrvalePngTest, RejectsMalformedAndUnsupportedFiles) {
         bytes.resize(bytes.size() - drop);
         return bytes;
     };
-    auto compressed = test::Compress(rows);
+    auto compressed = testing::Compress(rows);
     const auto firstHalf = PngChunk("IDAT", {compressed.begin(), compressed.begin() + 4});
     const auto secondHalf = PngChunk("IDAT", {compressed.begin() + 4, compressed.end()});
     std::vector<std::uint8_t> hugeLength = file({header});
@@ -180,7 +180,7 @@ TEST(OrvalePngTest, RejectsMalformedAndUnsupportedFiles) {
 TEST(OrvalePngTest, AcceptsOddButHarmlessFiles) {
     const auto header = PngChunk("IHDR", IhdrData(2, 2, 8, 3));
     const std::vector<std::uint8_t> rows = {0, 1, 2, 0, 3, 4};
-    auto compressed = test::Compress(rows);
+    auto compressed = testing::Compress(rows);
     std::vector<std::uint8_t> file = PngSignature();
     Append(file, header);
     Append(file, PngChunk("PLTE", {9, 9, 9, 1, 1, 1}, true));  // bad CRC
@@ -197,7 +197,7 @@ TEST(OrvalePngTest, AcceptsOddButHarmlessFiles) {
     // A zero-width image still has one filter byte per row.
     std::vector<std::uint8_t> zeroWidth = PngSignature();
     Append(zeroWidth, PngChunk("IHDR", IhdrData(0, 3, 8, 3)));
-    Append(zeroWidth, PngChunk("IDAT", test::Compress({0, 1, 4})));
+    Append(zeroWidth, PngChunk("IDAT", testing::Compress({0, 1, 4})));
     Append(zeroWidth, PngChunk("IEND", {}));
     const OrvaleImage empty = ReadPngImage(zeroWidth);
     EXPECT_EQ(empty.Height, 3);
@@ -213,7 +213,7 @@ TEST(OrvalePngTest, AcceptsOddButHarmlessFiles) {
 }
 
 TEST(OrvalePngTest, WrittenFilesReadBackAndCarryValidChunks) {
-    OrvaleImage palette = test::FixtureImage();
+    OrvaleImage palette = testing::FixtureImage();
     OrvaleImage rgb = palette;
     rgb.BitsPerPixel = 24;
     rgb.Pixels = FixtureRgbPixels();

@@ -147,13 +147,13 @@ TEST(OrvaleSheetTest, RotateHue) {
 }
 
 void ExpectFixtureSheet(const TOrvaleSheet& sheet) {
-    ASSERT_EQ(sheet.Width(), test::kFixtureWidth);
-    ASSERT_EQ(sheet.Height(), test::kFixtureHeight);
+    ASSERT_EQ(sheet.Width(), testing::kFixtureWidth);
+    ASSERT_EQ(sheet.Height(), testing::kFixtureHeight);
     for (int y = 0; y < sheet.Height(); ++y) {
-        for (int x = 0; x < sheet.Width(); ++x) ASSERT_EQ(sheet.ScanLine(y)[x], test::FixtureIndex(x, y));
+        for (int x = 0; x < sheet.Width(); ++x) ASSERT_EQ(sheet.ScanLine(y)[x], testing::FixtureIndex(x, y));
     }
-    EXPECT_EQ(sheet.Palette[15], test::FixtureColour(15));
-    const OrvalePaletteEntry c = test::FixtureColour(2);
+    EXPECT_EQ(sheet.Palette[15], testing::FixtureColour(15));
+    const OrvalePaletteEntry c = testing::FixtureColour(2);
     EXPECT_EQ(sheet.ColorTable[2], Rgb565(c.Red >> 3, c.Green >> 2, c.Blue >> 3));
 }
 
@@ -162,7 +162,7 @@ TEST(OrvaleSheetTest, LoadFromFileChoosesTheReaderByContent) {
         SCOPED_TRACE(name);
         TOrvaleSheet sheet;
         sheet.AutoSize = true;
-        sheet.LoadFromFile(test::FixturePath(name), true);
+        sheet.LoadFromFile(testing::FixturePath(name), true);
         ExpectFixtureSheet(sheet);
     }
 }
@@ -177,11 +177,11 @@ TEST(OrvaleSheetTest, LoadFromFileErrorsAreRaisedOrSwallowed) {
         const char* message;  // nullptr: any file error
     };
     const Case cases[] = {
-        {"24-bit BMP", test::FixturePath("rgb24.bmp"), Messages::ImageFormatIllegal},
-        {"RGB PNG", test::FixturePath("rgb.png"), Messages::ImageFormatIllegal},
+        {"24-bit BMP", testing::FixturePath("rgb24.bmp"), Messages::ImageFormatIllegal},
+        {"RGB PNG", testing::FixturePath("rgb.png"), Messages::ImageFormatIllegal},
         {"0x0 XYZ", emptyXyz, Messages::BitmapEmpty},
-        {"text file", test::FixturePath("make_images.py"), Messages::InvalidBmpImage},
-        {"missing file", test::FixturePath("no-such-file.png"), nullptr},
+        {"text file", testing::FixturePath("make_images.py"), Messages::InvalidBmpImage},
+        {"missing file", testing::FixturePath("no-such-file.png"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,15 +227,15 @@ TEST(OrvaleSheetTest, LoadFromFileWithOffsetCopiesOnlyWhatTheImageHas) {
         SCOPED_TRACE(std::to_string(c.offsetX) + "," + std::to_string(c.offsetY));
         TOrvaleSheet sheet;
         sheet.SetSize(c.sheetWidth, c.sheetHeight);
-        sheet.LoadFromFile(test::FixturePath("palette_plain.png"), c.offsetX, c.offsetY, true);
+        sheet.LoadFromFile(testing::FixturePath("palette_plain.png"), c.offsetX, c.offsetY, true);
         for (int y = 0; y < c.sheetHeight; ++y) {
             for (int x = 0; x < c.sheetWidth; ++x) {
                 const bool copied = x < c.copiedWidth && y < c.copiedHeight;
-                ASSERT_EQ(sheet.ScanLine(y)[x], copied ? test::FixtureIndex(x + c.offsetX, y + c.offsetY) : 0)
+                ASSERT_EQ(sheet.ScanLine(y)[x], copied ? testing::FixtureIndex(x + c.offsetX, y + c.offsetY) : 0)
                     << x << "," << y;
             }
         }
-        EXPECT_EQ(sheet.Palette[1], test::FixtureColour(1));
+        EXPECT_EQ(sheet.Palette[1], testing::FixtureColour(1));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "orvale/OrvaleImage.h"
 #include "platform/FileSystem.h"
 
-namespace vandrel::test {
+namespace vandrel::testing {
 
 inline constexpr int kFixtureWidth = 13;
 inline constexpr int kFixtureHeight = 7;
@@ -86,4 +86,4 @@ inline void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_
     out.insert(out.end(), more.begin(), more.end());
 }
 
-}  // namespace vandrel::test
+}  // namespace vandrel::testing

@@ -22,8 +22,8 @@ OrvaleImage NoiseImage(int width, int height) {
 }
 
 TEST(OrvaleXyzTest, ReadsAFileOfAnotherWriter) {
-    const OrvaleImage image = ReadXyzImage(test::ReadFixture("python.xyz"));
-    const OrvaleImage expected = test::FixtureImage();
+    const OrvaleImage image = ReadXyzImage(testing::ReadFixture("python.xyz"));
+    const OrvaleImage expected = testing::FixtureImage();
     EXPECT_EQ(image.Width, expected.Width);
     EXPECT_EQ(image.Height, expected.Height);
     EXPECT_EQ(image.BitsPerPixel, 8);
@@ -32,7 +32,7 @@ TEST(OrvaleXyzTest, ReadsAFileOfAnotherWriter) {
 }
 
 TEST(OrvaleXyzTest, WrittenFilesReadBack) {
-    for (const OrvaleImage& source : {test::FixtureImage(), NoiseImage(320, 240), NoiseImage(0, 0)}) {
+    for (const OrvaleImage& source : {testing::FixtureImage(), NoiseImage(320, 240), NoiseImage(0, 0)}) {
         const std::vector<std::uint8_t> file = WriteXyzImage(source);
         ASSERT_GE(file.size(), 8u);
         EXPECT_EQ(file[4] | (file[5] << 8), source.Width);
@@ -63,7 +63,7 @@ TEST(OrvaleXyzTest, TruncatedStreamKeepsItsRowsAndZeroesTheRest) {
 }
 
 TEST(OrvaleXyzTest, ErrorsCarryTheirMessages) {
-    std::vector<std::uint8_t> good = WriteXyzImage(test::FixtureImage());
+    std::vector<std::uint8_t> good = WriteXyzImage(testing::FixtureImage());
     std::vector<std::uint8_t> badSignature = good;
     badSignature[3] = '2';
     std::vector<std::uint8_t> badZlibHeader = good;
@@ -99,7 +99,7 @@ TEST(OrvaleXyzTest, ErrorsCarryTheirMessages) {
     OrvaleImage wide = NoiseImage(1, 1);
     wide.Width = 65536;
     wide.Pixels.assign(65536, 1);
-    OrvaleImage rgb = test::FixtureImage();
+    OrvaleImage rgb = testing::FixtureImage();
     rgb.BitsPerPixel = 24;
     for (const OrvaleImage* image : {&wide, &rgb}) {
         try {

@@ -741,7 +741,7 @@ TEST_F(MessageWindowTest, BrokenEscapesShowAsTextAndTypingEnds) {
 }
 
 TEST(GameMessageContextTest, NamesComeFromTheActorsAndTheParty) {
-    test::PartyWorld world;
+    testing::PartyWorld world;
     world.ActorRecord(1).Name = "Ann";
     world.ActorRecord(2).Name = "Bob";
     TLcfGameMessageContext unset(world.context, nullptr, false);

@@ -11,11 +11,11 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MessageOf;
-using test::ScriptText;
-using test::ScriptWorld;
+using testing::Code;
+using testing::L;
+using testing::MessageOf;
+using testing::ScriptText;
+using testing::ScriptWorld;
 
 constexpr int kSwitches = Code(TEventCode::ControlSwitches);
 constexpr int kVariables = Code(TEventCode::ControlVariables);
@@ -121,7 +121,7 @@ TEST(CommandsDataTest, RandomOperandCoversItsRangeInEitherOrder) {
 TEST(CommandsDataTest, PartyAndActorOperands) {
     ScriptWorld w;
     // Start the world again with two actors and items, actor 1 in the party.
-    test::PartyWorld& world = w.world;
+    testing::PartyWorld& world = w.world;
     world.NewItem(TItemKind::Medicine);
     world.NewItem(TItemKind::Weapon);
     TLcfPlayerItem& hero = world.ActorRecord(1);
@@ -165,7 +165,7 @@ TEST(CommandsDataTest, PartyAndActorOperands) {
 
 TEST(CommandsDataTest, Conditions) {
     ScriptWorld w;
-    test::PartyWorld& world = w.world;
+    testing::PartyWorld& world = w.world;
     world.NewItem(TItemKind::Medicine);
     world.ActorRecord(1).Name = "Ana";
     world.ActorRecord(2);

@@ -11,11 +11,11 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MapScriptWorld;
-using test::MessageOf;
-using test::ScriptText;
+using testing::Code;
+using testing::L;
+using testing::MapScriptWorld;
+using testing::MessageOf;
+using testing::ScriptText;
 
 constexpr int kMemorize = Code(TEventCode::MemorizePosition);
 constexpr int kVehiclePosition = Code(TEventCode::SetVehiclePosition);
@@ -201,7 +201,7 @@ TEST(CommandsMapTest, SetMoveRouteTakesRepeatSkipAndTheSwitchOperand) {
 TEST(CommandsMapTest, WaitForAllMovementHoldsTheScriptUntilRoutesHaveRun) {
     MapScriptWorld w;
     w.mapRoster.RoutesPending = true;
-    w.Run({L(Code(TEventCode::WaitForAllMovement), 0), test::Mark(1)});
+    w.Run({L(Code(TEventCode::WaitForAllMovement), 0), testing::Mark(1)});
     EXPECT_TRUE(w.mapScripter.WaitingForMovement);
     w.mapScripter.RunMap();
     EXPECT_EQ(w.Trace(), 0);
@@ -239,7 +239,7 @@ TEST(CommandsMapTest, TheMapsLook) {
         {"change tile: ground shows as water", {L(Code(TEventCode::ChangeTile), 0, {0, 0, 2})},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.LowerSubstitution[0], 2);
-             EXPECT_EQ(w.mapState.LowerTileAt(0, 0), test::kWaterTile);
+             EXPECT_EQ(w.mapState.LowerTileAt(0, 0), testing::kWaterTile);
          }},
         {"change tile on the upper layer", {L(Code(TEventCode::ChangeTile), 0, {1, 0, 5})},
          [](const MapScriptWorld& w) {
@@ -275,7 +275,7 @@ TEST(CommandsMapTest, TheMapsLook) {
 TEST(CommandsMapTest, ChangedTilesAreWhatTheTerrainQuerySees) {
     MapScriptWorld w;
     w.Run({L(Code(TEventCode::ChangeTile), 0, {0, 0, 2}), L(kTerrain, 0, {0, 1, 1, 20})});
-    EXPECT_EQ(w.world.system.Variable(20), test::kWaterTerrain);
+    EXPECT_EQ(w.world.system.Variable(20), testing::kWaterTerrain);
 }
 
 TEST(CommandsMapTest, TeleportAndEscapeTargets) {
@@ -311,7 +311,7 @@ TEST(CommandsMapTest, AddedTeleportTargetKeepsItsSwitch) {
 }
 
 TEST(CommandsMapTest, Transfers) {
-    using Request = test::TransferScene::Request;
+    using Request = testing::TransferScene::Request;
     const int kTransfer = Code(TEventCode::TransferParty);
     const int kToMemorized = Code(TEventCode::TransferToMemorizedPosition);
     // Variables 7, 8, 9 hold 2, 11, 6.

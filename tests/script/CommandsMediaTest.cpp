@@ -9,11 +9,11 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MapScriptWorld;
-using test::MessageOf;
-using test::ScriptText;
+using testing::Code;
+using testing::L;
+using testing::MapScriptWorld;
+using testing::MessageOf;
+using testing::ScriptText;
 using Calls = std::vector<std::string>;
 
 constexpr int kPlayMusic = Code(TEventCode::PlayMusic);
@@ -95,7 +95,7 @@ TEST(CommandsMediaTest, MemorizedMusicWithAnEmptyNamePlaysSilence) {
 }
 
 // Plays movies by recording them with the audio calls made before.
-class MovieScene : public test::TransferScene {
+class MovieScene : public testing::TransferScene {
 public:
     explicit MovieScene(MediaWorld& w) : world_(w) {}
     void PlayMovie(const std::string& path, int x, int y, int width, int height) override {

@@ -24,10 +24,10 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MessageOf;
-using test::ScriptText;
+using testing::Code;
+using testing::L;
+using testing::MessageOf;
+using testing::ScriptText;
 
 constexpr int kTimer = Code(TEventCode::Timer);
 constexpr int kGold = Code(TEventCode::ChangeGold);
@@ -63,13 +63,13 @@ public:
     void UpdateIdle() override {}
 };
 
-class CountingScene : public test::FakeScene {
+class CountingScene : public testing::FakeScene {
 public:
     void CheckGameOver() override { ++GameOverChecks; }
     int GameOverChecks = 0;
 };
 
-class CharacterRoster : public test::FakeRoster {
+class CharacterRoster : public testing::FakeRoster {
 public:
     TLcfgCharacter* Character(std::int32_t id) override {
         const auto found = Characters.find(id);
@@ -81,7 +81,7 @@ public:
 // The party hero shows the first member's map graphic.
 class MemberSpriteHost : public TLcfgPartyHost {
 public:
-    explicit MemberSpriteHost(test::PartyWorld& world) : world_(world) {}
+    explicit MemberSpriteHost(testing::PartyWorld& world) : world_(world) {}
     bool FirstMemberSprite(std::string& name, std::int32_t& index, bool& translucent) const override {
         const TLcfgPlayerItem* first = world_.party->Member(0);
         if (first == nullptr) return false;
@@ -92,7 +92,7 @@ public:
     }
 
 private:
-    test::PartyWorld& world_;
+    testing::PartyWorld& world_;
 };
 
 // Actors 1 Ana and 2 Bo (two weapons) in the party, 3 Cy outside it. Every
@@ -105,7 +105,7 @@ private:
 class PartyScript {
 public:
     PartyScript() {
-        test::PartyWorld& world = w.world;
+        testing::PartyWorld& world = w.world;
         const char* names[] = {"Ana", "Bo", "Cy"};
         for (int id = 1; id <= 3; ++id) {
             TLcfPlayerItem& actor = world.ActorRecord(id);
@@ -153,7 +153,7 @@ public:
     TLcfgSystem& System() { return w.world.system; }
     TLcfgPartyInfo& Party() { return *w.world.party; }
 
-    test::ScriptWorld w;
+    testing::ScriptWorld w;
     CountingScene scene;
     CharacterRoster roster;
 };
@@ -613,7 +613,7 @@ TEST(CommandsPartyTest, IdsTheDatabaseLacksRaiseAndChangeNothing) {
 
 TEST(CommandsPartyTest, ActorLooks) {
     PartyScript s;
-    test::PartyWorld& world = s.w.world;
+    testing::PartyWorld& world = s.w.world;
     world.ActorRecord(2).Title = "Sailor";
     world.ActorRecord(2).FaceName = "heroes";
     world.context.Files = &world.files;

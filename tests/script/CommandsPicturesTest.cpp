@@ -9,10 +9,10 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MapScriptWorld;
-using test::MessageOf;
+using testing::Code;
+using testing::L;
+using testing::MapScriptWorld;
+using testing::MessageOf;
 
 constexpr int kShow = Code(TEventCode::ShowPicture);
 constexpr int kMove = Code(TEventCode::MovePicture);
@@ -104,7 +104,7 @@ TEST(CommandsPicturesTest, NumbersOutsideOneToTwentyChangeNothing) {
         MapScriptWorld w;
         w.Run({L(kShow, 0, {number, 0, 1, 2, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "missing"),
                L(kMove, 0, {number, 0, 1, 2, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}),
-               L(kErase, 0, {number}), test::Mark(1)});
+               L(kErase, 0, {number}), testing::Mark(1)});
         EXPECT_EQ(w.Trace(), 1) << "no wait, no error";
         for (int id = 1; id <= TLcfgPicture::kPictureCount; ++id) EXPECT_TRUE(w.pictures.Picture(id)->FileName.empty());
     }

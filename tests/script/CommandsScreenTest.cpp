@@ -12,11 +12,11 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::MapScriptWorld;
-using test::MessageOf;
-using test::ScriptText;
+using testing::Code;
+using testing::L;
+using testing::MapScriptWorld;
+using testing::MessageOf;
+using testing::ScriptText;
 
 constexpr int kTint = Code(TEventCode::TintScreen);
 constexpr int kFlash = Code(TEventCode::FlashScreen);
@@ -95,7 +95,7 @@ TEST(CommandsScreenTest, EffectsTheirDurationsAndWaits) {
 
 TEST(CommandsScreenTest, AWaitingEffectHoldsTheNextCommandForItsFrames) {
     MapScriptWorld w;
-    w.Run({L(kFlash, 0, {31, 31, 31, 31, 1, 1}), test::Mark(1)});
+    w.Run({L(kFlash, 0, {31, 31, 31, 31, 1, 1}), testing::Mark(1)});
     // The command's own frame is the first of the six.
     for (int frame = 2; frame <= 6; ++frame) {
         SCOPED_TRACE(frame);
@@ -215,7 +215,7 @@ TEST(CommandsScreenTest, FlashCharacter) {
     }
 }
 
-class ScreenScene : public test::TransferScene {
+class ScreenScene : public testing::TransferScene {
 public:
     void HideMessageWindow() override { Calls.push_back("hide"); }
     bool ScreenVisible() const override { return Visible; }

@@ -13,10 +13,10 @@
 namespace vandrel {
 namespace {
 
-using test::Code;
-using test::L;
-using test::ScriptText;
-using test::ScriptWorld;
+using testing::Code;
+using testing::L;
+using testing::ScriptText;
+using testing::ScriptWorld;
 
 void RunScript(ScriptWorld& w, const ScriptText& text) {
     w.LoadMap(text);

@@ -12,13 +12,13 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::Code;
-using test::L;
-using test::Mark;
-using test::MessageOf;
-using test::ScriptText;
-using test::ScriptWorld;
+using testing::Bytes;
+using testing::Code;
+using testing::L;
+using testing::Mark;
+using testing::MessageOf;
+using testing::ScriptText;
+using testing::ScriptWorld;
 
 constexpr int kBranch = Code(TEventCode::ConditionalBranch);
 constexpr int kElse = Code(TEventCode::Else);
@@ -567,7 +567,7 @@ TEST(ScripterTest, SaveChunks) {
         EXPECT_EQ(w.mapScripter.SaveToBytes(), expected);
 
         TLcfgScripter loaded(w.environment);
-        test::LoadFromBytes(loaded, expected);
+        testing::LoadFromBytes(loaded, expected);
         EXPECT_EQ(loaded.KeyVariable, c.keyVariable);
         EXPECT_TRUE(loaded.WaitingForKey);
         EXPECT_TRUE(loaded.KeyDirections);
@@ -593,7 +593,7 @@ TEST(ScripterTest, LoadingSavedState) {
 
     TLcfgScripter refused(w.environment);
     refused.KeepSavedState = [] { return false; };
-    test::LoadFromBytes(refused, saved);
+    testing::LoadFromBytes(refused, saved);
     EXPECT_FALSE(refused.IsRunning());
     EXPECT_FALSE(refused.WaitingForKey);
 
@@ -601,7 +601,7 @@ TEST(ScripterTest, LoadingSavedState) {
     Bytes beyond = saved;
     beyond[24] = 0x09;
     TLcfgScripter loaded(w.environment);
-    test::LoadFromBytes(loaded, beyond);
+    testing::LoadFromBytes(loaded, beyond);
     EXPECT_EQ(loaded.TopFrame()->Position, 2);
     loaded.WaitingForKey = false;
     loaded.WaitFrames = 0;
@@ -609,11 +609,11 @@ TEST(ScripterTest, LoadingSavedState) {
     EXPECT_FALSE(loaded.IsRunning());
 
     // Script bytes cut inside a line: four parameters announced, one there.
-    const Bytes frame = test::RawRecord({{1, {0x06}}, {2, {0xCF, 0x62, 0x00, 0x00, 0x04, 0x00}}});
+    const Bytes frame = testing::RawRecord({{1, {0x06}}, {2, {0xCF, 0x62, 0x00, 0x00, 0x04, 0x00}}});
     Bytes stack = {0x01, 0x01};
     stack.insert(stack.end(), frame.begin(), frame.end());
-    const Bytes cut = test::RawRecord({{1, stack}});
-    EXPECT_EQ(MessageOf([&] { test::LoadFromBytes(loaded, cut); }), "Stream read error");
+    const Bytes cut = testing::RawRecord({{1, stack}});
+    EXPECT_EQ(MessageOf([&] { testing::LoadFromBytes(loaded, cut); }), "Stream read error");
 }
 
 TEST(ScripterTest, ASavedStackDeeperThanCallsCanMakeIsRefused) {
@@ -635,9 +635,9 @@ TEST(ScripterTest, ASavedStackDeeperThanCallsCanMakeIsRefused) {
     };
     ScriptWorld w;
     TLcfgScripter loaded(w.environment);
-    test::LoadFromBytes(loaded, saved(1001));
+    testing::LoadFromBytes(loaded, saved(1001));
     EXPECT_EQ(loaded.Depth(), 1001);
-    EXPECT_EQ(MessageOf([&] { test::LoadFromBytes(loaded, saved(1002)); }), "Stream read error");
+    EXPECT_EQ(MessageOf([&] { testing::LoadFromBytes(loaded, saved(1002)); }), "Stream read error");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 
-namespace vandrel::test {
+namespace vandrel::testing {
 
 // Lower tiles: ground is chip 18 with terrain 4, water chip 20 with terrain 2.
 inline constexpr std::int32_t kGroundTile = 5000;
@@ -149,4 +149,4 @@ public:
     TransferScene transferScene;
 };
 
-}  // namespace vandrel::test
+}  // namespace vandrel::testing

@@ -19,7 +19,7 @@
 #include "shell/RunFlags.h"
 #include "state/PartyFixture.h"
 
-namespace vandrel::test {
+namespace vandrel::testing {
 
 constexpr int Code(TEventCode code) { return CodeNumber(code); }
 
@@ -212,4 +212,4 @@ private:
     TLcfEventScriptList scratch_;
 };
 
-}  // namespace vandrel::test
+}  // namespace vandrel::testing

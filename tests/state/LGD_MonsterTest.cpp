@@ -11,8 +11,8 @@
 namespace vandrel {
 namespace {
 
-using test::MessageOf;
-using test::PartyWorld;
+using testing::MessageOf;
+using testing::PartyWorld;
 
 class MonsterTest : public ::testing::Test {
 protected:

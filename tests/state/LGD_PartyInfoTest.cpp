@@ -13,10 +13,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::MessageOf;
-using test::PartyWorld;
-using test::RawRecord;
+using testing::Bytes;
+using testing::MessageOf;
+using testing::PartyWorld;
+using testing::RawRecord;
 
 using Inventory = std::vector<std::pair<int, int>>;  // item id, count
 
@@ -173,7 +173,7 @@ TEST_F(PartyInfoTest, ASaveIsReadWithinRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::LoadFromBytes(*world_.party, c.saved);
+        testing::LoadFromBytes(*world_.party, c.saved);
         EXPECT_EQ(world_.party->Members, c.members);
         EXPECT_EQ(Held(), c.held);
         EXPECT_EQ(world_.party->Gold, c.gold);

@@ -10,10 +10,10 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::MessageOf;
-using test::PartyWorld;
-using test::RawRecord;
+using testing::Bytes;
+using testing::MessageOf;
+using testing::PartyWorld;
+using testing::RawRecord;
 
 class PlayerTest : public ::testing::Test {
 protected:
@@ -278,7 +278,7 @@ TEST_F(PlayerTest, ValuesReadFromASaveAreKeptInRange) {
         {82, {0x00, 0x00, 0x03, 0x00}},        // state 2 for 3 turns: the database has 1 state
     });
     TLcfgPlayerItem& actor = world_.Actor(1);
-    test::LoadFromBytes(actor, saved);
+    testing::LoadFromBytes(actor, saved);
     actor.FitToDatabase();
     EXPECT_EQ(actor.Level, 50);
     EXPECT_EQ(actor.Exp, 0);

@@ -9,8 +9,8 @@
 namespace vandrel {
 namespace {
 
-using test::Bytes;
-using test::PartyWorld;
+using testing::Bytes;
+using testing::PartyWorld;
 
 std::vector<int> Ids(const TLcfgTeleport& targets) {
     std::vector<int> ids;

@@ -12,8 +12,8 @@
 namespace vandrel {
 namespace {
 
-using test::MessageOf;
-using test::PartyWorld;
+using testing::MessageOf;
+using testing::PartyWorld;
 
 // A battler whose answers the test sets directly.
 class FixedBattler : public TLcfgUnitItem {

@@ -22,7 +22,7 @@
 #include "state/LGD_Teleport.h"
 #include "state/LGD_Unit.h"
 
-namespace vandrel::test {
+namespace vandrel::testing {
 
 class PartyWorld {
 public:
@@ -112,4 +112,4 @@ public:
     int refreshes = 0;
 };
 
-}  // namespace vandrel::test
+}  // namespace vandrel::testing

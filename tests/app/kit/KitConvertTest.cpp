@@ -24,13 +24,13 @@ int RunCommand(int (*command)(const Arguments&, std::ostream&, std::ostream&), c
 }
 
 TEST(KitConvertTest, EveryFormatToEveryOtherKeepsIndicesAndPalette) {
-    const OrvaleImage expected = test::FixtureImage();
+    const OrvaleImage expected = testing::FixtureImage();
     for (const char* input : {"python.xyz", "palette_split.png", "bottom_up.bmp", "top_down.bmp", "rle8.bmp"}) {
         for (const char* extension : {"xyz", "png", "bmp", "PNG"}) {
             SCOPED_TRACE(std::string(input) + " to " + extension);
             const std::string output = Scratch(std::string("out.") + extension);
             std::string out, err;
-            ASSERT_EQ(RunCommand(RunConvert, {test::FixturePath(input), output}, out, err), 0) << err;
+            ASSERT_EQ(RunCommand(RunConvert, {testing::FixturePath(input), output}, out, err), 0) << err;
             const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(output);
             const OrvaleImage image = ReadImage(bytes);
             EXPECT_EQ(image.Pixels, expected.Pixels);
@@ -54,10 +54,10 @@ TEST(KitConvertTest, ProblemsAreReportedWithStatus) {
     };
     const Case cases[] = {
         {"no arguments", {}, 2, "usage"},
-        {"unknown output type", {test::FixturePath("python.xyz"), Scratch("out.gif")}, 2, ".xyz, .png or .bmp"},
-        {"missing input", {test::FixturePath("missing.png"), Scratch("out.png")}, 1, "missing.png"},
-        {"24-bit BMP to XYZ", {test::FixturePath("rgb24.bmp"), Scratch("out.xyz")}, 1, "An image format is illegal"},
-        {"text file", {test::FixturePath("make_images.py"), Scratch("out.png")}, 1, "Invalid BMP Image"},
+        {"unknown output type", {testing::FixturePath("python.xyz"), Scratch("out.gif")}, 2, ".xyz, .png or .bmp"},
+        {"missing input", {testing::FixturePath("missing.png"), Scratch("out.png")}, 1, "missing.png"},
+        {"24-bit BMP to XYZ", {testing::FixturePath("rgb24.bmp"), Scratch("out.xyz")}, 1, "An image format is illegal"},
+        {"text file", {testing::FixturePath("make_images.py"), Scratch("out.png")}, 1, "Invalid BMP Image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +66,7 @@ TEST(KitConvertTest, ProblemsAreReportedWithStatus) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     std::string out, err;
-    EXPECT_EQ(RunCommand(RunConvert, {test::FixturePath("rgb.png"), Scratch("rgb.png")}, out, err), 0) << err;
+    EXPECT_EQ(RunCommand(RunConvert, {testing::FixturePath("rgb.png"), Scratch("rgb.png")}, out, err), 0) << err;
 }
 
 TEST(KitInfoTest, DescribesEachFormat) {
@@ -83,11 +83,11 @@ TEST(KitInfoTest, DescribesEachFormat) {
     };
     for (const Case& c : cases) {
         std::string out, err;
-        EXPECT_EQ(RunCommand(RunInfo, {test::FixturePath(c.file)}, out, err), 0) << err;
+        EXPECT_EQ(RunCommand(RunInfo, {testing::FixturePath(c.file)}, out, err), 0) << err;
         EXPECT_EQ(out, c.expected);
     }
     std::string out, err;
-    EXPECT_EQ(RunCommand(RunInfo, {test::FixturePath("make_images.py")}, out, err), 1);
+    EXPECT_EQ(RunCommand(RunInfo, {testing::FixturePath("make_images.py")}, out, err), 1);
     EXPECT_NE(err.find("Invalid BMP Image"), std::string::npos);
     EXPECT_EQ(RunCommand(RunInfo, {}, out, err), 2);
 }

@@ -63,9 +63,9 @@ TEST_F(KitDumpBuildTest, BuildOfADumpGivesBackTheSameBytes) {
 }
 
 TEST_F(KitDumpBuildTest, ForeignDatabaseLoadsToTheSameValuesAfterDumpAndBuild) {
-    const Bytes built = DumpThenBuild("foreign.LDB", fixtures::ForeignDatabase());
+    const Bytes built = DumpThenBuild("foreign.LDB", testing::ForeignDatabase());
     TLcfGameDatabase original;
-    original.LoadFromBytes(fixtures::ForeignDatabase());
+    original.LoadFromBytes(testing::ForeignDatabase());
     TLcfGameDatabase rebuilt;
     rebuilt.LoadFromBytes(built);
     EXPECT_EQ(rebuilt.SaveToBytes(TLcfGameDatabase::SaveCounterMode::Keep),
@@ -77,7 +77,7 @@ TEST_F(KitDumpBuildTest, ForeignDatabaseLoadsToTheSameValuesAfterDumpAndBuild) {
 
 TEST_F(KitDumpBuildTest, DumpNamesEveryTopLevelObject) {
     std::ostringstream out, err;
-    platform::WriteWholeFile(PathOf("game.bin"), fixtures::ForeignDatabase());  // found by its header
+    platform::WriteWholeFile(PathOf("game.bin"), testing::ForeignDatabase());  // found by its header
     ASSERT_EQ(RunDump({PathOf("game.bin")}, out, err), 0) << err.str();
     const Json json = Json::parse(out.str());
     EXPECT_EQ(json["format"], "database");

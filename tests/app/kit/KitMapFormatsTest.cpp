@@ -90,15 +90,15 @@ TEST_F(KitMapFormatsTest, BuildOfADumpGivesBackTheSameBytes) {
 
 TEST_F(KitMapFormatsTest, ForeignFilesKeepTheirValues) {
     TLcfMapIndex tree, rebuiltTree;
-    tree.LoadFromBytes(fixtures::ForeignMapTree());
-    rebuiltTree.LoadFromBytes(DumpThenBuild("VANDREL.lmt", fixtures::ForeignMapTree()));
+    tree.LoadFromBytes(testing::ForeignMapTree());
+    rebuiltTree.LoadFromBytes(DumpThenBuild("VANDREL.lmt", testing::ForeignMapTree()));
     EXPECT_EQ(rebuiltTree.SaveToBytes(), tree.SaveToBytes());
     EXPECT_EQ(rebuiltTree.Entry(1).EncounterSteps, 10);
     EXPECT_EQ(rebuiltTree.StartPosition.PartyX, 5);
 
     TLcfMap map, rebuiltMap;
-    map.LoadFromBytes(fixtures::ForeignMap());
-    rebuiltMap.LoadFromBytes(DumpThenBuild("Map0003.lmu", fixtures::ForeignMap()));
+    map.LoadFromBytes(testing::ForeignMap());
+    rebuiltMap.LoadFromBytes(DumpThenBuild("Map0003.lmu", testing::ForeignMap()));
     EXPECT_EQ(rebuiltMap.SaveToBytes(TLcfMap::SaveCounterMode::Keep), map.SaveToBytes(TLcfMap::SaveCounterMode::Keep));
     EXPECT_EQ(rebuiltMap.LowerTile(2, 1), 5005);
     EXPECT_EQ(rebuiltMap.Events.Event(1).Pages.Page(1).Script.Line(0).Code, 10);
