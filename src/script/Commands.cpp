@@ -7,6 +7,7 @@
 #include "script/CommandsFlow.h"
 #include "script/CommandsMap.h"
 #include "script/CommandsMedia.h"
+#include "script/CommandsMessages.h"
 #include "script/CommandsParty.h"
 #include "script/CommandsPictures.h"
 #include "script/CommandsScreen.h"
@@ -25,6 +26,11 @@ struct CommandEntry {
 // Sorted by code.
 constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::EndOfScript, &CommandsFlow::EndOfScript},
+    {TEventCode::ShowMessage, &CommandsMessages::ShowMessage},
+    {TEventCode::MessageOptions, &CommandsMessages::MessageOptions},
+    {TEventCode::ChooseFaceGraphic, &CommandsMessages::ChooseFaceGraphic},
+    {TEventCode::ShowChoices, &CommandsMessages::ShowChoices},
+    {TEventCode::InputNumber, &CommandsMessages::InputNumber},
     {TEventCode::ControlSwitches, &CommandsData::ControlSwitches},
     {TEventCode::ControlVariables, &CommandsData::ControlVariables},
     {TEventCode::Timer, &CommandsParty::Timer},

@@ -5,6 +5,7 @@
 // outlives them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vandrel {
@@ -69,6 +70,14 @@ public:
     virtual void OpenMessageWindow() {}
     [[nodiscard]] virtual int MessageWindowLineCount() const { return 0; }
     virtual void AddMessageWindowLine(const std::string& /*text*/) {}
+    // A selectable line after the text lines.
+    virtual void AddMessageWindowChoice(const std::string& /*text*/) {}
+    // How the choices of the open window answer: `cancelChoice` 0 refuses
+    // cancel, k >= 1 makes cancel answer choice k - 1; `target` receives the
+    // chosen index once.
+    virtual void SetMessageWindowChoices(int /*cancelChoice*/, std::function<void(int index)> /*target*/) {}
+    // Number input of `digits` digits into variable `variable`.
+    virtual void SetMessageWindowNumberInput(int /*digits*/, int /*variable*/) {}
 
     // --- the inn dialogue left in the message window ---
     [[nodiscard]] virtual bool InnPending() const { return false; }

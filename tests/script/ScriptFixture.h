@@ -82,7 +82,22 @@ public:
     }
     void OpenMessageWindow() override {
         ++Opens;
+        if (OpenShows) Exists = true;
         Lines.clear();
+        Choices.clear();
+        CancelChoice = 0;
+        ChoiceTarget = nullptr;
+        Digits = 0;
+        NumberVariable = 0;
+    }
+    void AddMessageWindowChoice(const std::string& text) override { Choices.push_back(text); }
+    void SetMessageWindowChoices(int cancelChoice, std::function<void(int)> target) override {
+        CancelChoice = cancelChoice;
+        ChoiceTarget = std::move(target);
+    }
+    void SetMessageWindowNumberInput(int digits, int variable) override {
+        Digits = digits;
+        NumberVariable = variable;
     }
     int MessageWindowLineCount() const override { return static_cast<int>(Lines.size()); }
     void AddMessageWindowLine(const std::string& text) override { Lines.push_back(text); }
@@ -91,6 +106,8 @@ public:
     void ClearInnPending() override { Inn = false; }
 
     bool Exists = false;
+    // Opening the window makes it exist, as in a scene.
+    bool OpenShows = false;
     int CloseState = 0;
     bool StaysOpen = false;
     int Closes = 0;
@@ -98,6 +115,11 @@ public:
     int InnRests = 0;
     std::deque<std::string> Pool;
     std::vector<std::string> Lines;
+    std::vector<std::string> Choices;
+    int CancelChoice = 0;
+    std::function<void(int)> ChoiceTarget;
+    int Digits = 0;
+    int NumberVariable = 0;
     bool Inn = false;
     std::int32_t Price = 0;
 };
