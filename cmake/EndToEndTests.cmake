@@ -1,6 +1,7 @@
 # End-to-end tests of the player binary on the demo game: a headless run that
 # must repeat byte for byte, a scripted walk by land and boat compared with
-# golden pictures, damaged databases that must fail cleanly, and the
+# golden pictures, a talk with a townsperson and a chest checked by picture
+# and state dump, damaged databases that must fail cleanly, and the
 # windowed player under a private X server. Each script gets its own work
 # folder under the build folder.
 
@@ -17,6 +18,7 @@ endfunction()
 
 vandrel_e2e_test(HeadlessDemoRun TIMEOUT 180)
 vandrel_e2e_test(DemoWalk TIMEOUT 240)
+vandrel_e2e_test(DemoTalk TIMEOUT 240)
 vandrel_e2e_test(CorruptDatabase TIMEOUT 180)
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "data/DataBaseObj.h"
+#include "game/GameEvents.h"
 #include "game/GameMap.h"
 #include "game/GameParty.h"
 #include "data/LD_Map.h"
@@ -86,6 +87,8 @@ public:
     [[nodiscard]] GameMap& World() { return *world_; }
     // The party and the vehicles on the map, and the roster of characters.
     [[nodiscard]] GameParty& Walkers() { return *party_; }
+    // The map and common events and the map interpreter.
+    [[nodiscard]] GameEvents& Events() { return *events_; }
 
     // A new game: every saved object reset, then the party moved to the
     // map tree's start position and the map entered through TransferParty.
@@ -147,6 +150,8 @@ private:
     std::unique_ptr<GameMap> world_;
     // After the world: it detaches from it first.
     std::unique_ptr<GameParty> party_;
+    // After the party: it detaches from it first.
+    std::unique_ptr<GameEvents> events_;
 
     std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
 };

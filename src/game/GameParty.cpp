@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "game/GameEvents.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 
@@ -68,6 +69,8 @@ TLcfgShip& GameParty::Vehicle(std::int32_t kind) {
 
 // ------------------------------------------------------------ characters
 
+bool GameParty::ForegroundEventRunning() const { return events_ != nullptr && events_->ForegroundRunning(); }
+
 bool GameParty::MessageKeepEvents() const { return System().MessageKeepEvents; }
 
 void GameParty::SetSwitch(std::int32_t id, bool on) {
@@ -99,6 +102,20 @@ void GameParty::DrawAirshipShadow(TOrvaleBoard& board, int x, int y, int strengt
 // ----------------------------------------------------------------- party
 
 bool GameParty::MenuAllowed() const { return System().MenuAllowed; }
+
+bool GameParty::CommonEventWantsAutostart() const {
+    return events_ != nullptr && events_->CommonEvents().WantsAutostart();
+}
+
+bool GameParty::MapEventPending() const { return events_ != nullptr && events_->MapEvents().AnyStarted(); }
+
+bool GameParty::StartEvents(std::int32_t x, std::int32_t y, int trigger, bool byAction, bool heroLevel) {
+    return events_ != nullptr && events_->MapEvents().StartAt(x, y, trigger, byAction, heroLevel);
+}
+
+bool GameParty::EventWithPageAt(std::int32_t x, std::int32_t y, bool heroLevelOnly) const {
+    return events_ != nullptr && events_->MapEvents().EventWithPageAt(x, y, heroLevelOnly);
+}
 
 void GameParty::OpenMenu() {
     System().Scene = SceneNumber::Menu;
@@ -179,6 +196,20 @@ void GameParty::PartyEntersMap() {
 
 void GameParty::MapGraphicsLoaded() { world_.CharSets().Transparent = true; }
 
+TCatalog* GameParty::EventList() { return events_ != nullptr ? &events_->MapEvents() : nullptr; }
+
+void GameParty::BuildEvents(const TLcfMap& /*map*/) {
+    // The events read the map file they were made with, which is this one.
+    if (events_ != nullptr) events_->MapEvents().Build();
+}
+
+int GameParty::EventCount() const { return events_ != nullptr ? events_->MapEvents().Count() : 0; }
+
+TLcfgMapEventView GameParty::Event(int index) const {
+    if (events_ == nullptr || index < 0 || index >= events_->MapEvents().Count()) return {};
+    return events_->MapEvents().Items(index)->View();
+}
+
 int GameParty::VehiclesHere(std::array<TLcfgShip*, 3>& here) const {
     int count = 0;
     for (TLcfgShip* vehicle : {&boat_, &ship_, &airship_}) {
@@ -195,7 +226,7 @@ int GameParty::CharacterCount() const {
 TLcfgCharacter* GameParty::CharacterAt(int index) const {
     // Map events come first once they exist; EventCount is 0 until then.
     index -= EventCount();
-    if (index < 0) return nullptr;
+    if (index < 0) return events_ != nullptr ? events_->MapEvents().Items(index + EventCount()) : nullptr;
     if (index == 0) return &hero_;
     std::array<TLcfgShip*, 3> here{};
     const int count = VehiclesHere(here);
@@ -207,7 +238,7 @@ TLcfgCharacter* GameParty::Target(std::int32_t target) const {
     if (target >= kTargetBoat && target <= kTargetAirship) {
         return &const_cast<GameParty*>(this)->Vehicle(target - TLcfgScreen::kTargetHero);
     }
-    return nullptr;
+    return events_ != nullptr ? events_->MapEvents().Find(target) : nullptr;
 }
 
 std::optional<OrvalePoint> GameParty::TargetPosition(std::int32_t target) const {

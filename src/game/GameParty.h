@@ -5,8 +5,9 @@
 // the roster of every character on the party's map. The four saved objects
 // live in the save data; this object lives as long as the owner.
 //
-// Map events and the map interpreter are not there yet: the event list is
-// empty and no foreground event ever runs.
+// The map events and the map interpreter belong to the game's events,
+// which attach themselves; until then the event list is empty and no
+// foreground event ever runs.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,8 @@
 
 namespace vandrel {
 
+class GameEvents;
+
 class GameParty final : public TLcfgCharacterHost,
                         public TLcfgPartyHost,
                         public TLcfgMapHost,
@@ -46,6 +49,8 @@ public:
     // Kind 1 boat, 2 ship, 3 airship.
     [[nodiscard]] TLcfgShip& Vehicle(std::int32_t kind);
     [[nodiscard]] TLcfgCharacterWorld& CharacterWorld() { return characters_; }
+    // The game's events (nullptr: none); they outlive their attachment.
+    void SetEvents(GameEvents* events) { events_ = events; }
 
     // The field scene's battle start; the encounter has been stored in
     // Encounter before it runs. Without it no battle starts.
@@ -54,7 +59,7 @@ public:
     TLcfgEncounter Encounter;
 
     // TLcfgCharacterHost.
-    [[nodiscard]] bool ForegroundEventRunning() const override { return false; }
+    [[nodiscard]] bool ForegroundEventRunning() const override;
     [[nodiscard]] bool MessageKeepEvents() const override;
     [[nodiscard]] std::int32_t HeroMapId() const override { return hero_.MapId; }
     [[nodiscard]] std::int32_t HeroX() const override { return hero_.X; }
@@ -73,6 +78,8 @@ public:
     [[nodiscard]] int HeldDirection() const override { return input_.HeldDirection(); }
     [[nodiscard]] bool TestPlayMode() const override { return flags_.TestPlayMode; }
     [[nodiscard]] bool MenuAllowed() const override;
+    [[nodiscard]] bool CommonEventWantsAutostart() const override;
+    [[nodiscard]] bool MapEventPending() const override;
     void OpenMenu() override;
     bool StartBattle(const TLcfgEncounter& encounter) override;
     void StepTaken() override;
@@ -87,6 +94,8 @@ public:
     void SetSaveAllowed(bool allowed) override;
     void SetBattleBackdropOverride(const std::string& name) override;
     [[nodiscard]] std::int32_t MapSaveCounter() const override;
+    bool StartEvents(std::int32_t x, std::int32_t y, int trigger, bool byAction, bool heroLevel) override;
+    [[nodiscard]] bool EventWithPageAt(std::int32_t x, std::int32_t y, bool heroLevelOnly) const override;
 
     // TLcfgMapHost, the party's side.
     [[nodiscard]] std::int32_t PartyMapId() const override { return hero_.MapId; }
@@ -95,10 +104,14 @@ public:
     [[nodiscard]] std::int32_t PartyMapSaveCounter() const override { return hero_.MapSaveCounter; }
     void PartyEntersMap() override;
     void MapGraphicsLoaded() override;
+    [[nodiscard]] TCatalog* EventList() override;
+    void BuildEvents(const TLcfMap& map) override;
+    [[nodiscard]] int EventCount() const override;
+    [[nodiscard]] TLcfgMapEventView Event(int index) const override;
     [[nodiscard]] int CharacterCount() const override;
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
 
-    // TLcfgScreenTargets: the hero and the vehicles (map events join later).
+    // TLcfgScreenTargets: map events by id, the hero and the vehicles.
     [[nodiscard]] std::optional<OrvalePoint> TargetPosition(std::int32_t target) const override;
     void FlashTarget(std::int32_t target, const TLcfgFlashColor& flash) override;
 
@@ -118,6 +131,7 @@ private:
     TLcfgShip& boat_;
     TLcfgShip& ship_;
     TLcfgShip& airship_;
+    GameEvents* events_ = nullptr;
 };
 
 }  // namespace vandrel

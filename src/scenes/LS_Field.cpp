@@ -32,18 +32,33 @@ bool DrawsBefore(const TLcfgCharacter* a, const TLcfgCharacter* b, const TLcfgCh
 
 }  // namespace
 
-TLcfFieldScene::TLcfFieldScene(GameObjects& game) : TLcfScene(game), game_(game) {
+TLcfFieldScene::TLcfFieldScene(GameObjects& game)
+    : TLcfScene(game),
+      game_(game),
+      inventory_(game),
+      messageContext_(game.Context(), [&game] { return game.Walkers().Hero().ScreenY(); }, game.Flags().TestPlayMode),
+      message_(TLcfWindowServices{game.System(), game.Input(), game.Database()}, inventory_, messageContext_) {
     game.TransferParty = [this](std::int32_t mapId, std::int32_t x, std::int32_t y) {
         RequestTransfer(mapId, x, y);
         PerformTransfer();
     };
     game.Walkers().StartBattleScene = [this] { StartBattle(); };
+    game.Events().SetScene(this);
+    game.Context().QueueMessage = [this](const std::string& line) { pool_.Add(line); };
+    message_.VariablesChanged = [&game] { game.Context().Refresh(); };
 }
 
 TLcfFieldScene::~TLcfFieldScene() {
     game_.TransferParty = nullptr;
     game_.Walkers().StartBattleScene = nullptr;
+    game_.Events().SetScene(nullptr);
+    game_.Context().QueueMessage = nullptr;
 }
+
+int TLcfFieldScene::Inventory::Gold() const { return game_.Party().Gold; }
+int TLcfFieldScene::Inventory::ItemKindCount() const { return game_.Party().InventorySize(); }
+int TLcfFieldScene::Inventory::ItemIdAt(int index) const { return game_.Party().ItemIdAt(index); }
+int TLcfFieldScene::Inventory::ItemCountAt(int index) const { return game_.Party().ItemCountAt(index); }
 
 void TLcfFieldScene::Reset() {
     TLcfScene::Reset();
@@ -52,7 +67,10 @@ void TLcfFieldScene::Reset() {
     TransferMapId = 0;
     TransferX = 0;
     TransferY = 0;
+    TransferDirection = 0;
     DrawRequested = false;
+    message_.Hide();
+    pool_.Clear();
 }
 
 void TLcfFieldScene::Update() {
@@ -60,20 +78,26 @@ void TLcfFieldScene::Update() {
         FadeIn(10);
         Started = true;
     }
+    // A closing window lets the next message open with its animation.
+    if (message_.CloseState > 0) message_.StayOpen = false;
     TLcfgMap& map = game_.World().State();
     for (int i = 0; i < map.CharacterCount(); ++i) {
         if (TLcfgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = false;
     }
+    game_.Events().CommonEvents().RunParallel();
     // The roster is read afresh for each character: a step of the party can
     // bring a vehicle onto or off its map.
     for (int i = 0; i < map.CharacterCount(); ++i) {
         if (TLcfgCharacter* character = map.CharacterAt(i)) character->Update();
     }
+    message_.Update();
     game_.Party().TickTimer();
     game_.World().Screen().Update();
     game_.World().Pictures().UpdateAll();
+    game_.Events().Interpreter().RunMap();
     game_.World().Panorama().AutoScroll();
     PerformTransfer();
+    if (message_.CloseState == 7) DrawRequested = true;
     if (game_.CurrentScene() != SceneNumber::Field) {
         FadeOut(10);
         Started = false;
@@ -89,9 +113,35 @@ void TLcfFieldScene::RequestTransfer(std::int32_t mapId, std::int32_t x, std::in
     TransferY = y;
 }
 
+void TLcfFieldScene::RequestTransfer(int mapId, int x, int y, int direction) {
+    RequestTransfer(static_cast<std::int32_t>(mapId), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    TransferDirection = direction;
+}
+
+void TLcfFieldScene::CallScene(std::uint8_t scene) {
+    if (scene == SceneNumber::Battle) {
+        StartBattle();
+    } else {
+        game_.SetCurrentScene(scene);
+    }
+}
+
+bool TLcfFieldScene::ScreenVisible() const { return const_cast<TLcfFieldScene*>(this)->Screen().Brightness() > 0; }
+
+void TLcfFieldScene::SetMessageWindowChoices(int cancelChoice, std::function<void(int index)> target) {
+    message_.CancelChoice = cancelChoice;
+    message_.ResultTarget = std::move(target);
+}
+
+void TLcfFieldScene::SetMessageWindowNumberInput(int digits, int variable) {
+    message_.Digits = digits;
+    message_.NumberVariable = variable;
+}
+
 void TLcfFieldScene::PerformTransfer() {
     TLcfgParty& hero = game_.Walkers().Hero();
     if (!TransferRequested || hero.Disembarking) return;
+    message_.StartClose();
     TLcfgSystem& system = game_.System();
     const bool visible = Screen().Brightness() > 0;
     const std::uint8_t erase = system.Transition(TLcfTransitionKind::TeleportErase);
@@ -105,6 +155,10 @@ void TLcfFieldScene::PerformTransfer() {
         TransferRequested = false;
         const bool otherMap = TransferMapId != hero.MapId;
         hero.SetPosition(TransferMapId, TransferX, TransferY);
+        if (TransferDirection >= 1 && TransferDirection <= 4 && game_.Context().SetPartyDirection) {
+            game_.Context().SetPartyDirection(TransferDirection - 1);
+        }
+        TransferDirection = 0;
         if (otherMap) {
             world.Screen().ClearFlash();
             world.Pictures().EraseAll();
@@ -119,11 +173,41 @@ void TLcfFieldScene::PerformTransfer() {
 }
 
 void TLcfFieldScene::RefreshAfterTransfer() {
-    // Map events and common events join here; the party and the vehicles
-    // take no frame of their own.
+    // The party and the vehicles take no frame of their own here.
+    TLcfgEvent& events = game_.Events().MapEvents();
+    for (int i = 0; i < events.Count(); ++i) events.Items(i)->UpdatedThisFrame = false;
+    game_.Events().CommonEvents().RunParallel();
+    for (int i = 0; i < events.Count(); ++i) {
+        if (TLcfgEventItem* event = events.Items(i)) event->Update();
+    }
+}
+
+void TLcfFieldScene::InnRest() {
+    TLcfgSystem& system = game_.System();
+    TLcfMusic kept;
+    kept.Assign(system.CurrentMusic);
+    system.FadeOutMusic(800);
+    message_.StartClose();
+    game_.Walkers().Hero().StopAnimation();
+    FadeOut(3);
+    TLcfMusic inn;
+    inn.Assign(system.SystemMusic(TLcfSystemMusicKind::Inn));
+    inn.FadeIn = 0;
+    system.PlayMusic(inn, false);
+    TLcfgPartyInfo& party = game_.Party();
+    for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->RemoveAllStatesAndRecover();
+    shell::Cantrel& audio = game_.Audio();
+    for (int frame = 0; frame < 600; ++frame) {
+        if (audio.CantrelGetMusicPlaying() == 0 || audio.CantrelGetMusicLooping() != 0) break;
+        FrameStep();
+    }
+    kept.FadeIn = 0;
+    system.PlayMusic(kept, false);
+    FadeIn(3);
 }
 
 void TLcfFieldScene::StartBattle() {
+    message_.StartClose();
     TLcfgSystem& system = game_.System();
     if (system.Transition(TLcfTransitionKind::TeleportErase) != 20) game_.Walkers().Hero().StopAnimation();
     FrameStep();
@@ -149,7 +233,14 @@ void TLcfFieldScene::CheckGameOver() {
     for (int i = 0; i < party.MemberCount(); ++i) {
         if (party.Member(i)->IsAlive()) return;
     }
-    // The message window finishes closing on screen here once it exists.
+    if (game_.CurrentScene() == SceneNumber::Field) {
+        message_.StartClose();
+        // Bounded: a window that somehow never finishes closing must not hang the game.
+        for (int frame = 0; frame < 60 && message_.IsShown(); ++frame) {
+            message_.Update();
+            FrameStep();
+        }
+    }
     game_.System().PlaySystemMusic(TLcfSystemMusicKind::GameOver);
     game_.SetCurrentScene(SceneNumber::GameOver);
     FadeOut(3);
@@ -186,10 +277,12 @@ void TLcfFieldScene::DrawLowerPass(const Grid& grid) {
     const int counter = game_.FrameCounter();
     for (int j = kFirstCell; j <= kLastRow; ++j) {
         const int y = j * kTile - grid.OffsetY;
+        const bool hidden = RowHidden(y);
         for (int i = kFirstCell; i <= kLastColumn; ++i) {
             const int x = i * kTile - grid.OffsetX;
             const std::int32_t lower = map.LowerTileAt(grid.Column + i, grid.Row + j);
             if (lower < 0) continue;
+            if (hidden) continue;
             if (!chips.IsTileOpaque(lower)) {
                 world.Panorama().DrawCell(Screen(), x, y, world.Screen().ShakeX, world.Screen().ShakeY);
             }
@@ -229,7 +322,17 @@ void TLcfFieldScene::Draw() {
     world.Screen().DrawWeather(Screen());
     world.Screen().DrawMapAnimation(Screen());
     world.Pictures().DrawAll(Screen(), world.Screen());
+    if (message_.IsShown()) message_.Draw(Screen());
     DrawTimer();
+}
+
+bool TLcfFieldScene::RowHidden(int top) const {
+    if (!message_.IsReadyFramed()) return false;
+    switch (message_.Position()) {
+        case 0: return top <= 64;
+        case 1: return top >= 80 && top <= 144;
+        default: return top >= 160;
+    }
 }
 
 void TLcfFieldScene::DrawTimer() {

@@ -1,25 +1,31 @@
 #pragma once
-// The map scene: each frame it advances the map world and draws the map in
-// three tile passes with the characters, the effects and the pictures
-// between them. It carries out map transfers with the system's teleport
-// transitions and hands over to the battle and game-over scenes. Events,
-// the interpreter and the message window join as they are built.
+// The map scene: each frame it advances the map world, the common events,
+// the message window and the map interpreter, and draws the map in three
+// tile passes with the characters, the effects, the pictures and the
+// message window over them. It carries out map transfers with the system's
+// teleport transitions, the inn rest, and hands over to the battle and
+// game-over scenes. It is the scene the interpreters show messages in.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/GameObjects.h"
+#include "scenes/MessageWindow.h"
+#include "script/ScriptHost.h"
 #include "shell/LS_Base.h"
 
 namespace vandrel {
 
 class TLcfgCharacter;
 
-class TLcfFieldScene : public TLcfScene {
+class TLcfFieldScene : public TLcfScene, public TLcfgScriptHost {
 public:
     // The owner outlives the scene.
-    // Installs itself as the owner's transfer and the party's battle start;
-    // the destructor removes both.
+    // Installs itself as the owner's transfer, the party's battle start, the
+    // events' scene and the queue of pooled messages; the destructor
+    // removes them.
     explicit TLcfFieldScene(GameObjects& game);
     ~TLcfFieldScene() override;
 
@@ -34,22 +40,51 @@ public:
     // transitions: erase, move the party (entering the map), show.
     // Nothing while none is requested or while the party steps off a boat
     // or ship; the request then waits for a later frame.
-    void PerformTransfer();
-    // After the party has been placed: the map's characters take their first
-    // frame on the new map.
+    void PerformTransfer() override;
+    // After the party has been placed: the common events and the map events
+    // take their first frame on the new map.
     void RefreshAfterTransfer();
     // Hands over to the battle scene with the battle-start sound, music and
     // erase transition (the encounter is already stored).
     void StartBattle();
-    // With at least one member and all of them dead: the game-over music,
-    // scene 7 and a fade-out.
-    void CheckGameOver();
+    // With at least one member and all of them dead: the message window
+    // finishes closing, then the game-over music, scene 7 and a fade-out.
+    void CheckGameOver() override;
+
+    [[nodiscard]] TLcfMessageWindow& MessageWindow() { return message_; }
+    [[nodiscard]] TLcfMessagePool& MessagePool() { return pool_; }
+
+    // TLcfgScriptHost.
+    [[nodiscard]] bool MessageWindowExists() const override { return message_.IsShown(); }
+    [[nodiscard]] int MessageWindowCloseState() const override { return message_.CloseState; }
+    [[nodiscard]] bool MessageWindowStaysOpen() const override { return message_.StayOpen; }
+    void CloseMessageWindow() override { message_.StartClose(); }
+    void RequestTransfer(int mapId, int x, int y, int direction) override;
+    void CallScene(std::uint8_t scene) override;
+    void InnRest() override;
+    void HideMessageWindow() override { message_.Hide(); }
+    [[nodiscard]] bool ScreenVisible() const override;
+    void EraseScreen(int transition) override { TLcfScene::EraseScreen(static_cast<std::uint8_t>(transition)); }
+    void ShowScreen(int transition) override { TLcfScene::ShowScreen(static_cast<std::uint8_t>(transition)); }
+    [[nodiscard]] int MessagePoolCount() const override { return pool_.Count(); }
+    std::string TakeMessagePoolLine() override { return pool_.TakeFirst(); }
+    void OpenMessageWindow() override { message_.Open(); }
+    [[nodiscard]] int MessageWindowLineCount() const override { return message_.LineCount(); }
+    void AddMessageWindowLine(const std::string& text) override { message_.AddLine(text); }
+    void AddMessageWindowChoice(const std::string& text) override { message_.AddChoice(text); }
+    void SetMessageWindowChoices(int cancelChoice, std::function<void(int index)> target) override;
+    void SetMessageWindowNumberInput(int digits, int variable) override;
+    [[nodiscard]] bool InnPending() const override { return message_.InnPending; }
+    [[nodiscard]] std::int32_t InnPrice() const override { return message_.InnPrice; }
+    void ClearInnPending() override { message_.InnPending = false; }
 
     bool Started = false;
     bool TransferRequested = false;
     std::int32_t TransferMapId = 0;
     std::int32_t TransferX = 0;
     std::int32_t TransferY = 0;
+    // 0 keeps the party's facing; 1 to 4 up, right, down, left.
+    std::int32_t TransferDirection = 0;
     // Asks the frame loop to draw the next frame even while the display
     // lags; Draw clears it.
     bool DrawRequested = false;
@@ -70,7 +105,28 @@ private:
     [[nodiscard]] bool IsStarLower(std::int32_t tile) const;
     [[nodiscard]] bool IsStarUpper(std::int32_t tile) const;
 
+    // The party's gold and items as the gold window reads them.
+    class Inventory final : public TLcfInventoryView {
+    public:
+        explicit Inventory(GameObjects& game) : game_(game) {}
+        [[nodiscard]] int Gold() const override;
+        [[nodiscard]] int ItemKindCount() const override;
+        [[nodiscard]] int ItemIdAt(int index) const override;
+        [[nodiscard]] int ItemCountAt(int index) const override;
+        [[nodiscard]] bool CanUseNow(int /*itemId*/) const override { return false; }
+
+    private:
+        GameObjects& game_;
+    };
+    // A message window at the top, middle or bottom that is fully open and
+    // framed hides the map rows behind it.
+    [[nodiscard]] bool RowHidden(int top) const;
+
     GameObjects& game_;
+    Inventory inventory_;
+    TLcfGameMessageContext messageContext_;
+    TLcfMessagePool pool_;
+    TLcfMessageWindow message_;
 };
 
 }  // namespace vandrel

@@ -10,6 +10,7 @@
 #include "game/GameTestSupport.h"
 #include "orvale/OrvaleImage.h"
 #include "platform/Messages.h"
+#include "script/EventCode.h"
 #include "scenes/LS_Title.h"
 #include "shell/LS_Base.h"
 #include "state/LGD_Party.h"
@@ -111,6 +112,39 @@ public:
         field->Update();
         field->Draw();
         player.draw.WaitFrame();
+    }
+
+    // Rewrites map 1 with the events `fill` puts on it; takes effect when the
+    // map is entered next.
+    void WriteMapWithEvents(void (*fill)(TLcfMap&)) {
+        TLcfMap map;
+        map.Width = 20;
+        map.Height = 15;
+        map.ResizeLayers();
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                map.Lower.SetTile(x, y, 5000);
+                map.Upper.SetTile(x, y, 10000);
+            }
+        }
+        fill(map);
+        map.SaveToFile((player.folder.Path() / "game" / "Map0001.lmu").string());
+    }
+    // Changes the game's database and loads it again; a new game then sees it.
+    void ChangeDatabase(void (*change)(TLcfGameDatabase&)) {
+        const std::string folder = (player.folder.Path() / "game").string();
+        TLcfGameDatabase database;
+        database.Load(folder);
+        change(database);
+        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
+        Game().Database().Load(folder);
+    }
+    // Presses and releases `key` over two frames.
+    void Tap(platform::Key key) {
+        Key(key, true);
+        Frame();
+        Key(key, false);
+        Frame();
     }
 
     HeadlessGame player;
@@ -419,6 +453,143 @@ TEST(FieldSceneTest, ARandomBattleHandsOverToTheBattleSceneWithItsMusic) {
     EXPECT_EQ(game.Game().System().MusicBeforeBattle.FileName, "town");
     EXPECT_FALSE(game.Game().BattleStartsOnBlack);
     EXPECT_EQ(game.Screen().Brightness(), 0);
+}
+
+}  // namespace
+}  // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+// A script line with `params` and `text`.
+void AddLine(TLcfEventScriptList& script, TEventCode code, int indent, std::initializer_list<int> params,
+             const std::string& text = {}) {
+    TLcfEventScriptLine& line = script.AddLine();
+    line.Code = CodeNumber(code);
+    line.Indent = indent;
+    line.Text = text;
+    line.SetParamCount(static_cast<int>(params.size()));
+    int i = 0;
+    for (const int value : params) line.SetParam(i++, value);
+}
+
+// Variable `id` := `value`.
+void SetVariable(TLcfEventScriptList& script, int indent, int id, int value) {
+    AddLine(script, TEventCode::ControlVariables, indent, {0, id, 0, 0, 0, value});
+}
+
+// An event at (3, 5), just below the hero's start at (3, 4), at the hero's
+// level; talking to it with the decision key runs its first page.
+TLcfEventPageItem& TalkingEvent(TLcfMap& map) {
+    TLcfEventItem& event = map.Events.Obtain(1);
+    event.X = 3;
+    event.Y = 5;
+    TLcfEventPageItem& page = *event.Pages.Items(0);
+    page.Layer = 1;
+    page.Trigger = static_cast<std::uint8_t>(TEventTrigger::ActionKey);
+    page.Script.Clear();
+    return page;
+}
+
+FieldGame& StartOnMapOne(FieldGame& game) {
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    game.Hero().Facing = 2;
+    game.Hero().MoveDirection = 2;
+    game.Frame();
+    return game;
+}
+
+TEST(FieldSceneTest, ATalkingEventOpensTheMessageWindowAndHoldsThePartyUntilDismissed) {
+    FieldGame game;
+    game.WriteMapWithEvents([](TLcfMap& map) {
+        TLcfEventScriptList& script = TalkingEvent(map).Script;
+        AddLine(script, TEventCode::ShowMessage, 0, {}, "Good day.");
+        AddLine(script, TEventCode::MessageLine, 0, {}, "Fine weather.");
+        SetVariable(script, 0, 1, 7);
+        script.AddLine();
+    });
+    StartOnMapOne(game);
+    ASSERT_EQ(game.Game().Events().EventCount(), 1);
+    EXPECT_FALSE(game.field->MessageWindowExists());
+
+    game.Tap(platform::Key::Return);
+    ASSERT_TRUE(game.field->MessageWindowExists());
+    EXPECT_EQ(game.field->MessageWindow().Lines(), (std::vector<std::string>{"Good day.", "Fine weather."}));
+    EXPECT_TRUE(game.Game().Walkers().ForegroundEventRunning());
+    EXPECT_EQ(game.Game().System().Variable(1), 0);
+
+    // Walking up would be free, but the party waits for the message.
+    game.Key(platform::Key::Up, true);
+    for (int i = 0; i < 30; ++i) game.Frame();
+    game.Key(platform::Key::Up, false);
+    EXPECT_EQ(game.Hero().Y, 4);
+
+    // The first press finishes the typing at the latest, a later one dismisses.
+    for (int i = 0; i < 6 && game.field->MessageWindowExists(); ++i) {
+        game.Tap(platform::Key::Return);
+        for (int f = 0; f < 10; ++f) game.Frame();
+    }
+    EXPECT_FALSE(game.field->MessageWindowExists());
+    EXPECT_EQ(game.Game().System().Variable(1), 7);
+    EXPECT_FALSE(game.Game().Walkers().ForegroundEventRunning());
+
+    game.Key(platform::Key::Up, true);
+    for (int i = 0; i < 30; ++i) game.Frame();
+    game.Key(platform::Key::Up, false);
+    EXPECT_LT(game.Hero().Y, 4);
+}
+
+TEST(FieldSceneTest, TheChosenAnswerDecidesWhatTheEventDoesNext) {
+    const struct {
+        const char* name;
+        int downs;  // cursor moves before the decision
+        std::int32_t variable;
+    } cases[] = {{"first answer", 0, 11}, {"second answer", 1, 22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.WriteMapWithEvents([](TLcfMap& map) {
+            TLcfEventScriptList& script = TalkingEvent(map).Script;
+            AddLine(script, TEventCode::ShowMessage, 0, {}, "Tea?");
+            AddLine(script, TEventCode::ShowChoices, 0, {0});
+            AddLine(script, TEventCode::ChoiceCase, 0, {0}, "Yes");
+            SetVariable(script, 1, 1, 11);
+            AddLine(script, TEventCode::ChoiceCase, 0, {1}, "No");
+            SetVariable(script, 1, 1, 22);
+            AddLine(script, static_cast<TEventCode>(20141), 0, {});
+            script.AddLine();
+        });
+        StartOnMapOne(game);
+        game.Tap(platform::Key::Return);
+        ASSERT_TRUE(game.field->MessageWindowExists());
+        EXPECT_EQ(game.field->MessageWindow().Lines(), (std::vector<std::string>{"Tea?", "  Yes", "  No"}));
+        // Typing ends before the cursor takes keys.
+        for (int f = 0; f < 60 && !game.field->MessageWindow().AllTyped(); ++f) game.Frame();
+        ASSERT_TRUE(game.field->MessageWindow().AllTyped());
+        game.Frame();
+        for (int i = 0; i < c.downs; ++i) game.Tap(platform::Key::Down);
+        game.Tap(platform::Key::Return);
+        for (int f = 0; f < 20; ++f) game.Frame();
+        EXPECT_EQ(game.field->MessageWindow().ChoiceResult(), c.downs);
+        EXPECT_EQ(game.Game().System().Variable(1), c.variable);
+    }
+}
+
+TEST(FieldSceneTest, AParallelCommonEventRunsOncePerFrame) {
+    FieldGame game;
+    game.ChangeDatabase([](TLcfGameDatabase& database) {
+        TLcfCommonEventItem& common = database.CommonEvents().Append();
+        common.Trigger = static_cast<std::uint8_t>(TEventTrigger::Parallel);
+        common.Script.Clear();
+        AddLine(common.Script, TEventCode::ControlVariables, 0, {0, 2, 0, 1, 0, 1});
+        common.Script.AddLine();
+    });
+    StartOnMapOne(game);
+    const std::int32_t before = game.Game().System().Variable(2);
+    EXPECT_GE(before, 1) << "the transfer onto the map gives it a first frame";
+    for (int i = 0; i < 5; ++i) game.Frame();
+    EXPECT_EQ(game.Game().System().Variable(2), before + 5);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/TextCodec.h"
+#include "scenes/LS_Field.h"
 
 namespace vandrel::player {
 
@@ -41,6 +42,17 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
     state["partyY"] = hero.Y;
     state["partyFacing"] = hero.Facing;
     state["vehicle"] = hero.VehicleKind;
+
+    nlohmann::ordered_json message = nlohmann::ordered_json::array();
+    if (game.ScenesCreated()) {
+        if (auto* field = dynamic_cast<TLcfFieldScene*>(&game.Scene(SceneNumber::Field))) {
+            const TLcfMessageWindow& window = field->MessageWindow();
+            if (window.IsShown()) {
+                for (const std::string& line : window.Lines()) message.push_back(platform::DisplayText(line));
+            }
+        }
+    }
+    state["message"] = message;
     return state.dump(2) + "\n";
 }
 

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "app/player/SceneSet.h"
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
+#include "scenes/LS_Field.h"
 
 namespace vandrel {
 namespace {
@@ -121,6 +123,24 @@ TEST(StateDumpTest, ShowsWhereThePartyStandsAndWhatItRides) {
     EXPECT_EQ(state["partyY"], 4);
     EXPECT_EQ(state["partyFacing"], 3);
     EXPECT_EQ(state["vehicle"], 2);
+}
+
+TEST(StateDumpTest, TellsTheLinesOfTheMessageWindowWhileItIsShown) {
+    HeadlessGame player;
+    player.game->Show();
+    EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array()) << "before the scenes exist";
+    player::InstallScenes(*player.game);
+    auto& field = dynamic_cast<TLcfFieldScene&>(player.game->Scene(SceneNumber::Field));
+    EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array());
+
+    field.OpenMessageWindow();
+    field.AddMessageWindowLine("Tea?");
+    field.AddMessageWindowChoice("Yes");
+    ASSERT_TRUE(field.MessageWindowExists());
+    EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array({"Tea?", "  Yes"}));
+
+    field.HideMessageWindow();
+    EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array());
 }
 
 }  // namespace

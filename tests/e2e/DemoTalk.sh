@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Talking in the demo town (DemoTalk.input): the hero walks to the merchant
+# and presses the decision key; his message shows on the screen (golden
+# picture) and in the state dump. Then the hero crosses the bridge to the
+# chest, which gives a Herb Tonic once and is empty when opened again. With
+# VANDREL_UPDATE_GOLDEN=1 the pictures are written anew (look at them).
+# Usage: DemoTalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
+set -euo pipefail
+player=$1 demo=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+golden=$here/../fixtures/golden
+rm -rf "$work" && mkdir -p "$work"
+
+run() {
+    local name=$1 frames=$2
+    shift 2
+    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
+        --input "$here/DemoTalk.input" --dump-state "$work/$name.json" "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" || {
+        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+}
+
+# Expected: the message lines as a JSON list, then the items as a JSON list.
+check_state() {
+    /usr/bin/python3 - "$work/$1.json" "$2" "$3" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["scene"] == 0, state["scene"]
+assert state["message"] == json.loads(sys.argv[2]), state["message"]
+assert state["items"] == json.loads(sys.argv[3]), state["items"]
+CHECK
+}
+
+run merchant 130 --screenshot "129:$work/merchant.png"
+check_state merchant '["Fresh goods from the harbour!"]' '[]'
+
+run chest 400 --screenshot "399:$work/chest.png"
+check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
+
+run empty 500
+check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
+
+for picture in 0129_merchant:merchant 0399_chest:chest; do
+    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+        cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
+    fi
+    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_talk_${picture%%:*}.png" "$work/${picture##*:}.png"
+done
+echo "demo talk: the merchant speaks and the chest gives its item once"
