@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "data/LD_TestSupport.h"
 #include "game/GameTestSupport.h"
 #include "script/EventCode.h"
 #include "state/LGD_CmnEvent.h"
@@ -137,6 +138,31 @@ TEST_F(GameEventsTest, AParallelCommonEventRunsOncePerFrameWhileItsSwitchIsOn) {
     EXPECT_EQ(variable(), 100);
     events().CommonEvents().RunParallel();
     EXPECT_EQ(variable(), 200);
+}
+
+}  // namespace
+}  // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+TEST_F(GameEventsTest, ASavedMapInterpreterIsKeptOnlyForTheMapFileItWasSavedWith) {
+    const struct {
+        const char* name;
+        std::int32_t counterShift;
+        bool running;
+    } cases[] = {{"the same map file", 0, true}, {"the map was saved again since", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLcfgScripter& interpreter = events().Interpreter();
+        ASSERT_NE(events().MapEvents().Find(1), nullptr);
+        interpreter.Load(1, events().MapEvents().Find(1)->CurrentPage()->Script);
+        const testing::Bytes saved = interpreter.SaveToBytes();
+        interpreter.Reset();
+        game().Walkers().Hero().MapSaveCounter = game().Map().SaveCounter + c.counterShift;
+        testing::LoadFromBytes(interpreter, saved);
+        EXPECT_EQ(interpreter.IsRunning(), c.running);
+    }
 }
 
 }  // namespace

@@ -592,5 +592,17 @@ TEST(FieldSceneTest, AParallelCommonEventRunsOncePerFrame) {
     EXPECT_EQ(game.Game().System().Variable(2), before + 5);
 }
 
+TEST(FieldSceneTest, LinesQueuedOutsideEventsShowInTheMessageWindow) {
+    FieldGame game;
+    StartOnMapOne(game);
+    game.Game().Context().QueueMessage("Level up!");
+    game.Game().Context().QueueMessage("");
+    game.Game().Context().QueueMessage("Next page.");
+    game.Frame();
+    ASSERT_TRUE(game.field->MessageWindowExists());
+    EXPECT_EQ(game.field->MessageWindow().Lines(), std::vector<std::string>{"Level up!"});
+    EXPECT_EQ(game.field->MessagePool().Count(), 1);
+}
+
 }  // namespace
 }  // namespace vandrel
