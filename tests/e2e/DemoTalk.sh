@@ -2,7 +2,8 @@
 # Talking in the demo town (DemoTalk.input): the hero walks to the merchant
 # and presses the decision key; his message shows on the screen (golden
 # picture) and in the state dump. Then the hero crosses the bridge to the
-# chest, which gives a Herb Tonic once and is empty when opened again. With
+# chest, which gives a Herb Tonic once and is empty when opened again. In a
+# run of its own (DemoSign.input) the hero reads the sign by the river. With
 # VANDREL_UPDATE_GOLDEN=1 the pictures are written anew (look at them).
 # Usage: DemoTalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
@@ -11,11 +12,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 golden=$here/../fixtures/golden
 rm -rf "$work" && mkdir -p "$work"
 
+input=$here/DemoTalk.input
 run() {
     local name=$1 frames=$2
     shift 2
     timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "$here/DemoTalk.input" --dump-state "$work/$name.json" "$@" \
+        --input "$input" --dump-state "$work/$name.json" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
 }
@@ -40,10 +42,14 @@ check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
 run empty 500
 check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
 
+input=$here/DemoSign.input
+run sign 200
+check_state sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
+
 for picture in 0129_merchant:merchant 0399_chest:chest; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
     fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_talk_${picture%%:*}.png" "$work/${picture##*:}.png"
 done
-echo "demo talk: the merchant speaks and the chest gives its item once"
+echo "demo talk: the merchant speaks, the chest gives its item once and the sign reads"
