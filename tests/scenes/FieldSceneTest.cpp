@@ -604,5 +604,23 @@ TEST(FieldSceneTest, LinesQueuedOutsideEventsShowInTheMessageWindow) {
     EXPECT_EQ(game.field->MessagePool().Count(), 1);
 }
 
+TEST(FieldSceneTest, TheInnRestHealsThePartyAndPlaysTheMusicOfBefore) {
+    FieldGame game;
+    StartOnMapOne(game);
+    TLcfgSystem& system = game.Game().System();
+    TLcfMusic town;
+    town.FileName = "Town";
+    system.PlayMusic(town, true);
+    TLcfgPlayerItem& member = *game.Game().Party().Member(0);
+    member.MaxHpBonus = 50;
+    member.Hp = 1;
+    game.field->InnRest();
+    EXPECT_EQ(member.Hp, member.GetMaxHp());
+    EXPECT_GT(member.Hp, 1);
+    EXPECT_EQ(system.CurrentMusic.FileName, "Town");
+    EXPECT_EQ(system.CurrentMusic.FadeIn, 0);
+    EXPECT_EQ(game.Screen().Brightness(), 100);
+}
+
 }  // namespace
 }  // namespace vandrel
