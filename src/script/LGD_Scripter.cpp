@@ -15,23 +15,6 @@
 
 namespace vandrel {
 
-// ------------------------------------------------------------ branch result
-
-void TLcfgBranchResult::Store(std::uint8_t value) const {
-    const std::shared_ptr<TLcfgBranchBytes> bytes = bytes_.lock();
-    if (!bytes) return;
-    const auto index = static_cast<std::size_t>(std::clamp(indent_, 0, TLcfgScriptData::kMaxBranchIndent));
-    if (bytes->size() <= index) bytes->resize(index + 1, 0);
-    (*bytes)[index] = value;
-}
-
-std::optional<std::uint8_t> TLcfgBranchResult::Value() const {
-    const std::shared_ptr<TLcfgBranchBytes> bytes = bytes_.lock();
-    if (!bytes) return std::nullopt;
-    const auto index = static_cast<std::size_t>(std::clamp(indent_, 0, TLcfgScriptData::kMaxBranchIndent));
-    return index < bytes->size() ? (*bytes)[index] : 0;
-}
-
 // ------------------------------------------------------------------- frame
 
 TLcfgScriptData::TLcfgScriptData(std::int32_t id) : TCatalogItem(id) { TLcfgScriptData::Reset(); }

@@ -18,6 +18,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "script/SceneCalls.h"
 #include "script/ScriptHost.h"
 
 namespace vandrel {
@@ -55,6 +56,9 @@ public:
     TLcfgMap* MapState = nullptr;
     TLcfgScreen* Screen = nullptr;
     TLcfgPicture* Pictures = nullptr;
+    // What a command hands to the scene it opens; the scenes read and clear
+    // it when they start.
+    TLcfgSceneCalls Calls;
 
     [[nodiscard]] TLcfgScriptHost& Scene() { return Host != nullptr ? *Host : noScene_; }
     [[nodiscard]] TLcfgScriptRoster& Events() { return Roster != nullptr ? *Roster : noEvents_; }
@@ -75,34 +79,10 @@ private:
     TLcfgScriptRoster noEvents_;
 };
 
-// The branch bytes of one frame, one per indent level.
-using TLcfgBranchBytes = std::vector<std::uint8_t>;
-
-// Where a scene or window writes the outcome a waiting frame branches on (a
-// choice, a battle or shop result). It names the frame's own storage
-// weakly: once the frame has ended, or the interpreter was reset or loaded,
-// storing does nothing, so no outcome lands in a frame it was not meant for.
-class TLcfgBranchResult {
-public:
-    TLcfgBranchResult() = default;
-    TLcfgBranchResult(std::weak_ptr<TLcfgBranchBytes> bytes, int indent) : bytes_(std::move(bytes)), indent_(indent) {}
-
-    void Store(std::uint8_t value) const;
-    // The byte now held; nothing once the frame is gone.
-    [[nodiscard]] std::optional<std::uint8_t> Value() const;
-    [[nodiscard]] bool Alive() const { return !bytes_.expired(); }
-
-private:
-    std::weak_ptr<TLcfgBranchBytes> bytes_;
-    int indent_ = 0;
-};
-
 // One frame of the call stack; its id is its 1-based depth.
 class TLcfgScriptData : public TCatalogItem {
 public:
-    // Branch bytes go up to this indent; deeper lines share the last byte,
-    // so a damaged indent cannot make the buffer huge.
-    static constexpr int kMaxBranchIndent = 1023;
+    static constexpr int kMaxBranchIndent = TLcfgBranchResult::kMaxIndent;
     static constexpr std::uint8_t kBranchEntered = 255;
 
     explicit TLcfgScriptData(std::int32_t id);
