@@ -4,6 +4,7 @@
 
 #include "platform/TextCodec.h"
 #include "scenes/LS_Field.h"
+#include "state/LGD_System.h"
 
 namespace vandrel::player {
 
@@ -17,6 +18,20 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
     state["scene"] = game.CurrentScene();
     state["frameCounter"] = game.FrameCounter();
     state["music"] = {{"name", musicName}, {"playing", musicPlaying}};
+
+    // Only what differs from a new game, so that a dump stays short however
+    // many switches and variables the database names.
+    const TLcfgSystem& system = game.System();
+    nlohmann::ordered_json switches = nlohmann::ordered_json::array();
+    for (int id = 1; id <= system.SwitchCount(); ++id) {
+        if (system.Switch(id)) switches.push_back(id);
+    }
+    state["switches"] = switches;
+    nlohmann::ordered_json variables = nlohmann::ordered_json::object();
+    for (int id = 1; id <= system.VariableCount(); ++id) {
+        if (const std::int32_t value = system.Variable(id); value != 0) variables[std::to_string(id)] = value;
+    }
+    state["variables"] = variables;
 
     const TLcfgPartyInfo& party = game.Party();
     state["gold"] = party.Gold;

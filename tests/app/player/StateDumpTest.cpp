@@ -4,12 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/player/SceneSet.h"
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
 #include "scenes/LS_Field.h"
+#include "state/LGD_System.h"
 
 namespace vandrel {
 namespace {
@@ -123,6 +127,37 @@ TEST(StateDumpTest, ShowsWhereThePartyStandsAndWhatItRides) {
     EXPECT_EQ(state["partyY"], 4);
     EXPECT_EQ(state["partyFacing"], 3);
     EXPECT_EQ(state["vehicle"], 2);
+}
+
+TEST(StateDumpTest, ListsTheSwitchesThatAreOnAndTheVariablesThatAreNotZero) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, bool>> switches;          // set in this order
+        std::vector<std::pair<int, std::int32_t>> variables;  // set in this order
+        const char* shown;                                    // {"switches": ..., "variables": ...}
+    } cases[] = {
+        {"a new game", {}, {}, R"({"switches": [], "variables": {}})"},
+        {"set out of order, listed by id", {{7, true}, {2, true}, {40, true}}, {{9, 3}, {1, -5}},
+         R"({"switches": [2, 7, 40], "variables": {"1": -5, "9": 3}})"},
+        {"turned off or back to 0 again", {{3, true}, {3, false}, {4, true}}, {{6, 12}, {6, 0}, {8, 1}},
+         R"({"switches": [4], "variables": {"8": 1}})"},
+        {"extremes", {{1, true}, {9999, true}}, {{1, 2147483647}, {9999, -2147483647 - 1}},
+         R"({"switches": [1, 9999], "variables": {"1": 2147483647, "9999": -2147483648}})"},
+        {"ids outside the range are not kept", {{0, true}, {-3, true}, {10000, true}}, {{0, 4}, {10000, 4}},
+         R"({"switches": [], "variables": {}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame player;
+        player.game->Show();
+        TLcfgSystem& system = player.game->System();
+        for (const auto& [id, on] : c.switches) system.SetSwitch(id, on);
+        for (const auto& [id, value] : c.variables) system.SetVariable(id, value);
+        const nlohmann::json state = Dump(*player.game);
+        const nlohmann::json expected = nlohmann::json::parse(c.shown);
+        EXPECT_EQ(state["switches"], expected["switches"]);
+        EXPECT_EQ(state["variables"], expected["variables"]);
+    }
 }
 
 TEST(StateDumpTest, TellsTheLinesOfTheMessageWindowWhileItIsShown) {
