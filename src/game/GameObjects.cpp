@@ -88,6 +88,31 @@ void GameObjects::NewGame() {
     }
 }
 
+std::string GameObjects::SlotPath(int slot) const {
+    (void)slot;
+    return {};
+}
+
+bool GameObjects::LoadHeader(int slot) {
+    (void)slot;
+    save_.Header().Reset();
+    return false;
+}
+
+bool GameObjects::AnySaveExists() {
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+        if (LoadHeader(slot) && SaveHeader().Time > 0.0) return true;
+    }
+    return false;
+}
+
+void GameObjects::SaveGame(int slot) { (void)slot; }
+
+bool GameObjects::LoadGame(int slot) {
+    (void)slot;
+    return false;
+}
+
 int GameObjects::CurrentScene() const { return system_->Scene; }
 
 void GameObjects::SetCurrentScene(int scene) { system_->Scene = static_cast<std::uint8_t>(scene); }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "data/DataBaseObj.h"
 #include "game/GameEvents.h"
@@ -95,6 +96,33 @@ public:
     // Raises "Create Start Party Position" when the map tree has no start
     // map.
     void NewGame();
+    // Save slots 1 to 15, files "SaveNN.lsd" in the save folder.
+    static constexpr int kFirstSlot = 1;
+    static constexpr int kLastSlot = 15;
+    // The full file name of `slot`, the save folder created first. A slot
+    // outside 1 to 15 raises an error: no other file name can be formed.
+    [[nodiscard]] std::string SlotPath(int slot) const;
+    // Reads only the save header of `slot` into SaveData().Header(). False,
+    // with the header reset, when the slot is outside 1 to 15, the file is
+    // missing or its header cannot be read; nothing else changes.
+    bool LoadHeader(int slot);
+    // The header last read by LoadHeader (or rebuilt by SaveGame).
+    [[nodiscard]] const TLcfgSaveHeader& SaveHeader() const { return save_.Header(); }
+    // Some slot 1 to 15 holds a header with a time above 0 (the title's
+    // continue). Leaves the header of the last slot read.
+    bool AnySaveExists();
+    // Writes the running game to `slot` (the system state remembers it as
+    // the slot last saved to). The file is written whole to a temporary file
+    // beside it and then renamed over it, so a failure raises the platform's
+    // error and leaves the old file as it was.
+    void SaveGame(int slot);
+    // False when the slot's file does not exist. Otherwise the whole file
+    // is read and checked before anything of the running game changes; a
+    // file that cannot be read raises "Stream read error" (or the error of
+    // a missing map or an id the database lacks) with the running game as
+    // it was.
+    bool LoadGame(int slot);
+
     // The field scene's transfer: request and perform at once. Installed
     // by the field scene; without it NewGame only places the party.
     std::function<void(std::int32_t mapId, std::int32_t x, std::int32_t y)> TransferParty;

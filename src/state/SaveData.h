@@ -7,12 +7,45 @@
 // objects and gives them to it.
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "data/Catalog.h"
 
 namespace vandrel {
+
+// What the save and load screens show of a slot without loading it: the
+// time of saving and the first four party members. Rebuilt from the party
+// each time the game is saved.
+class TLcfgSaveHeader : public TCatalogBaseItem {
+public:
+    static constexpr int kFaceCount = 4;
+
+    TLcfgSaveHeader() { Reset(); }
+
+    void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    // Everything cleared, time 0.0 (an empty slot).
+    void Reset() override;
+
+    // Face file and index of party member `member` (0 to 3); empty and 0
+    // for any other number.
+    [[nodiscard]] const std::string& FaceName(int member) const;
+    [[nodiscard]] std::int32_t FaceIndex(int member) const;
+    void SetFace(int member, const std::string& name, std::int32_t index);
+
+    // Local date and time as a day count: whole days since 30 December
+    // 1899, the time of day as the fraction. 0.0 for no save.
+    double Time = 0.0;
+    std::string Name;
+    std::int32_t Level = 0;
+    std::int32_t Hp = 0;
+
+private:
+    std::array<std::string, kFaceCount> faceNames_;
+    std::array<std::int32_t, kFaceCount> faceIndexes_{};
+};
 
 // The chunk ids of the fifteen saved objects.
 enum class TSavedObjectId {
@@ -48,6 +81,14 @@ public:
     static constexpr int kFirstChunk = static_cast<int>(TSavedObjectId::Header);
     static constexpr int kObjectCount = 15;
 
+    // Holds its own header under chunk 100.
+    TLcfgSaveData();
+
+    // The save header (chunk 100): the one last read by LoadHeader, or the
+    // one rebuilt by the last save.
+    [[nodiscard]] TLcfgSaveHeader& Header() { return header_; }
+    [[nodiscard]] const TLcfgSaveHeader& Header() const { return header_; }
+
     // Creates the object saved under `id` from `arguments` and keeps it for
     // the owner's whole life; the reference stays valid until then. A
     // second object under the same id replaces the first.
@@ -56,6 +97,14 @@ public:
         auto held = std::make_unique<Held<T>>(std::forward<Args>(arguments)...);
         T& object = held->Object;
         objects_[Index(id)] = std::move(held);
+        return object;
+    }
+
+    // Saves and loads `object` under `id` without owning it: it belongs to
+    // the caller and must outlive this owner.
+    template <class T>
+    T& Refer(TSavedObjectId id, T& object) {
+        objects_[Index(id)] = std::make_unique<Referred<T>>(object);
         return object;
     }
 
@@ -85,10 +134,20 @@ private:
         T Object;
     };
 
+    template <class T>
+    struct Referred final : TSavedObject {
+        explicit Referred(T& object) : Object(object) {}
+        void Reset() override { Object.Reset(); }
+        void LoadFromStream(ByteStream& stream) override { Object.LoadFromStream(stream); }
+        void SaveToStream(ByteStream& stream) override { Object.SaveToStream(stream); }
+        T& Object;
+    };
+
     [[nodiscard]] static std::size_t Index(TSavedObjectId id) {
         return static_cast<std::size_t>(static_cast<int>(id) - kFirstChunk);
     }
 
+    TLcfgSaveHeader header_;
     std::array<std::unique_ptr<TSavedObject>, kObjectCount> objects_;
 };
 

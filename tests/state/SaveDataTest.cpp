@@ -43,7 +43,8 @@ TEST(SaveDataTest, EachObjectWritesAndReadsItsOwnEncoding) {
 
 TEST(SaveDataTest, CompleteWithAllFifteen) {
     TLcfgSaveData save;
-    for (int id = TLcfgSaveData::kFirstChunk; id < TLcfgSaveData::kFirstChunk + TLcfgSaveData::kObjectCount; ++id) {
+    // The header is its own; the others come from the game.
+    for (int id = TLcfgSaveData::kFirstChunk + 1; id < TLcfgSaveData::kFirstChunk + TLcfgSaveData::kObjectCount; ++id) {
         EXPECT_FALSE(save.Complete()) << id;
         save.Create<TLcfMusic>(static_cast<TSavedObjectId>(id));
     }
