@@ -102,6 +102,29 @@ foreach(relative IN LISTS vandrel_pixel_sources)
   list(APPEND vandrel_asset_files ${image})
   list(APPEND vandrel_asset_paths ${vandrel_generated_assets}/${image})
 endforeach()
+# Logo descriptions (*.logo, see tools/LogoArt.cpp) become XYZ images the
+# same way, embedded under the source's path with ".xyz".
+set(vandrel_logo_sources ${vandrel_asset_files})
+list(FILTER vandrel_logo_sources INCLUDE REGEX "\\.logo$")
+list(FILTER vandrel_asset_files EXCLUDE REGEX "\\.logo$")
+list(FILTER vandrel_asset_paths EXCLUDE REGEX "\\.logo$")
+if(vandrel_logo_sources)
+  add_executable(vandrel_logoart ${CMAKE_SOURCE_DIR}/tools/LogoArt.cpp)
+  target_link_libraries(vandrel_logoart PRIVATE ZLIB::ZLIB)
+endif()
+foreach(relative IN LISTS vandrel_logo_sources)
+  string(REGEX REPLACE "\\.logo$" ".xyz" image "${relative}")
+  get_filename_component(imageDir ${vandrel_generated_assets}/${image} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${vandrel_generated_assets}/${image}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${imageDir}
+    COMMAND vandrel_logoart ${CMAKE_SOURCE_DIR}/assets/${relative} ${vandrel_generated_assets}/${image}
+    DEPENDS vandrel_logoart ${CMAKE_SOURCE_DIR}/assets/${relative}
+    COMMENT "Drawing ${image} from its description"
+    VERBATIM)
+  list(APPEND vandrel_asset_files ${image})
+  list(APPEND vandrel_asset_paths ${vandrel_generated_assets}/${image})
+endforeach()
 list(SORT vandrel_asset_files)
 set(vandrel_assets_source ${CMAKE_BINARY_DIR}/generated/VandrelAssets.cpp)
 set(vandrel_asset_list_file ${CMAKE_BINARY_DIR}/generated/VandrelAssets.list)
