@@ -3,6 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "orvale/OrvaleSheet.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "resources/GR_System.h"
@@ -29,15 +33,72 @@ void BM_DrawTextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextLine);
 
-void BM_FirstRenderOfAGlyph(benchmark::State& state) {
+// Every double-byte character of the JIS rows from `lead` on, in order.
+std::vector<std::string> DoubleByteCharacters(std::uint8_t firstLead, std::uint8_t lastLead) {
+    std::vector<std::string> characters;
+    for (int lead = firstLead; lead <= lastLead; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    return characters;
+}
+
+// Opening the fonts, as the player does once at start-up.
+void BM_OpenFonts(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
         vandrel::platform::FreeTypeGlyphs glyphs;
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(&glyphs);
+    }
+}
+BENCHMARK(BM_OpenFonts)->Unit(benchmark::kMillisecond);
+
+// Each iteration draws a character not drawn before: kana and the kanji of
+// both levels, spread over the whole font file.
+void BM_FirstRenderOfAGlyph(benchmark::State& state) {
+    const std::vector<std::string> characters = DoubleByteCharacters(0x82, 0xEA);
+    auto glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == characters.size()) {
+            state.PauseTiming();
+            glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
+            next = 0;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, characters[next++]));
+    }
+}
+BENCHMARK(BM_FirstRenderOfAGlyph)->Unit(benchmark::kMicrosecond);
+
+// Characters the bitmap fonts lack (the circled numbers and other special
+// signs of row 13) come from the outline font.
+void BM_FirstRenderOfAnOutlineGlyph(benchmark::State& state) {
+    const std::vector<std::string> characters = DoubleByteCharacters(0x87, 0x87);
+    auto glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == characters.size()) {
+            state.PauseTiming();
+            glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
+            next = 0;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, characters[next++]));
+    }
+}
+BENCHMARK(BM_FirstRenderOfAnOutlineGlyph)->Unit(benchmark::kMicrosecond);
+
+void BM_CachedGlyph(benchmark::State& state) {
+    vandrel::platform::FreeTypeGlyphs glyphs;
+    benchmark::DoNotOptimize(glyphs.Glyph(vandrel::platform::GlyphStyle::Gothic, "\x8a\xbf"));
+    for (auto _ : state) {
         benchmark::DoNotOptimize(glyphs.Glyph(vandrel::platform::GlyphStyle::Gothic, "\x8a\xbf"));
     }
 }
-BENCHMARK(BM_FirstRenderOfAGlyph);
+BENCHMARK(BM_CachedGlyph);
 
 void BM_DrawWindow(benchmark::State& state) {
     vandrel::platform::FreeTypeGlyphs glyphs;

@@ -3,7 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
 #include <optional>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
@@ -31,9 +34,46 @@ FaceHandle OpenFace(FT_Library library, const std::string& path) {
     return FaceHandle(face);
 }
 
-// A bitmap font at its one size, with its own (JIS) charmap.
-FaceHandle OpenBitmapFace(FT_Library library, const std::string& path) {
-    FaceHandle face = OpenFace(library, path);
+// Larger is no 12-pixel bitmap font (the full-width ones unpack to about
+// half a megabyte); the limit bounds what a damaged file can make us hold.
+constexpr std::size_t kMaximumFontBytes = 32u << 20;
+
+// The whole font file, unpacked when it is gzip-compressed; nothing when it
+// cannot be read. FreeType reads compressed fonts through a stream that
+// inflates from the start of the file again for every glyph behind the last
+// one read, which made the first drawing of a character cost up to
+// milliseconds; from memory a glyph loads in about a microsecond.
+std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string& path) {
+    struct GzCloser {
+        void operator()(gzFile file) const { gzclose(file); }
+    };
+    if (path.empty()) return std::nullopt;
+    // gzopen reads an uncompressed file as it is.
+    std::unique_ptr<std::remove_pointer_t<gzFile>, GzCloser> file(gzopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[1 << 16];
+    for (;;) {
+        const int read = gzread(file.get(), block, sizeof block);
+        if (read < 0) return std::nullopt;
+        if (read == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(read) > kMaximumFontBytes) return std::nullopt;
+        bytes.insert(bytes.end(), block, block + read);
+    }
+    return bytes;
+}
+
+// A bitmap font at its one size, with its own (JIS) charmap, read from
+// `bytes`, which must outlive the face.
+FaceHandle OpenBitmapFace(FT_Library library, const std::string& path, std::vector<std::uint8_t>& bytes) {
+    FaceHandle face;
+    if (auto read = ReadFontFile(path)) {
+        bytes = std::move(*read);
+        FT_Face opened = nullptr;
+        if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &opened) == 0) {
+            face.reset(opened);
+        }
+    }
     if (!face || face->num_fixed_sizes < 1 || face->num_charmaps < 1 || FT_Select_Size(face.get(), 0) != 0 ||
         FT_Set_Charmap(face.get(), face->charmaps[0]) != 0) {
         throw EFileError("Cannot open font \"" + path + "\"");
@@ -94,6 +134,11 @@ std::optional<std::uint32_t> CodePointOf(std::string_view character) {
 
 struct FreeTypeGlyphs::Fonts {
     LibraryHandle library;
+    // The bitmap fonts' files, which their faces read from; declared before
+    // the faces so that they outlive them.
+    std::vector<std::uint8_t> halfWidthFile;
+    std::vector<std::uint8_t> gothicFullFile;
+    std::vector<std::uint8_t> minchoFullFile;
     FaceHandle halfWidth;
     FaceHandle gothicFull;
     FaceHandle minchoFull;
@@ -133,9 +178,9 @@ FreeTypeGlyphs::FreeTypeGlyphs(const GlyphFontFiles& files) : fonts_(std::make_u
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw Exception("Cannot start the font renderer");
     fonts_->library.reset(library);
-    fonts_->halfWidth = OpenBitmapFace(library, files.HalfWidth);
-    fonts_->gothicFull = OpenBitmapFace(library, files.GothicFull);
-    fonts_->minchoFull = OpenBitmapFace(library, files.MinchoFull);
+    fonts_->halfWidth = OpenBitmapFace(library, files.HalfWidth, fonts_->halfWidthFile);
+    fonts_->gothicFull = OpenBitmapFace(library, files.GothicFull, fonts_->gothicFullFile);
+    fonts_->minchoFull = OpenBitmapFace(library, files.MinchoFull, fonts_->minchoFullFile);
     fonts_->gothicOutline = OpenOutlineFace(library, files.GothicOutline);
     fonts_->minchoOutline = OpenOutlineFace(library, files.MinchoOutline);
 }

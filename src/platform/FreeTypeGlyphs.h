@@ -2,7 +2,9 @@
 // Glyphs from installed fonts through FreeType: the 12-pixel bitmap fonts
 // (6x12 half-width, 12x12 full-width in gothic and mincho), addressed by
 // converting Shift-JIS to their JIS codes, and an outline font rendered
-// monochrome at 12 pixels for the characters they lack. Rendered masks are
+// monochrome at 12 pixels for the characters they lack. The bitmap fonts are
+// read into memory whole when they open (a few milliseconds), so that a
+// character drawn for the first time costs microseconds. Rendered masks are
 // cached.
 
 #include <cstdint>

@@ -1,8 +1,14 @@
 #include "platform/FreeTypeGlyphs.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/Exception.h"
+#include "platform/TestHelpers.h"
 
 namespace vandrel::platform {
 namespace {
@@ -82,6 +88,74 @@ TEST(FreeTypeGlyphsTest, RendersFromTheInstalledFonts) {
     EXPECT_EQ(gothic.Ink, glyphs.Glyph(GlyphStyle::Gothic, "\x82\xa0").Ink);
 }
 
+// The mask as rows of '#' (ink) and '.'.
+std::vector<std::string> Picture(const GlyphMask& mask) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < kGlyphSize; ++y) {
+        std::string row;
+        for (int x = 0; x < kGlyphSize; ++x) row += mask.At(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Pictures of the installed fonts, each checked by eye against the character
+// it stands for; they pin where the glyph sits in its cell too (the baseline,
+// the left column), which the text layout depends on.
+TEST(FreeTypeGlyphsTest, DrawsTheFontsPixelsInTheirPlace) {
+    const struct {
+        const char* name;
+        GlyphStyle style;
+        std::string character;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"Latin A, half-width font", GlyphStyle::Gothic, "A",
+         {"............", "..#.........", "..#.........", ".#.#........", ".#.#........", ".#.#........",
+          "#####.......", "#...#.......", "#...#.......", "#...#.......", "............", "............"}},
+        {"half-width katakana a", GlyphStyle::Mincho, "\xb1",
+         {"............", "............", "#####.......", "....#.......", "..#.#.......", "..##........",
+          "..##........", "..#.........", ".#..........", ".#..........", "#...........", "............"}},
+        {"hiragana a, gothic", GlyphStyle::Gothic, "\x82\xa0",
+         {"....#.......", "....#.......", "..######....", "....#.......", "....####....", "...#..#.#...",
+          "..##..#..#..", ".#.#.#...#..", ".#..##...#..", ".#..#...#...", "..##..##....", "............"}},
+        {"hiragana a, mincho", GlyphStyle::Mincho, "\x82\xa0",
+         {"...#........", "....#.##....", ".#####......", "...#..#.....", "...#####....", "...#..#.#...",
+          "..##.#...#..", ".#.#.#...#..", ".#..#....#..", ".#.#....#...", "..#...##....", "............"}},
+        {"kanji one: a single stroke across the middle", GlyphStyle::Gothic, "\x88\xea",
+         {"............", "............", "............", "............", "............", ".##########.",
+          "............", "............", "............", "............", "............", "............"}},
+        {"kanji mouth", GlyphStyle::Gothic, "\x8c\xfb",
+         {"............", "............", ".##########.", ".#........#.", ".#........#.", ".#........#.",
+          ".#........#.", ".#........#.", ".#........#.", ".#........#.", ".##########.", ".#........#."}},
+        {"the last level-2 kanji row, far into the font file", GlyphStyle::Gothic, "\xea\x9f",
+         {".....#......", "..#######...", ".....#......", ".#########..", "..#.....#...", "#####.#####.",
+          "..#.....#...", "###########.", "............", "##########..", "...#..#...#.", "###....####."}},
+    };
+    FreeTypeGlyphs glyphs;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Picture(glyphs.Glyph(c.style, c.character)), c.rows) << c.name;
+    }
+}
+
+// Fonts that are not compressed read as well as the installed gzip files.
+TEST(FreeTypeGlyphsTest, ReadsUncompressedFonts) {
+    testing::TempFolder folder;
+    GlyphFontFiles files = GlyphFontFiles::Installed();
+    const std::string unpacked = folder / "shnm6x12r.pcf";
+    {
+        gzFile in = gzopen(files.HalfWidth.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::ofstream out(unpacked, std::ios::binary);
+        char block[4096];
+        for (int read = 0; (read = gzread(in, block, sizeof block)) > 0;) out.write(block, read);
+        gzclose(in);
+    }
+    const GlyphMask packed = FreeTypeGlyphs().Glyph(GlyphStyle::Gothic, "A");
+    files.HalfWidth = unpacked;
+    EXPECT_EQ(FreeTypeGlyphs(files).Glyph(GlyphStyle::Gothic, "A").Ink, packed.Ink);
+    EXPECT_GT(InkCount(packed), 0);
+}
+
 TEST(FreeTypeGlyphsTest, MissingFonts) {
     GlyphFontFiles files = GlyphFontFiles::Installed();
     files.GothicOutline = "/nonexistent/outline.ttf";
@@ -89,12 +163,19 @@ TEST(FreeTypeGlyphsTest, MissingFonts) {
     EXPECT_EQ(InkCount(withoutOutline.Glyph(GlyphStyle::Gothic, "\x87\x40")), 0);
     EXPECT_GT(InkCount(withoutOutline.Glyph(GlyphStyle::Gothic, "\x82\xa0")), 0);
 
-    files.GothicFull = "/nonexistent/bitmap.pcf.gz";
-    try {
-        FreeTypeGlyphs broken(files);
-        FAIL() << "expected EFileError";
-    } catch (const EFileError& error) {
-        EXPECT_STREQ(error.what(), "Cannot open font \"/nonexistent/bitmap.pcf.gz\"");
+    // A bitmap font that is missing, or no font, or a gzip stream cut short.
+    testing::TempFolder folder;
+    const std::string garbage = folder.Write("garbage.pcf", "not a font at all");
+    const std::string cut = folder.Write("cut.pcf.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10));
+    for (const std::string& path : {std::string("/nonexistent/bitmap.pcf.gz"), garbage, cut}) {
+        GlyphFontFiles broken = GlyphFontFiles::Installed();
+        broken.GothicFull = path;
+        try {
+            FreeTypeGlyphs glyphs(broken);
+            ADD_FAILURE() << "expected EFileError for " << path;
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open font \"" + path + "\"");
+        }
     }
 }
 
