@@ -123,8 +123,15 @@ void GameParty::OpenMenu() {
 }
 
 bool GameParty::StartBattle(const TLcfgEncounter& encounter) {
-    if (!StartBattleScene) return false;
-    Encounter = encounter;
+    if (!StartBattleScene || events_ == nullptr) return false;
+    TLcfgBattleCall battle;
+    battle.TroopId = encounter.TroopId;
+    const std::string& backdropOverride = System().BattleBackdropOverride;
+    battle.BackdropName = !backdropOverride.empty() ? backdropOverride : encounter.TerrainBackground;
+    battle.CanEscape = true;
+    battle.ContinueOnDefeat = false;
+    battle.FirstStrike = encounter.FirstStrike;
+    events_->Environment().Calls.Battle = std::move(battle);
     StartBattleScene();
     return System().Scene == SceneNumber::Battle;
 }

@@ -52,11 +52,10 @@ public:
     // The game's events (nullptr: none); they outlive their attachment.
     void SetEvents(GameEvents* events) { events_ = events; }
 
-    // The field scene's battle start; the encounter has been stored in
-    // Encounter before it runs. Without it no battle starts.
+    // The field scene's battle start; a random encounter has been handed
+    // over as the battle call of the events' environment before it runs.
+    // Without it, or without the events, no battle starts.
     std::function<void()> StartBattleScene;
-    // The last random battle the party met, for the battle scene.
-    TLcfgEncounter Encounter;
 
     // TLcfgCharacterHost.
     [[nodiscard]] bool ForegroundEventRunning() const override;

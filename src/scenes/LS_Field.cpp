@@ -121,6 +121,9 @@ void TLcfFieldScene::RequestTransfer(int mapId, int x, int y, int direction) {
 void TLcfFieldScene::CallScene(std::uint8_t scene) {
     if (scene == SceneNumber::Battle) {
         StartBattle();
+    } else if (scene == SceneNumber::GameOver) {
+        FadeOut(3);
+        game_.SetCurrentScene(scene);
     } else {
         game_.SetCurrentScene(scene);
     }

@@ -45,7 +45,8 @@ public:
     // take their first frame on the new map.
     void RefreshAfterTransfer();
     // Hands over to the battle scene with the battle-start sound, music and
-    // erase transition (the encounter is already stored).
+    // erase transition; the battle call of the events' environment already
+    // names the troop.
     void StartBattle();
     // With at least one member and all of them dead: the message window
     // finishes closing, then the game-over music, scene 7 and a fade-out.
@@ -77,6 +78,11 @@ public:
     [[nodiscard]] bool InnPending() const override { return message_.InnPending; }
     [[nodiscard]] std::int32_t InnPrice() const override { return message_.InnPrice; }
     void ClearInnPending() override { message_.InnPending = false; }
+    void SetInnPending(std::int32_t price) override {
+        message_.InnPending = true;
+        message_.InnPrice = price;
+    }
+    void RequestReset() override { game_.Draw().RequestReset(); }
 
     bool Started = false;
     bool TransferRequested = false;

@@ -10,6 +10,7 @@
 #include "script/CommandsMessages.h"
 #include "script/CommandsParty.h"
 #include "script/CommandsPictures.h"
+#include "script/CommandsScenes.h"
 #include "script/CommandsScreen.h"
 #include "script/CommandsSystem.h"
 #include "script/EventCode.h"
@@ -56,6 +57,10 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::ChangeSystemSound, &CommandsSystem::ChangeSystemSound},
     {TEventCode::ChangeWindowSkin, &CommandsSystem::ChangeWindowSkin},
     {TEventCode::ChangeScreenTransition, &CommandsSystem::ChangeScreenTransition},
+    {TEventCode::StartBattle, &CommandsScenes::StartBattle},
+    {TEventCode::OpenShop, &CommandsScenes::OpenShop},
+    {TEventCode::Inn, &CommandsScenes::Inn},
+    {TEventCode::NameInput, &CommandsScenes::NameInput},
     {TEventCode::TransferParty, &CommandsMap::TransferParty},
     {TEventCode::MemorizePosition, &CommandsMap::MemorizePosition},
     {TEventCode::TransferToMemorizedPosition, &CommandsMap::TransferToMemorizedPosition},
@@ -97,7 +102,9 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::AllowTeleport, &CommandsSystem::AllowTeleport},
     {TEventCode::SetEscapeDestination, &CommandsMap::SetEscapeDestination},
     {TEventCode::AllowEscape, &CommandsSystem::AllowEscape},
+    {TEventCode::OpenSaveScreen, &CommandsScenes::OpenSaveScreen},
     {TEventCode::AllowSaving, &CommandsSystem::AllowSaving},
+    {TEventCode::OpenMainMenu, &CommandsScenes::OpenMainMenu},
     {TEventCode::AllowMainMenu, &CommandsSystem::AllowMainMenu},
     {TEventCode::ConditionalBranch, &CommandsFlow::ConditionalBranch},
     {TEventCode::Label, &CommandsFlow::Label},
@@ -108,6 +115,8 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::EraseEvent, &CommandsFlow::EraseEvent},
     {TEventCode::CallEvent, &CommandsFlow::CallEvent},
     {TEventCode::Comment, &CommandsFlow::Comment},
+    {TEventCode::GameOver, &CommandsScenes::GameOver},
+    {TEventCode::ReturnToTitle, &CommandsScenes::ReturnToTitle},
     {TEventCode::ChoiceCase, &CommandsFlow::ChoiceCase},
     {TEventCode::BattleVictoryCase, &CommandsFlow::BattleVictoryCase},
     {TEventCode::BattleEscapeCase, &CommandsFlow::BattleEscapeCase},

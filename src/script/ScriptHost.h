@@ -38,7 +38,12 @@ public:
     // Hands over to scene `scene` (menu, shop, name input, save screen,
     // battle, title, game over) once the command has set up what that scene
     // needs; the interpreter stops for the frame when the scene changes.
+    // The battle runs the scene's battle-start sequence; game over fades the
+    // running scene out (3 % a frame) before switching.
     virtual void CallScene(std::uint8_t scene) = 0;
+    // Ends the running game: everything restarts from the title. In a scene
+    // this raises the display's reset and does not return.
+    virtual void RequestReset() {}
     // The inn's rest after the party chose to stay: the screen fades out,
     // the inn music plays, the party recovers, the screen fades in.
     virtual void InnRest() = 0;
@@ -80,6 +85,10 @@ public:
     virtual void SetMessageWindowNumberInput(int /*digits*/, int /*variable*/) {}
 
     // --- the inn dialogue left in the message window ---
+    // Marks the open dialogue (or, at price 0, no dialogue at all) as the
+    // inn's: its first choice needs `price` gold, and the stay follows once
+    // the window has gone. Set after the window was opened.
+    virtual void SetInnPending(std::int32_t /*price*/) {}
     [[nodiscard]] virtual bool InnPending() const { return false; }
     [[nodiscard]] virtual std::int32_t InnPrice() const { return 0; }
     virtual void ClearInnPending() {}

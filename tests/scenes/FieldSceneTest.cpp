@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -438,21 +439,40 @@ TEST(FieldSceneTest, TheGameIsOverOnlyWhenEveryMemberIsDead) {
 }
 
 TEST(FieldSceneTest, ARandomBattleHandsOverToTheBattleSceneWithItsMusic) {
-    FieldGame game;
-    game.Game().NewGame();
-    game.Game().SetCurrentScene(SceneNumber::Field);
-    game.Frame();
-    TLcfMusic town;
-    town.FileName = "town";
-    game.Game().System().PlayMusic(town, false);
-    TLcfgEncounter encounter;
-    encounter.TroopId = 3;
-    EXPECT_TRUE(game.Game().Walkers().StartBattle(encounter));
-    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
-    EXPECT_EQ(game.Game().Walkers().Encounter.TroopId, 3);
-    EXPECT_EQ(game.Game().System().MusicBeforeBattle.FileName, "town");
-    EXPECT_FALSE(game.Game().BattleStartsOnBlack);
-    EXPECT_EQ(game.Screen().Brightness(), 0);
+    struct Case {
+        const char* name;
+        std::string backdropOverride;
+        std::string backdrop;
+    };
+    for (const Case& c : {Case{"the terrain's backdrop", "", "Meadow"}, Case{"the map's backdrop wins", "Castle", "Castle"}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.Frame();
+        TLcfMusic town;
+        town.FileName = "town";
+        game.Game().System().PlayMusic(town, false);
+        game.Game().System().BattleBackdropOverride = c.backdropOverride;
+        TLcfgEncounter encounter;
+        encounter.TroopId = 3;
+        encounter.TerrainBackground = "Meadow";
+        encounter.FirstStrike = true;
+        EXPECT_TRUE(game.Game().Walkers().StartBattle(encounter));
+        EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
+        const std::optional<TLcfgBattleCall>& battle = game.Game().Events().Environment().Calls.Battle;
+        ASSERT_TRUE(battle.has_value());
+        EXPECT_EQ(battle->TroopId, 3);
+        EXPECT_EQ(battle->BackdropName, c.backdrop);
+        EXPECT_TRUE(battle->CanEscape);
+        EXPECT_FALSE(battle->ContinueOnDefeat);
+        EXPECT_TRUE(battle->FirstStrike);
+        // Nobody waits for the outcome of a random battle.
+        EXPECT_FALSE(battle->ResultTarget.Alive());
+        EXPECT_EQ(game.Game().System().MusicBeforeBattle.FileName, "town");
+        EXPECT_FALSE(game.Game().BattleStartsOnBlack);
+        EXPECT_EQ(game.Screen().Brightness(), 0);
+    }
 }
 
 }  // namespace
@@ -620,6 +640,67 @@ TEST(FieldSceneTest, TheInnRestHealsThePartyAndPlaysTheMusicOfBefore) {
     EXPECT_EQ(system.CurrentMusic.FileName, "Town");
     EXPECT_EQ(system.CurrentMusic.FadeIn, 0);
     EXPECT_EQ(game.Screen().Brightness(), 100);
+}
+
+TEST(FieldSceneTest, AStartBattleCommandRunsTheBattleStartAndTheOutcomeChoosesTheCase) {
+    FieldGame game;
+    game.ChangeDatabase([](TLcfGameDatabase& database) {
+        database.Troops().Obtain(2);
+        // Lower tile 5000 is chip 18.
+        database.ChipSets().Obtain(1).SetTerrainOfChip(18, 3);
+        database.Terrains().Obtain(3).BattleBackground = "Meadow";
+    });
+    game.WriteMapWithEvents([](TLcfMap& map) {
+        TLcfEventScriptList& script = TalkingEvent(map).Script;
+        // Troop 2, the terrain's backdrop, escape and defeat in own branches.
+        AddLine(script, TEventCode::StartBattle, 0, {0, 2, 0, 2, 1, 0});
+        AddLine(script, TEventCode::BattleVictoryCase, 0, {});
+        SetVariable(script, 1, 1, 1);
+        AddLine(script, TEventCode::BattleEscapeCase, 0, {});
+        SetVariable(script, 1, 1, 2);
+        AddLine(script, TEventCode::BattleDefeatCase, 0, {});
+        SetVariable(script, 1, 1, 3);
+        AddLine(script, TEventCode::BattleResultEnd, 0, {});
+        script.AddLine();
+    });
+    StartOnMapOne(game);
+    TLcfgSystem& system = game.Game().System();
+    TLcfMusic town;
+    town.FileName = "Town";
+    system.PlayMusic(town, true);
+    TLcfMusic fight;
+    fight.FileName = "Fight";
+    fight.FadeIn = 500;
+    system.SetSystemMusic(TLcfSystemMusicKind::Battle, fight);
+    ASSERT_EQ(game.Screen().Brightness(), 100);
+
+    // One frame: the hero talks to the event and the battle starts in it.
+    game.Key(platform::Key::Return, true);
+    game.Frame();
+    game.Key(platform::Key::Return, false);
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
+    const std::optional<TLcfgBattleCall>& battle = game.Game().Events().Environment().Calls.Battle;
+    ASSERT_TRUE(battle.has_value());
+    EXPECT_EQ(battle->TroopId, 2);
+    EXPECT_EQ(battle->BackdropName, "Meadow");
+    EXPECT_TRUE(battle->CanEscape);
+    EXPECT_TRUE(battle->ContinueOnDefeat);
+    EXPECT_FALSE(battle->FirstStrike);
+    EXPECT_TRUE(battle->ResultTarget.Alive());
+    EXPECT_EQ(system.MusicBeforeBattle.FileName, "Town");
+    EXPECT_EQ(system.CurrentMusic.FileName, "Fight");
+    EXPECT_EQ(system.CurrentMusic.FadeIn, 0);
+    // Erased with the battle-start transition.
+    EXPECT_FALSE(game.Game().BattleStartsOnBlack);
+    EXPECT_EQ(game.Screen().Brightness(), 0);
+    EXPECT_EQ(system.Variable(1), 0);
+
+    // The party escaped; back on the map the event takes the escape case.
+    battle->ResultTarget.Store(1);
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    game.Frame();
+    EXPECT_EQ(system.Variable(1), 2);
+    EXPECT_FALSE(game.Game().Walkers().ForegroundEventRunning());
 }
 
 }  // namespace

@@ -278,6 +278,8 @@ TEST(ScripterTest, CallsPushFramesAndCallersResume) {
     ScriptText{Mark(4), L(kEndEvent, 0), Mark(9)}.Fill(event.Pages.Obtain(2).Script);
     w.world.system.SetVariable(20, 7);
     w.world.system.SetVariable(21, 1);
+    w.world.system.SetVariable(22, 8);
+    w.world.system.SetVariable(23, 3);
     const struct {
         const char* name;
         std::vector<int> call;
@@ -293,6 +295,8 @@ TEST(ScripterTest, CallsPushFramesAndCallersResume) {
         {"unknown map event", {1, 8, 1}, 0, 1, "Invalid Event Name"},
         {"this event of a common event", {1, 10005, 1}, 0, 1, "Invalid Event Name"},
         {"unknown page", {1, 7, 3}, 0, 1, "Invalid Event Page"},
+        {"unknown event from a variable", {2, 22, 21}, 0, 1, "Invalid Event Name"},
+        {"unknown page from a variable", {2, 20, 23}, 0, 1, "Invalid Event Page"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

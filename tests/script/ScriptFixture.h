@@ -71,7 +71,9 @@ public:
     bool MessageWindowStaysOpen() const override { return StaysOpen; }
     void CloseMessageWindow() override { ++Closes; }
     void RequestTransfer(int, int, int, int) override {}
-    void CallScene(std::uint8_t) override {}
+    void CallScene(std::uint8_t scene) override { ScenesCalled.push_back(scene); }
+    void RequestReset() override { ++Resets; }
+    void HideMessageWindow() override { ++Hides; }
     void InnRest() override { ++InnRests; }
     void CheckGameOver() override {}
     int MessagePoolCount() const override { return static_cast<int>(Pool.size()); }
@@ -104,6 +106,10 @@ public:
     bool InnPending() const override { return Inn; }
     std::int32_t InnPrice() const override { return Price; }
     void ClearInnPending() override { Inn = false; }
+    void SetInnPending(std::int32_t price) override {
+        Inn = true;
+        Price = price;
+    }
 
     bool Exists = false;
     // Opening the window makes it exist, as in a scene.
@@ -113,6 +119,9 @@ public:
     int Closes = 0;
     int Opens = 0;
     int InnRests = 0;
+    std::vector<int> ScenesCalled;
+    int Resets = 0;
+    int Hides = 0;
     std::deque<std::string> Pool;
     std::vector<std::string> Lines;
     std::vector<std::string> Choices;
