@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "script/CommandsBattle.h"
 #include "script/CommandsData.h"
 #include "script/CommandsFlow.h"
 #include "script/CommandsMap.h"
@@ -117,6 +118,14 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::Comment, &CommandsFlow::Comment},
     {TEventCode::GameOver, &CommandsScenes::GameOver},
     {TEventCode::ReturnToTitle, &CommandsScenes::ReturnToTitle},
+    {TEventCode::ChangeMonsterHp, &CommandsBattle::ChangeMonsterHp},
+    {TEventCode::ChangeMonsterSp, &CommandsBattle::ChangeMonsterSp},
+    {TEventCode::ChangeMonsterState, &CommandsBattle::ChangeMonsterState},
+    {TEventCode::ShowHiddenMonster, &CommandsBattle::ShowHiddenMonster},
+    {TEventCode::ChangeBattleBackground, &CommandsBattle::ChangeBattleBackground},
+    {TEventCode::ShowBattleAnimationInBattle, &CommandsBattle::ShowBattleAnimation},
+    {TEventCode::BattleConditionalBranch, &CommandsBattle::BattleConditionalBranch},
+    {TEventCode::EndBattle, &CommandsBattle::EndBattle},
     {TEventCode::ChoiceCase, &CommandsFlow::ChoiceCase},
     {TEventCode::BattleVictoryCase, &CommandsFlow::BattleVictoryCase},
     {TEventCode::BattleEscapeCase, &CommandsFlow::BattleEscapeCase},
@@ -127,6 +136,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {TEventCode::InnDeclineCase, &CommandsFlow::InnDeclineCase},
     {TEventCode::Else, &CommandsFlow::Else},
     {TEventCode::LoopEnd, &CommandsFlow::LoopEnd},
+    {TEventCode::BattleElse, &CommandsBattle::BattleElse},
 };
 
 constexpr bool SortedByCode() {

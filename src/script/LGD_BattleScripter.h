@@ -65,6 +65,7 @@ private:
     void StopForOtherScene();
 
     TLcfgBattleHost& battle_;
+    const TLcfgGameContext& context_;
     // Pages that ran this turn, by page id: any id has a flag of its own,
     // also beyond the first hundred pages.
     std::set<std::int32_t> donePages_;
