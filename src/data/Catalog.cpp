@@ -447,6 +447,14 @@ void TCatalog::Delete(std::int32_t id) {
     }
 }
 
+void TCatalog::Remove(std::int32_t id) {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        if (items_[index]->Id != id) continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+}
+
 std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
     return class_->Create(id);
 }

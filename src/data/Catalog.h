@@ -389,6 +389,8 @@ public:
     TCatalogItem& Append();
     // Frees the element with `id` and renumbers the ones after it down by one.
     void Delete(std::int32_t id);
+    // Frees the element with `id`; the others keep their ids.
+    void Remove(std::int32_t id);
 
     // A new, detached element of this list's item class (for tools).
     [[nodiscard]] std::unique_ptr<TCatalogItem> CreateItem(std::int32_t id) const;

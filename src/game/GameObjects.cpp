@@ -1,9 +1,19 @@
 #include "game/GameObjects.h"
 
+#include <cstdio>
+#include <optional>
 #include <utility>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "state/LGD_CmnEvent.h"
+#include "state/LGD_Event.h"
+#include "state/LGD_Screen.h"
+#include "state/LGD_Ship.h"
 
 namespace vandrel {
 
@@ -17,6 +27,7 @@ GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrval
       glyphs_(std::move(glyphs)),
       system_(std::make_unique<TLcfgSystem>(database_, *audio_, files_, *glyphs_)),
       context_(database_, *system_, random_) {
+    save_.Refer(TSavedObjectId::System, *system_);
     context_.Files = &files_;
     context_.MapTree = &mapTree_;
     // Actors come before the inventory: a new game's party reads them.
@@ -72,7 +83,7 @@ void GameObjects::CloseQuery() {
 }
 
 void GameObjects::ResetGameState() {
-    system_->Reset();
+    // The system state is reset among the saved objects, second after the header.
     save_.ResetAll();
     troop_->Clear();
 }
@@ -89,14 +100,32 @@ void GameObjects::NewGame() {
 }
 
 std::string GameObjects::SlotPath(int slot) const {
-    (void)slot;
-    return {};
+    if (slot < kFirstSlot || slot > kLastSlot) throw Exception(Messages::InvalidSaveSlot);
+    char name[16];
+    std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
+    return files_.SaveFolder() + name;
 }
 
 bool GameObjects::LoadHeader(int slot) {
-    (void)slot;
-    save_.Header().Reset();
-    return false;
+    TLcfgSaveHeader& header = save_.Header();
+    header.Reset();
+    if (slot < kFirstSlot || slot > kLastSlot) return false;
+    // The header is small and comes first: read only as far as it goes.
+    constexpr std::size_t kFirstRead = 512;
+    constexpr std::size_t kLargestHeader = 64 * 1024;
+    try {
+        const std::string path = SlotPath(slot);
+        std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFileHead(path, kFirstRead);
+        if (!bytes) return false;
+        const std::size_t end = TLcfgSaveData::HeaderEnd(*bytes);
+        if (end > bytes->size() && end <= kLargestHeader) bytes = platform::ReadFileHead(path, end);
+        if (!bytes) return false;
+        TLcfgSaveData::ReadHeader(*bytes, header);
+        return true;
+    } catch (const std::exception&) {
+        header.Reset();
+        return false;
+    }
 }
 
 bool GameObjects::AnySaveExists() {
@@ -106,11 +135,129 @@ bool GameObjects::AnySaveExists() {
     return false;
 }
 
-void GameObjects::SaveGame(int slot) { (void)slot; }
+void GameObjects::RebuildSaveHeader() {
+    TLcfgSaveHeader& header = save_.Header();
+    header.Reset();
+    header.Time = SaveClock ? SaveClock() : platform::LocalDayCount();
+    TLcfgPartyInfo& party = Party();
+    for (int i = 0; i < TLcfgSaveHeader::kFaceCount; ++i) {
+        const TLcfgPlayerItem* member = party.Member(i);
+        if (member == nullptr) continue;
+        header.SetFace(i, member->GetFace(), member->GetFaceIndex());
+        if (i == 0) {
+            header.Name = member->GetName();
+            header.Level = member->Level;
+            header.Hp = member->Hp;
+        }
+    }
+}
+
+void GameObjects::SaveGame(int slot) {
+    const std::string path = SlotPath(slot);
+    const std::int32_t lastSlot = system_->LastSaveSlot;
+    system_->LastSaveSlot = slot;
+    try {
+        RebuildSaveHeader();
+        platform::WriteWholeFile(path, save_.SaveToBytes());
+    } catch (...) {
+        system_->LastSaveSlot = lastSlot;
+        throw;
+    }
+}
 
 bool GameObjects::LoadGame(int slot) {
-    (void)slot;
-    return false;
+    const std::string path = SlotPath(slot);
+    if (!platform::IsRegularFile(path)) return false;
+    const std::vector<std::uint8_t> file = platform::ReadWholeFile(path);
+    // Most damage shows in the chunk bounds, found before anything changes.
+    TLcfgSaveData::CheckLayout(file);
+    // What an object only finds wrong while it reads, or what the ids say
+    // afterwards, is undone from a copy of the running game.
+    const std::vector<std::uint8_t> running = save_.SaveToBytes();
+    try {
+        ReadSave(file, true);
+    } catch (...) {
+        ReadSave(running, false);
+        throw;
+    }
+    return true;
+}
+
+void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
+    ResetGameState();
+    bool partyRead = false;
+    save_.ObjectLoaded = [&](TSavedObjectId id) {
+        if (id != TSavedObjectId::Party) return;
+        partyRead = true;
+        const std::int32_t mapId = Walkers().Hero().MapId;
+        if (check) CheckMapExists(mapId);
+        // The running game before a game was started stands on no map.
+        if (mapId != 0) World().State().EnterMap(true);
+    };
+    save_.LoadingFinished = [&] {
+        if (check) CheckSavedIds(partyRead);
+        World().Screen().ResumeAfterLoad();
+    };
+    const auto detach = [this] {
+        save_.ObjectLoaded = nullptr;
+        save_.LoadingFinished = nullptr;
+    };
+    try {
+        ByteStream stream = ByteStream::Over(file);
+        save_.LoadFromStream(stream);
+    } catch (...) {
+        detach();
+        throw;
+    }
+    detach();
+}
+
+void GameObjects::CheckMapExists(std::int32_t mapId) const {
+    const TLcfMapIndexItem* entry = mapTree_.Find(mapId);
+    const std::string fileName = TLcfMap::FileNameOf(mapId);
+    if (mapId <= 0 || entry == nullptr || entry->IsArea() ||
+        platform::FindFileIgnoringCase(files_.GameFolder(), fileName).empty()) {
+        throw EFileError("Cannot open file \"" + fileName + "\": No such map");
+    }
+}
+
+void GameObjects::CheckSavedIds(bool partyRead) {
+    // A scene the game does not have is the map.
+    if (system_->Scene >= kSceneCount) system_->Scene = SceneNumber::Field;
+    GameParty& walkers = Walkers();
+    if (!partyRead && walkers.Hero().MapId != 0) CheckMapExists(walkers.Hero().MapId);
+    for (std::int32_t kind : {TLcfgShip::kBoat, TLcfgShip::kShip, TLcfgShip::kAirship}) {
+        const std::int32_t mapId = walkers.Vehicle(kind).MapId;
+        if (mapId != 0) CheckMapExists(mapId);
+    }
+    // Teleport targets on maps the game no longer has are dropped; the
+    // escape target (element 0) then leads nowhere.
+    TLcfgTeleport& targets = TeleportTargets();
+    for (int i = targets.Count() - 1; i >= 0; --i) {
+        auto* target = static_cast<TLcfgTeleportItem*>(targets.Items(i));
+        const TLcfMapIndexItem* entry = mapTree_.Find(target->MapId);
+        if (entry != nullptr && !entry->IsArea()) continue;
+        if (target->Id == 0) {
+            target->Reset();
+        } else {
+            targets.Remove(target->Id);
+        }
+    }
+    // Events the map does not define, and common events the database does
+    // not have, have no script to run.
+    TLcfgEvent& events = Events().MapEvents();
+    for (int i = events.Count() - 1; i >= 0; --i) {
+        if (events.Items(i)->MapEvent() == nullptr) events.Remove(events.Items(i)->Id);
+    }
+    TLcfgCommonEvent& common = Events().CommonEvents();
+    for (int i = common.Count() - 1; i >= 0; --i) {
+        const std::int32_t id = common.Items(i)->Id;
+        if (database_.CommonEvents().Find(id) == nullptr) common.Remove(id);
+    }
+    TLcfgScreen& screen = World().Screen();
+    if (screen.AnimationPlaying && database_.Animations().Find(screen.AnimationId) == nullptr) {
+        screen.StopMapAnimation();
+    }
 }
 
 int GameObjects::CurrentScene() const { return system_->Scene; }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "data/DataBaseObj.h"
@@ -123,6 +124,10 @@ public:
     // it was.
     bool LoadGame(int slot);
 
+    // The time a save records (a day count, see TLcfgSaveHeader); empty:
+    // the local date and time.
+    std::function<double()> SaveClock;
+
     // The field scene's transfer: request and perform at once. Installed
     // by the field scene; without it NewGame only places the party.
     std::function<void(std::int32_t mapId, std::int32_t x, std::int32_t y)> TransferParty;
@@ -161,6 +166,16 @@ public:
     [[nodiscard]] BackgroundRgb BackgroundColor() const override;
 
 private:
+    // The header of the next save, from the first four party members.
+    void RebuildSaveHeader();
+    // Resets the game and reads `file` into it: the party's map entered
+    // right after the party, the screen effects resumed at the end. With
+    // `check`, every map the save names must exist and ids the game does
+    // not have are dropped.
+    void ReadSave(std::span<const std::uint8_t> file, bool check);
+    void CheckMapExists(std::int32_t mapId) const;
+    void CheckSavedIds(bool partyRead);
+
     shell::GameFiles& files_;
     shell::RunFlags& flags_;
     TOrvaleDraw& draw_;

@@ -36,4 +36,8 @@ private:
     std::int64_t nowMs_ = 0;
 };
 
+// The local date and time as a day count: whole days since 30 December
+// 1899, the time of day as the fraction (the time a save file records).
+[[nodiscard]] double LocalDayCount();
+
 }  // namespace vandrel::platform

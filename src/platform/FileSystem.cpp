@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -151,24 +152,79 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+namespace {
+
+thread_local WriteSeam writeSeam;
+
+WriteOutcome AtStep(WriteStep step, const std::string& path) {
+    if (!writeSeam) return WriteOutcome::Proceed;
+    const WriteOutcome outcome = writeSeam(step, path);
+    if (outcome == WriteOutcome::Fail) errno = EIO;
+    return outcome;
+}
+
+// Flushes the folder's entry of a renamed file; a folder that cannot be
+// opened for it is left to the system's own schedule.
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().string();
+    const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return;
+    (void)::fsync(handle);
+    ::close(handle);
+}
+
+}  // namespace
+
+WriteSeam SetWriteSeam(WriteSeam seam) {
+    WriteSeam before = std::move(writeSeam);
+    writeSeam = std::move(seam);
+    return before;
+}
+
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const std::string temporary = path + ".tmp";
+    const auto fail = [&](FileHandle& file, const char* what) {
+        file.reset();
+        std::remove(temporary.c_str());
+        RaiseFileError(what, path);
+    };
     {
-        FileHandle file(std::fopen(temporary.c_str(), "wb"));
+        const WriteOutcome create = AtStep(WriteStep::Create, path);
+        if (create == WriteOutcome::Die) throw EAbort();
+        FileHandle file(create == WriteOutcome::Proceed ? std::fopen(temporary.c_str(), "wb") : nullptr);
         if (!file) RaiseFileError("Cannot create file", temporary);
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        if (!written || std::fflush(file.get()) != 0) {
-            file.reset();
+        const WriteOutcome write = AtStep(WriteStep::Write, path);
+        // An interrupted write leaves its first half behind.
+        const std::size_t count = write == WriteOutcome::Proceed ? bytes.size() : bytes.size() / 2;
+        const bool written = std::fwrite(bytes.data(), 1, count, file.get()) == count;
+        if (write == WriteOutcome::Die) {
+            std::fflush(file.get());
+            throw EAbort();
+        }
+        if (write == WriteOutcome::Fail || !written) fail(file, "Cannot write file");
+        const WriteOutcome flush = AtStep(WriteStep::Flush, path);
+        if (flush == WriteOutcome::Die) throw EAbort();
+        if (flush == WriteOutcome::Fail || std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0) {
+            fail(file, "Cannot write file");
+        }
+        if (std::fclose(file.release()) != 0) {
             std::remove(temporary.c_str());
             RaiseFileError("Cannot write file", path);
         }
     }
     std::error_code error;
-    fs::rename(temporary, path, error);
+    const WriteOutcome rename = AtStep(WriteStep::Rename, path);
+    if (rename == WriteOutcome::Die) throw EAbort();
+    if (rename == WriteOutcome::Fail) {
+        error = std::make_error_code(std::errc::io_error);
+    } else {
+        fs::rename(temporary, path, error);
+    }
     if (error) {
         std::remove(temporary.c_str());
         throw EFileError("Cannot write file \"" + path + "\": " + error.message());
     }
+    SyncFolderOf(path);
 }
 
 FileStamp StampOf(const std::string& path) {

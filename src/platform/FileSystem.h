@@ -3,6 +3,7 @@
 // itself; it asks here, so every path the game data names passes one place.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,27 @@ struct FileStamp {
 // opened or read.
 [[nodiscard]] std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// Writes a whole file through a temporary file in the same folder and a
-// rename, so a failed write never leaves a half-written file behind.
-// Raises EFileError on failure.
+// Writes a whole file through a temporary file in the same folder (the
+// name with ".tmp" appended), flushed to the disk before it is renamed over
+// the file, so a failed or interrupted write never leaves a half-written
+// file behind. Raises EFileError on failure, with the old file unchanged.
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The steps of WriteWholeFile, where tests interrupt it.
+enum class WriteStep { Create, Write, Flush, Rename };
+enum class WriteOutcome {
+    Proceed,
+    // The step fails as the system would report it (half the bytes
+    // written at Write): the temporary file is removed, EFileError raised.
+    Fail,
+    // The program stops right there, as if killed: the step does not run
+    // and nothing is cleaned up; EAbort is raised.
+    Die,
+};
+using WriteSeam = std::function<WriteOutcome(WriteStep step, const std::string& path)>;
+// Installs `seam` for this thread's writes (empty: none); returns the one
+// before.
+WriteSeam SetWriteSeam(WriteSeam seam);
 
 // The file's size and modification time; raises EFileError when it is missing.
 [[nodiscard]] FileStamp StampOf(const std::string& path);

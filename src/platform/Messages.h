@@ -50,6 +50,7 @@ inline constexpr const char* InvalidCommonEvent = "Invalid Common Event";
 inline constexpr const char* InvalidMap = "Invalid Map";
 inline constexpr const char* EventsCallLimitExceeded = "Events Call Limit Exceeded";
 inline constexpr const char* CreateStartPartyPosition = "Create Start Party Position";
+inline constexpr const char* InvalidSaveSlot = "Invalid Save Slot";
 
 // Program resources compiled in from assets/.
 inline constexpr const char* ResourceNotFound = "Program resource not found";

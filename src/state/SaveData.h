@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/Catalog.h"
 
@@ -115,6 +118,37 @@ public:
 
     // Resets every created object, in file order.
     void ResetAll();
+
+    // --- the file ---
+    // The string every save file starts with.
+    static constexpr const char* kSignature = "LcfSaveData";
+
+    // The whole file: the signature, then the fifteen objects in id order,
+    // each as id, payload length and payload. Every object must exist.
+    void SaveToStream(ByteStream& stream);
+    [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
+
+    // Reads a file written by SaveToStream into the objects, which the
+    // caller has reset. Each chunk is read where it lies and the reader then
+    // moves to its end; unknown ids are passed over. A file may end after
+    // any whole chunk: the objects not read keep their new-game state.
+    // ObjectLoaded runs after each object; LoadingFinished at the end.
+    // A wrong signature or a chunk that runs past the end raises EReadError.
+    void LoadFromStream(ByteStream& stream);
+    std::function<void(TSavedObjectId)> ObjectLoaded;
+    std::function<void()> LoadingFinished;
+
+    // The signature and the bounds of every chunk, checked without reading
+    // any object; raises EReadError at the first fault.
+    static void CheckLayout(std::span<const std::uint8_t> file);
+    // The length of the file's start up to the end of its header chunk
+    // (chunk 100, which every save file begins with), found in the first
+    // bytes; raises EReadError when they do not begin a save file.
+    static std::size_t HeaderEnd(std::span<const std::uint8_t> firstBytes);
+    // Reads the header chunk of `file` (at least HeaderEnd bytes) into
+    // `header`, looking at nothing after it. On EReadError the header is
+    // left reset.
+    static void ReadHeader(std::span<const std::uint8_t> file, TLcfgSaveHeader& header);
 
 private:
     template <class T>
