@@ -40,7 +40,9 @@ set(vandrel_demo_art
   ${vandrel_demo_folder}/ChipSet/Town.bmp
   ${vandrel_demo_folder}/CharSet/People.bmp
   ${vandrel_demo_folder}/CharSet/Vehicles.bmp
-  ${vandrel_demo_folder}/Panorama/Sky.bmp)
+  ${vandrel_demo_folder}/Panorama/Sky.bmp
+  ${vandrel_demo_folder}/FaceSet/Faces.bmp
+  ${vandrel_demo_folder}/CharSet/Objects.bmp)
 add_custom_command(
   OUTPUT ${vandrel_demo_art}
   COMMAND vandrel_demoart ${vandrel_demo_folder}

@@ -5,6 +5,10 @@
 //   CharSet/People.bmp    288 x 256: a hero and seven townsfolk
 //   CharSet/Vehicles.bmp  288 x 256: boat, ship and airship
 //   Panorama/Sky.bmp      320 x 240: sky, clouds, hills
+//   FaceSet/Faces.bmp     192 x 192: room for sixteen 48 x 48 faces; the two
+//                         heroes and the People sheet's townsfolk
+//   CharSet/Objects.bmp   288 x 256: a spinning wheel whose four facings
+//                         show its spokes turned by a quarter of their gap
 //
 // Every picture is computed from this file alone: shapes, shading and a
 // fixed hash for texture, so the output is the same on every build.
@@ -1039,6 +1043,136 @@ Picture Vehicles() {
     return p;
 }
 
+// -------------------------------------------------------------------- faces
+
+// One 48 x 48 portrait: head and shoulders in front of a soft backdrop.
+void Face(Picture& p, int left, int top, const CharPalette& c, int hairStyle, int backdrop) {
+    auto put = [&](int x, int y, int index) { p.Put(left + x, top + y, index); };
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) put(x, y, backdrop + (y < 24 ? 1 : 0));
+    }
+    // Shoulders and coat with its trim at the neck.
+    for (int y = 36; y < 48; ++y) {
+        const int half = 10 + (y - 36);
+        for (int x = 24 - half; x < 24 + half; ++x) {
+            int colour = x < 24 - half + 3 ? c.coat : c.coat + 1;
+            if (std::abs(x - 24) < 3 && y < 42) colour = c.trim + 1;
+            if (x == 24 - half || x == 24 + half - 1 || y == 36) colour = c.outline;
+            put(x, y, colour);
+        }
+    }
+    // Long hair falls behind the shoulders.
+    if (hairStyle == 1 || hairStyle == 3) {
+        for (int y = 14; y < 44; ++y) {
+            for (int x = 9; x < 39; ++x) {
+                if (std::abs(x - 24) > 11 && std::abs(x - 24) < 16) put(x, y, c.hair);
+            }
+        }
+    }
+    // Neck and head.
+    for (int y = 30; y < 37; ++y) {
+        for (int x = 20; x < 28; ++x) put(x, y, c.skin);
+    }
+    const double cx = 24.0;
+    const double cy = 21.0;
+    for (int y = 3; y < 37; ++y) {
+        for (int x = 8; x < 40; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - cy;
+            const double d = dx * dx / (12.5 * 12.5) + dy * dy / (14.0 * 14.0);
+            if (d > 1.0) continue;
+            bool hair = false;
+            switch (hairStyle) {
+                case 0: hair = dy < -6.0 || (std::abs(dx) > 10.0 && dy < 2.0); break;
+                case 1: hair = dy < -7.0 || (std::abs(dx) > 9.5 && dy < 8.0); break;
+                case 2: hair = dy < -9.0; break;
+                default: hair = dy < -5.0 || std::abs(dx) > 8.5; break;
+            }
+            int colour = hair ? (dx + dy < -10 ? c.hair + 1 : c.hair) : (dx < 5.0 ? c.skin + 1 : c.skin);
+            if (d > 0.9) colour = c.outline;
+            put(x, y, colour);
+        }
+    }
+    if (hairStyle == 2) {  // a hat with a brim
+        for (int x = 6; x < 42; ++x) put(x, 11, c.outline);
+        for (int y = 2; y < 11; ++y) {
+            for (int x = 13; x < 35; ++x) put(x, y, y == 2 || x == 13 || x == 34 ? c.outline : c.hair + 1);
+        }
+    }
+    // Eyes with a highlight, brows, a smile.
+    for (const int ex : {18, 29}) {
+        for (int y = 20; y < 24; ++y) {
+            put(ex, y, c.eye);
+            put(ex + 1, y, c.eye);
+        }
+        put(ex + 1, 20, c.skin + 1);
+        for (int x = ex - 1; x < ex + 3; ++x) put(x, 18, c.hair);
+    }
+    for (int x = 21; x < 27; ++x) put(x, x == 21 || x == 26 ? 28 : 29, c.outline);
+    put(16, 26, c.trim + 1);
+    put(31, 26, c.trim + 1);
+}
+
+Picture Faces() {
+    Picture p(192, 192);
+    const int outline = p.Ramp({{28, 22, 30}});
+    const int eye = p.Ramp({{20, 20, 36}});
+    const int backdrop = p.Ramp({{196, 214, 228}, {226, 236, 244}});
+    const int warm = p.Ramp({{236, 214, 184}, {248, 236, 216}});
+    // The two heroes (Maren, and Tobin, who walks as the boy of the People
+    // sheet), then the People sheet's townsfolk.
+    const std::array<Look, 9> looks = {{
+        {{248, 208, 168}, {220, 120, 40}, {40, 96, 200}, {240, 200, 80}, {70, 60, 90}, 1},     // Maren
+        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},   // Tobin
+        {{240, 196, 160}, {120, 60, 30}, {200, 60, 80}, {250, 240, 230}, {120, 50, 70}, 1},    // girl
+        {{236, 200, 164}, {90, 80, 70}, {110, 120, 60}, {180, 150, 90}, {80, 70, 50}, 2},      // farmer
+        {{250, 216, 180}, {230, 230, 236}, {120, 80, 150}, {220, 190, 110}, {80, 60, 100}, 1}, // old woman
+        {{196, 144, 104}, {30, 28, 36}, {150, 110, 60}, {90, 60, 30}, {60, 50, 40}, 0},        // merchant
+        {{240, 200, 160}, {60, 60, 70}, {150, 160, 176}, {90, 96, 120}, {60, 64, 80}, 2},      // guard
+        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},   // boy
+        {{220, 180, 150}, {70, 50, 100}, {60, 50, 110}, {200, 180, 240}, {40, 36, 70}, 3},     // mage
+    }};
+    for (int face = 0; face < 9; ++face) {
+        const Look& look = looks[static_cast<std::size_t>(face)];
+        const CharPalette c = AddLook(p, look, outline, eye, outline);
+        Face(p, 48 * (face % 4), 48 * (face / 4), c, look.hairStyle, face < 2 ? warm : backdrop);
+    }
+    return p;
+}
+
+// ------------------------------------------------------------------ objects
+
+Picture Objects() {
+    Picture p(288, 256);
+    const int ink = p.Ramp({{40, 28, 20}});
+    const int wood = p.Ramp({{110, 70, 40}, {150, 100, 56}, {190, 136, 80}});
+    const int wool = p.Ramp({{220, 210, 190}, {246, 240, 226}});
+    // A spinning wheel: a rim on a stand with a basket of wool. Facing f
+    // turns the four spokes by f x 22.5 degrees, so stepping the facing
+    // round and round spins the wheel.
+    CharacterBlock(0, [&](int left, int top, int direction, int) {
+        const double turn = direction * 3.14159265358979 / 8;
+        p.Paint(left, top, 24, 32, [&](int x, int y) {
+            const double dx = x + 0.5 - 12.0;
+            const double dy = y + 0.5 - 13.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 8.0 && r < 10.0) return r < 9.0 ? wood + 2 : ink;
+            if (r < 2.0) return ink;
+            if (r < 8.0) {
+                const double a = std::atan2(dy, dx) - turn;
+                const double spoke = std::abs(std::sin(2.0 * a));  // 0 on the four spokes
+                if (spoke * r < 1.2) return wood + 1;
+                return 0;
+            }
+            if (y >= 22 && y < 30 && (x == 6 || x == 7 || x == 16 || x == 17)) return wood + 0;
+            if (y >= 28 && y < 31 && x >= 4 && x < 20) return y == 30 ? ink : wood + 1;
+            if (x >= 17 && x < 23 && y >= 24 && y < 28) return (x + y) % 3 == 0 ? wool + 0 : wool + 1;
+            return 0;
+        });
+    });
+    return p;
+}
+
 // ------------------------------------------------------------------ panorama
 
 Picture Panorama() {
@@ -1110,6 +1244,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const bool ok = Save(Tileset(), out / "ChipSet" / "Town.bmp") && Save(People(), out / "CharSet" / "People.bmp") &&
                     Save(Vehicles(), out / "CharSet" / "Vehicles.bmp") &&
-                    Save(Panorama(), out / "Panorama" / "Sky.bmp");
+                    Save(Panorama(), out / "Panorama" / "Sky.bmp") && Save(Faces(), out / "FaceSet" / "Faces.bmp") &&
+                    Save(Objects(), out / "CharSet" / "Objects.bmp");
     return ok ? 0 : 1;
 }

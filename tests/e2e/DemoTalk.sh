@@ -33,20 +33,20 @@ assert state["items"] == json.loads(sys.argv[3]), state["items"]
 CHECK
 }
 
-run merchant 130 --screenshot "129:$work/merchant.png"
+run merchant 260 --screenshot "259:$work/merchant.png"
 check_state merchant '["Fresh goods from the harbour!"]' '[]'
 
-run chest 400 --screenshot "399:$work/chest.png"
+run chest 530 --screenshot "529:$work/chest.png"
 check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
 
-run empty 500
+run empty 630
 check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
 
 input=$here/DemoSign.input
-run sign 200
+run sign 330
 check_state sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
 
-for picture in 0129_merchant:merchant 0399_chest:chest; do
+for picture in 0259_merchant:merchant 0529_chest:chest; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
     fi
