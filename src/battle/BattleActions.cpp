@@ -109,19 +109,35 @@ std::int32_t AnimationTarget(const TAct& action) {
 
 }  // namespace
 
+// The hooks name their owner, so that an owner going away takes back only
+// hooks it installed itself.
+struct TLcfBattleActions::SkillEffectHook {
+    TLcfBattleActions* Owner;
+    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) const {
+        return Owner->SkillEffectAmount(user, skillId, target);
+    }
+};
+
+struct TLcfBattleActions::AttackDamageHook {
+    TLcfBattleActions* Owner;
+    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target) const {
+        return Owner->NormalAttackBase(user, target);
+    }
+};
+
 TLcfBattleActions::TLcfBattleActions(TLcfgGameContext& context, TLcfBattleStage& stage)
     : context_(context), stage_(stage) {
-    context_.SkillEffect = [this](const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) {
-        return SkillEffectAmount(user, skillId, target);
-    };
-    context_.AttackDamage = [this](const TLcfgUnitItem& user, const TLcfgUnitItem& target) {
-        return NormalAttackBase(user, target);
-    };
+    context_.SkillEffect = SkillEffectHook{this};
+    context_.AttackDamage = AttackDamageHook{this};
 }
 
 TLcfBattleActions::~TLcfBattleActions() {
-    context_.SkillEffect = nullptr;
-    context_.AttackDamage = nullptr;
+    if (const auto* hook = context_.SkillEffect.target<SkillEffectHook>(); hook != nullptr && hook->Owner == this) {
+        context_.SkillEffect = nullptr;
+    }
+    if (const auto* hook = context_.AttackDamage.target<AttackDamageHook>(); hook != nullptr && hook->Owner == this) {
+        context_.AttackDamage = nullptr;
+    }
 }
 
 void TLcfBattleActions::SetDraw(TDraw draw) { draw_ = std::move(draw); }

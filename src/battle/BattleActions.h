@@ -78,6 +78,9 @@ public:
                                        const TLcfgUnitItem& target) const;
 
 private:
+    struct SkillEffectHook;
+    struct AttackDamageHook;
+
     int Draw(int n);
     void Attack(TLcfgUnitItem& attacker);
     void Strike(TLcfgUnitItem& attacker, TLcfgUnitItem& target);
