@@ -157,18 +157,26 @@ void GameObjects::SaveGame(int slot) {
     const std::int32_t lastSlot = system_->LastSaveSlot;
     system_->LastSaveSlot = slot;
     try {
-        RebuildSaveHeader();
-        platform::WriteWholeFile(path, save_.SaveToBytes());
+        platform::WriteWholeFile(path, SaveGameToBytes());
     } catch (...) {
         system_->LastSaveSlot = lastSlot;
         throw;
     }
 }
 
+std::vector<std::uint8_t> GameObjects::SaveGameToBytes() {
+    RebuildSaveHeader();
+    return save_.SaveToBytes();
+}
+
 bool GameObjects::LoadGame(int slot) {
     const std::string path = SlotPath(slot);
     if (!platform::IsRegularFile(path)) return false;
-    const std::vector<std::uint8_t> file = platform::ReadWholeFile(path);
+    LoadGameFromBytes(platform::ReadWholeFile(path));
+    return true;
+}
+
+void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
     // Most damage shows in the chunk bounds, found before anything changes.
     TLcfgSaveData::CheckLayout(file);
     // What an object only finds wrong while it reads, or what the ids say
@@ -180,22 +188,20 @@ bool GameObjects::LoadGame(int slot) {
         ReadSave(running, false);
         throw;
     }
-    return true;
 }
 
 void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
     ResetGameState();
-    bool partyRead = false;
     save_.ObjectLoaded = [&](TSavedObjectId id) {
         if (id != TSavedObjectId::Party) return;
-        partyRead = true;
+        // A party on no map (map 0) is a game before its start: nothing to enter.
         const std::int32_t mapId = Walkers().Hero().MapId;
+        if (mapId == 0) return;
         if (check) CheckMapExists(mapId);
-        // The running game before a game was started stands on no map.
-        if (mapId != 0) World().State().EnterMap(true);
+        World().State().EnterMap(true);
     };
     save_.LoadingFinished = [&] {
-        if (check) CheckSavedIds(partyRead);
+        if (check) CheckSavedIds();
         World().Screen().ResumeAfterLoad();
     };
     const auto detach = [this] {
@@ -221,11 +227,10 @@ void GameObjects::CheckMapExists(std::int32_t mapId) const {
     }
 }
 
-void GameObjects::CheckSavedIds(bool partyRead) {
+void GameObjects::CheckSavedIds() {
     // A scene the game does not have is the map.
     if (system_->Scene >= kSceneCount) system_->Scene = SceneNumber::Field;
     GameParty& walkers = Walkers();
-    if (!partyRead && walkers.Hero().MapId != 0) CheckMapExists(walkers.Hero().MapId);
     for (std::int32_t kind : {TLcfgShip::kBoat, TLcfgShip::kShip, TLcfgShip::kAirship}) {
         const std::int32_t mapId = walkers.Vehicle(kind).MapId;
         if (mapId != 0) CheckMapExists(mapId);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/DataBaseObj.h"
 #include "game/GameEvents.h"
@@ -124,6 +125,12 @@ public:
     // it was.
     bool LoadGame(int slot);
 
+    // The file operations without the file: the running game as a save
+    // file (header rebuilt), and a save file read into the running game
+    // with the checks and the undo of LoadGame.
+    [[nodiscard]] std::vector<std::uint8_t> SaveGameToBytes();
+    void LoadGameFromBytes(std::span<const std::uint8_t> file);
+
     // The time a save records (a day count, see TLcfgSaveHeader); empty:
     // the local date and time.
     std::function<double()> SaveClock;
@@ -170,11 +177,11 @@ private:
     void RebuildSaveHeader();
     // Resets the game and reads `file` into it: the party's map entered
     // right after the party, the screen effects resumed at the end. With
-    // `check`, every map the save names must exist and ids the game does
-    // not have are dropped.
+    // `check`, every map the save names (but map 0, no map) must exist and
+    // ids the game does not have are dropped.
     void ReadSave(std::span<const std::uint8_t> file, bool check);
     void CheckMapExists(std::int32_t mapId) const;
-    void CheckSavedIds(bool partyRead);
+    void CheckSavedIds();
 
     shell::GameFiles& files_;
     shell::RunFlags& flags_;
