@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LD_ChipSet.h"
+#include "data/LD_TestSupport.h"
 #include "game/GameTestSupport.h"
 #include "orvale/OrvaleImage.h"
 #include "platform/Messages.h"
@@ -701,6 +702,33 @@ TEST(FieldSceneTest, AStartBattleCommandRunsTheBattleStartAndTheOutcomeChoosesTh
     game.Frame();
     EXPECT_EQ(system.Variable(1), 2);
     EXPECT_FALSE(game.Game().Walkers().ForegroundEventRunning());
+}
+
+TEST(FieldSceneTest, ATransferToAMemorizedMapTheGameLacksRaisesAClearError) {
+    struct Case {
+        const char* name;
+        int mapId;
+        const char* error;  // a part of the message
+    };
+    for (const Case& c : {Case{"a map without its file", 9, "Map0009.lmu"}, Case{"map 0", 0, "Invalid Map"},
+                          Case{"a negative id", -3, "Map-0003.lmu"}}) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        static int mapId;
+        mapId = c.mapId;
+        game.WriteMapWithEvents([](TLcfMap& map) {
+            TLcfEventScriptList& script = TalkingEvent(map).Script;
+            SetVariable(script, 0, 7, mapId);
+            SetVariable(script, 0, 8, 2);
+            SetVariable(script, 0, 9, 2);
+            AddLine(script, TEventCode::TransferToMemorizedPosition, 0, {7, 8, 9});
+            script.AddLine();
+        });
+        StartOnMapOne(game);
+        game.Key(platform::Key::Return, true);
+        const std::string message = testing::MessageOf([&] { game.Frame(); });
+        EXPECT_NE(message.find(c.error), std::string::npos) << message;
+    }
 }
 
 }  // namespace
