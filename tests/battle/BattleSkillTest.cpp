@@ -232,6 +232,21 @@ TEST_F(SkillTest, AnAlreadyAfflictedStateCountsAsAnEffectAndSpeaksOnlyWithItsMes
     EXPECT_TRUE(draws.Ranges.empty());
 }
 
+TEST_F(SkillTest, ADeathSpellFellsWithTheKnockOutMessageAndSkipsTheStatesAfterIt) {
+    TLcfSkillItem& skill = PlainSkill(0, 0);
+    skill.States.Set(1, 1);
+    skill.States.Set(poison_->Id, 1);
+    world.database.Monsters().Obtain(1).StateRanks.Set(1, 0);
+    StartBattle();
+    draws.Script({0});
+    Cast(Actor(1), skill, Act::kOneMonster, 0);
+    EXPECT_EQ(Monster(0).Hp, 0);
+    EXPECT_FALSE(Monster(0).HasState(poison_->Id));
+    EXPECT_EQ(stage.Lines[1], "Ogre is beaten.");
+    EXPECT_GT(Monster(0).FadeTimer, 0);
+    EXPECT_EQ(draws.Left(), 0u);
+}
+
 TEST_F(SkillTest, AFailedSkillShowsTheFailureMessageOfItsKind) {
     const struct {
         int kind;
