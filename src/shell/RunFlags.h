@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vandrel::shell {
 
@@ -12,6 +13,8 @@ struct RunFlags {
     bool ShowTitle = true;
     // Cleared by the title scene once it has shown the logos.
     bool ShowLogos = true;
+    // The fourth command-line argument as given: the troop of a battle test.
+    std::string BattleTestTroop{};
     // The random generator's seed; the clock when not given.
     std::optional<std::uint32_t> Seed;
 };

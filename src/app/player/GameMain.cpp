@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player/BattleTest.h"
 #include "app/player/CommandLine.h"
 #include "app/player/DisplayHost.h"
 #include "app/player/SceneSet.h"
@@ -68,9 +69,11 @@ void ResetGame(GameObjects& game, const SceneTable& scenes) {
         draw.WaitFrame();
     }
 
-    // The battle-test start prepares its troop in the battle scene's reset
-    // state; here it only makes the battle current.
-    game.SetCurrentScene(game.Flags().BattleTestMode ? SceneNumber::Battle : SceneNumber::Title);
+    if (game.Flags().BattleTestMode) {
+        SetUpBattleTest(game);
+    } else {
+        game.SetCurrentScene(SceneNumber::Title);
+    }
 }
 
 void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes) {

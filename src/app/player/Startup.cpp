@@ -10,6 +10,7 @@ Startup::Startup(PlayerOptions options, shell::GameFiles files)
             .TestPlayMode = options.TestPlayMode,
             .ShowTitle = options.ShowTitle,
             .ShowLogos = !options.TestPlayMode,
+            .BattleTestTroop = options.TroopArgument,
             .Seed = options.Seed},
       options_(std::move(options)),
       files_(std::move(files)) {

@@ -206,7 +206,9 @@ TEST_F(FrameLoopTest, F12HeldAcrossAResetKeepsTheScreenBlackUntilReleased) {
 
 class BattleTestLoopTest : public FrameLoopTest {
 protected:
-    BattleTestLoopTest() : FrameLoopTest({.BattleTestMode = true, .TestPlayMode = true, .ShowLogos = false, .Seed = 7}) {}
+    BattleTestLoopTest()
+        : FrameLoopTest(
+              {.BattleTestMode = true, .TestPlayMode = true, .ShowLogos = false, .BattleTestTroop = "1", .Seed = 7}) {}
 };
 
 TEST_F(BattleTestLoopTest, TheWindowClosesWhenTheBattleHandsOver) {
