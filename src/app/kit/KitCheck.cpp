@@ -3,6 +3,7 @@
 // and every file name that resolves to no file, one line per problem.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/kit/KitCommands.h"
+#include "app/kit/KitSaveFormat.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -530,12 +532,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A save file against the database and map tree of `gameFolder`.
+int CheckSave(const std::string& saveFile, const std::string& gameFolder, std::ostream& out, std::ostream& err) {
+    try {
+        TLcfGameDatabase database;
+        database.Load(gameFolder);
+        TLcfMapIndex mapTree;
+        mapTree.Load(gameFolder);
+        const std::vector<std::uint8_t> bytes = platform::ReadWholeFile(saveFile);
+        const int problems = CheckSaveIds(bytes, database, mapTree, out);
+        if (problems == 0) out << saveFile << ": every id is in the game\n";
+        return problems == 0 ? 0 : 1;
+    } catch (const Exception& error) {
+        err << "vandrel-kit: " << saveFile << ": " << error.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     std::optional<std::string> folder;
     std::optional<std::string> runtimePackage;
+    std::optional<std::string> gameFolder;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--rtp" && i + 1 < args.size()) {
             runtimePackage = args[++i];
+        } else if (args[i] == "--game" && i + 1 < args.size()) {
+            gameFolder = args[++i];
         } else if (!folder && args[i].rfind("--", 0) != 0) {
             folder = args[i];
         } else {
@@ -544,8 +570,13 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
         }
     }
     if (!folder) {
-        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR]\n";
+        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR]\n       vandrel-kit check SAVEFILE [--game GAMEDIR]\n";
         return 2;
+    }
+    if (platform::IsRegularFile(*folder)) {
+        // A save file: its own folder is the game's unless --game names one.
+        const std::filesystem::path parent = std::filesystem::path(*folder).parent_path();
+        return CheckSave(*folder, gameFolder.value_or(parent.empty() ? "." : parent.string()), out, err);
     }
     if (!platform::IsDirectory(*folder)) {
         err << "vandrel-kit: " << *folder << ": not a folder\n";

@@ -5,10 +5,12 @@
 #include <set>
 
 #include "app/kit/KitMapFormats.h"
+#include "app/kit/KitSaveFormat.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/Exception.h"
+#include "state/SaveData.h"
 
 namespace vandrel::kit {
 
@@ -52,6 +54,7 @@ constexpr DataFileKind kKinds[] = {
     {"database", ".ldb", TLcfGameDatabase::kHeader, DumpDatabase, BuildDatabase},
     {"mapTree", ".lmt", TLcfMapIndex::kHeader, DumpMapTree, BuildMapTree},
     {"map", ".lmu", TLcfMap::kHeader, DumpMap, BuildMap},
+    {"save", ".lsd", TLcfgSaveData::kSignature, DumpSave, BuildSave},
 };
 
 std::string LowerExtension(const std::string& path) {
