@@ -1,18 +1,170 @@
 #pragma once
-// The battle scene.
-// So far it shows the system background colour and stays current until
-// another scene is chosen.
+// The battle scene: sets the troop up from the hand-over of whoever started
+// the battle (an event, a random encounter, the battle test), announces the
+// monsters, then repeats turns of a command phase (the party's and each
+// actor's commands) and an execution phase in which every battler acts once
+// by its turn key, with the troop's event pages between actions. It ends in
+// victory with its rewards, defeat, escape or abort, writes the result for
+// the event that started it and returns to the field or to game over.
+//
+// Every pause runs nested frames inside Update; once the battle has ended,
+// ELcfBattleEnd unwinds from any depth back to Update.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleActions.h"
+#include "battle/BattleStage.h"
+#include "battle/BattleWindows.h"
+#include "game/GameObjects.h"
+#include "orvale/OrvaleSheet.h"
+#include "platform/Exception.h"
+#include "resources/GR_Animation.h"
+#include "scenes/GameWindows.h"
+#include "scenes/MessageWindow.h"
+#include "script/BattleHost.h"
+#include "script/SceneCalls.h"
 #include "shell/LS_Base.h"
 
 namespace vandrel {
 
-class TLcfBattleScene : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
+class TLcfgPlayerItem;
+class TLcfgUnitItem;
 
+// Leaves the battle scene's Update from any depth once the battle has ended.
+class ELcfBattleEnd : public Exception {
+public:
+    ELcfBattleEnd() : Exception("Battle End") {}
+};
+
+class TLcfBattleScene : public TLcfScene, public TLcfBattleStage, public TLcfgBattleHost {
+public:
+    enum : std::uint8_t { kPartyCommand = 0, kActorCommand = 1, kTurnExecution = 2 };
+    enum : std::uint8_t { kVictory = 0, kEscape = 1, kDefeat = 2, kAbort = 3 };
+    static constexpr int kBackdropWidth = 320;
+    static constexpr int kBackdropHeight = 160;
+    static constexpr int kTimerX = 4;
+    static constexpr int kTimerY = 140;
+
+    // The owner outlives the scene. Installs the troop's animation player
+    // and screen tone; the destructor takes them back.
+    explicit TLcfBattleScene(GameObjects& game);
+    ~TLcfBattleScene() override;
+
+    void Reset() override;
     void Update() override;
     void Draw() override;
+
+    // The backdrop becomes picture BackdropName of the "Backdrop" folder
+    // (empty without a name).
+    void LoadBackdrop();
+    // Ends the battle with result 3; raises ELcfBattleEnd.
+    void AbortBattle() override;
+    // The per-frame bookkeeping of every pause and loop: screen effects,
+    // monsters and animation, windows, the troop's events, the timer.
+    void UpdateBattle();
+
+    // --- the stage the actions play on ---
+    void WriteMessage(int line, const std::string& text) override;
+    void ClearMessagesFrom(int line) override;
+    int& MessageLine() override { return messageLine_; }
+    void Wait(int minFrames, int maxFrames) override;
+    void PlayAnimation(std::int32_t animationId, std::int32_t target) override;
+    [[nodiscard]] bool AnimationRunning() const override;
+    void ShakeScreen(int strength, int speed, int frames) override;
+    void PlaySystemSound(TLcfSystemSoundKind kind) override;
+    void PlaySound(const TLcfSound& sound) override;
+
+    // --- what the troop's events ask ---
+    void ChangeBackdrop(const std::string& name) override;
+    void SceneSwitched(std::uint8_t scene) override;
+
+    // Set by the starter (through the hand-over) before the first Update.
+    std::int32_t TroopId = 0;
+    std::string BackdropName;
+    bool CanEscape = true;
+    bool ContinueOnDefeat = false;
+    bool FirstStrike = false;
+    TLcfgBranchResult ResultTarget;
+
+    TOrvaleSheet Backdrop;
+    std::uint8_t Phase = kPartyCommand;
+    TLcfBattleStatusWindow StatusWindow;
+    TLcfBattleCommandWindow PartyCommandWindow;
+    TLcfBattleCommandWindow ActorCommandWindow;
+    TLcfSkillWindow SkillWindow;
+    TLcfItemWindow ItemWindow;
+    TLcfBattleStatusWindow TargetStatusWindow;
+    TLcfBattleMonsterWindow MonsterWindow;
+    TLcfBattleMessageWindow MessageWindow;
+    // Party position of the actor choosing a command (-1 before the first).
+    std::int32_t ActorIndex = 0;
+    TLcfgPlayerItem* CurrentActor = nullptr;
+    std::int32_t ItemListTop = 0;
+    std::int32_t ItemListCursor = 0;
+    // Percent; grows by 10 with every failed attempt, past 100.
+    std::int32_t EscapeChance = 0;
+    // The battlers still to act this turn, in order.
+    std::vector<TLcfgUnitItem*> TurnOrder;
+    // The field was black when the battle began: the end does not show it.
+    bool FieldHidden = false;
+    bool Started = false;
+
+    // The message window of events and of the victory lines, and its pool.
+    [[nodiscard]] TLcfMessageWindow& EventMessageWindow() { return message_; }
+    [[nodiscard]] TLcfMessagePool& MessagePool() { return pool_; }
+
+private:
+    // Copies the pending hand-over (if any) into the starter's fields.
+    void TakeHandOver();
+    void SetUpBattle();
+    void ShowAnnouncements(const std::vector<std::string>& lines);
+    void BeginCommandPhase();
+    void UpdatePartyCommand();
+    void UpdateActorCommand();
+    void UpdateTurnExecution();
+    void NextActor();
+    void PreviousActor();
+    void OpenActorCommands(TLcfgPlayerItem& actor);
+    void SlideCommandWindowsIn();
+    void SlideCommandWindowsOut();
+    // One frame of a selection loop: input, bookkeeping, drawing.
+    void SelectionFrame();
+    bool ChooseMonster(TLcfgPlayerItem& actor);
+    bool ChoosePartyMember(TLcfgPlayerItem& actor);
+    bool ChooseSkill(TLcfgPlayerItem& actor);
+    bool ChooseSkillTarget(TLcfgPlayerItem& actor, std::int32_t skillId);
+    bool ChooseItem(TLcfgPlayerItem& actor);
+    void AttemptEscape();
+    void StartTurn();
+    void ExecuteTurn(TLcfgUnitItem& battler);
+    [[nodiscard]] bool SkipsTurn(const TLcfgUnitItem& battler) const;
+    void PassStateTurns(TLcfgUnitItem& battler);
+    void CarryOutAction(TLcfgUnitItem& battler);
+    // The troop's pages between actions and the checks for victory and
+    // defeat (which end the battle).
+    void RunTroopEventsAndEndChecks();
+    void CheckBattleEnd();
+    void Victory();
+    void Defeat();
+    // Shows the pooled lines a page at a time in the event message window.
+    void ShowQueuedMessages();
+    [[noreturn]] void EndBattle(std::uint8_t result);
+    void RunDebugScene();
+    [[nodiscard]] TLcfgUnitItem* ActionTarget(const TLcfgUnitItem& battler) const;
+
+    GameObjects& game_;
+    TLcfGamePartyView views_;
+    TLcfGameMessageContext messageContext_;
+    TLcfMessagePool pool_;
+    TLcfMessageWindow message_;
+    TLcfAnimationGraphic animation_;
+    // After the animation player and the stage it plays on.
+    TLcfBattleActions actions_;
+    int messageLine_ = 0;
+    bool ending_ = false;
 };
 
 }  // namespace vandrel

@@ -111,6 +111,12 @@ public:
     // Opens the window at (x, y); note the order of height and width.
     void SetUp(int x, int y, bool animateOpen, int height, int width);
     void SetUpAndRefresh(int x, int y, bool animateOpen, int height, int width);
+    // Moves an open window without redrawing it (the battle slides its
+    // command windows this way).
+    void MoveTo(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
 
     [[nodiscard]] bool IsShown() const { return WindowSheet.Width() > 0; }
     [[nodiscard]] bool IsReady() const { return IsShown() && CloseState == 0 && OpenState == kOpenStates; }

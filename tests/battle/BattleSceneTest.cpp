@@ -1,0 +1,587 @@
+#include "battle/LS_Battle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleActionsFixture.h"
+#include "game/GameTestSupport.h"
+#include "orvale/OrvaleImage.h"
+#include "platform/InputDevice.h"
+#include "resources/GoldenImage.h"
+#include "state/LGD_Monster.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Player.h"
+
+namespace vandrel {
+namespace {
+
+using testing::HeadlessGame;
+
+// Stands in for every scene but the battle.
+class IdleScene final : public TLcfScene {
+public:
+    using TLcfScene::TLcfScene;
+    void Update() override {}
+    void Draw() override { Screen().Clear(); }
+};
+
+constexpr int kBackdropColour = 40;
+constexpr int kSlimeColour = 70;
+
+// A party of Ann (and Bo) against troops of slimes: troop 1 one slime,
+// troop 2 two slimes and a hidden one, troop 3 a slime that drops nothing
+// at 0 %. Curves are 0, so each actor stat is its bonus.
+class BattleGame {
+public:
+    explicit BattleGame(std::vector<std::uint16_t> members = {1, 2}, std::uint64_t seed = 7)
+        : player(SeededFlags(seed)) {
+        const std::string folder = (player.folder.Path() / "game").string();
+        TLcfGameDatabase database;
+        testing::FillBattleWords(database.Vocabulary());
+        TLcfVocabulary& words = database.Vocabulary();
+        const std::pair<int, const char*> table[] = {
+            {1, " appears!"}, {2, "First strike!"}, {3, "Got away!"}, {4, "No escape!"}, {5, "Victory!"},
+            {6, "Defeated..."}, {7, "EXP gained"}, {8, "Found"}, {9, "!"}, {10, " found!"}, {95, "G"},
+            {101, "Fight"}, {102, "Auto"}, {103, "Escape"}, {104, "Attack"}, {105, "Defend"}, {106, "Item"},
+            {129, "HP"}, {130, "SP"},
+        };
+        for (const auto& [id, text] : table) words.SetWord(id, text);
+        TLcfStatusItem& down = database.States().Obtain(1);
+        down.Name = "Down";
+        down.Priority = 100;
+        down.Restriction = static_cast<std::uint8_t>(TStatusRestriction::CannotAct);
+        TLcfStatusItem& sleep = database.States().Obtain(2);
+        sleep.Name = "Sleep";
+        sleep.Priority = 50;
+        sleep.Restriction = static_cast<std::uint8_t>(TStatusRestriction::CannotAct);
+        sleep.AutoRecoveryChance = 50;
+        for (std::int32_t id : {1, 2, 3, 4}) {
+            TLcfPlayerItem& actor = database.Actors().Obtain(id);
+            actor.Name = std::string(1, static_cast<char>('A' + id - 1)) + "nn";
+            actor.UnarmedAnimation = 0;
+            actor.CanCritical = false;
+            actor.SkillCommandName = "Magic";
+            actor.UseOwnSkillCommand = true;
+            for (std::int32_t p = 0; p < TLcfPlayerItem::ParameterCount; ++p) {
+                for (std::int32_t level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 0);
+            }
+        }
+        database.Actors().Obtain(2).Name = "Bo";
+        TLcfItemItem& herb = database.Items().Obtain(1);
+        herb.Name = "Herb";
+        herb.Kind = static_cast<std::uint8_t>(TItemKind::Medicine);
+        TLcfMonsterItem& slime = database.Monsters().Obtain(1);
+        slime.Name = "Slime";
+        slime.PictureName = "Slime";
+        slime.MaxHp = 5;
+        slime.Attack = 1;
+        slime.Defense = 0;
+        slime.Agility = 10;
+        slime.Exp = 7;
+        slime.Gold = 5;
+        slime.DropItem = 1;
+        slime.DropChance = 100;
+        slime.CriticalOdds = 0;
+        slime.Actions.Obtain(1);
+        TLcfMonsterItem& stingy = database.Monsters().Obtain(2);
+        stingy.Name = "Stingy";
+        stingy.MaxHp = 5;
+        stingy.Attack = 1;
+        stingy.Agility = 10;
+        stingy.DropItem = 1;
+        stingy.DropChance = 0;
+        stingy.Actions.Obtain(1);
+        auto troop = [&](std::int32_t id, std::vector<std::pair<std::int32_t, bool>> monsters) {
+            TLcfMonGroupItem& group = database.Troops().Obtain(id);
+            for (std::size_t i = 0; i < monsters.size(); ++i) {
+                TLcfMonGroupMonsterItem& member = group.Members.Obtain(static_cast<std::int32_t>(i + 1));
+                member.MonsterId = monsters[i].first;
+                member.X = 100 + 60 * static_cast<int>(i);
+                member.Y = 90;
+                member.Hidden = monsters[i].second;
+            }
+        };
+        troop(1, {{1, false}});
+        troop(2, {{1, false}, {1, false}, {1, true}});
+        troop(3, {{2, false}});
+        database.System().SetStartingMembers(members);
+        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
+        WriteImage("Backdrop/Field.bmp", 320, 160, [](int, int y) { return y < 80 ? kBackdropColour : kBackdropColour + 1; });
+        WriteImage("Monster/Slime.bmp", 24, 16, [](int x, int y) { return x == 0 || y == 0 ? 0 : kSlimeColour; });
+
+        GameObjects& game = Game();
+        game.Show();
+        for (int n = 0; n < kSceneCount; ++n) {
+            if (n == SceneNumber::Battle) {
+                auto scene = std::make_unique<TLcfBattleScene>(game);
+                battle = scene.get();
+                game.InstallScene(n, std::move(scene));
+            } else {
+                game.InstallScene(n, std::make_unique<IdleScene>(game));
+            }
+        }
+        game.ResetGameState();
+        for (int i = 0; i < Party().MemberCount(); ++i) SetStats(*Party().Member(i), 30, 20, 10, 10, 10);
+        game.System().CurrentMusic.FileName = "town";
+        game.System().MusicBeforeBattle.FileName = "town";
+        game.SetCurrentScene(SceneNumber::Battle);
+        player.draw.OnFrameEnd = [this](std::int64_t) {
+            ++frames;
+            if (Pilot) Pilot(frames);
+        };
+    }
+
+    static shell::RunFlags SeededFlags(std::uint64_t seed) {
+        shell::RunFlags flags;
+        flags.Seed = seed;
+        return flags;
+    }
+    GameObjects& Game() { return *player.game; }
+    TLcfgPartyInfo& Party() { return Game().Party(); }
+    TLcfgMonster& Troop() { return Game().Troop(); }
+
+    static void SetStats(TLcfgPlayerItem& actor, int maxHp, int attack, int defense, int spirit, int agility) {
+        actor.MaxHpBonus = maxHp;
+        actor.AttackBonus = attack;
+        actor.DefenseBonus = defense;
+        actor.SpiritBonus = spirit;
+        actor.AgilityBonus = agility;
+        actor.Hp = actor.GetMaxHp();
+        actor.Sp = actor.GetMaxSp();
+    }
+
+    // The battle an event starts.
+    void Call(std::int32_t troopId, bool canEscape = true, bool continueOnDefeat = false, bool firstStrike = false) {
+        TLcfgBattleCall call;
+        call.TroopId = troopId;
+        call.BackdropName = "Field";
+        call.CanEscape = canEscape;
+        call.ContinueOnDefeat = continueOnDefeat;
+        call.FirstStrike = firstStrike;
+        call.ResultTarget = TLcfgBranchResult(result, 0);
+        Game().Events().Environment().Calls.Battle = call;
+    }
+
+    void Key(platform::Key key, bool down) {
+        platform::Event event;
+        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+        event.KeyCode = key;
+        player.input.OnEvent(event);
+    }
+    void Tap(platform::Key key) {
+        Key(key, true);
+        Key(key, false);
+    }
+    // One pass of the frame loop for the battle scene.
+    void Frame() {
+        player.input.Update();
+        battle->Update();
+        if (Game().CurrentScene() == SceneNumber::Battle) battle->Draw();
+        player.draw.WaitFrame();
+    }
+    // Frames until the battle is over or `limit` frames of the loop passed.
+    void RunToEnd(int limit = 3000) {
+        for (int i = 0; i < limit && Game().CurrentScene() == SceneNumber::Battle; ++i) Frame();
+    }
+    // Taps decision on every other frame, however deep the battle waits.
+    void DecisionPilot() {
+        Pilot = [this](std::int64_t frame) {
+            if (frame % 2 == 0) Tap(platform::Key::Return);
+        };
+    }
+    // The first frame: set-up and announcements, hurried by a held decision.
+    void StartBattle() {
+        Key(platform::Key::Return, true);
+        Frame();
+        Key(platform::Key::Return, false);
+        Frame();
+    }
+
+    void WriteImage(const std::string& relative, int width, int height, int (*index)(int, int)) {
+        OrvaleImage image;
+        image.Width = width;
+        image.Height = height;
+        image.Pixels.resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
+        }
+        for (int c = 0; c < 256; ++c) {
+            image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>((c % 32) << 3),
+                                                          static_cast<std::uint8_t>((c / 32) << 2), 0, 0};
+        }
+        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
+        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
+        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
+    }
+
+    HeadlessGame player;
+    TLcfBattleScene* battle = nullptr;
+    std::shared_ptr<TLcfgBranchBytes> result = std::make_shared<TLcfgBranchBytes>(1, 0xEE);
+    std::function<void(std::int64_t)> Pilot;
+    std::int64_t frames = 0;
+};
+
+struct WindowBox {
+    int X, Y, Width, Height;
+    bool operator==(const WindowBox&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const WindowBox& b) {
+    return out << "(" << b.X << ", " << b.Y << ", " << b.Width << "x" << b.Height << ")";
+}
+WindowBox Box(const TLcfWindow& window) { return {window.X(), window.Y(), window.Width(), window.Height()}; }
+
+TEST(BattleSceneTest, SetUpTakesTheEventsHandOverAndOpensThePartyCommands) {
+    BattleGame game;
+    game.Call(2, /*canEscape=*/false, /*continueOnDefeat=*/true, /*firstStrike=*/false);
+    game.StartBattle();
+    TLcfBattleScene& battle = *game.battle;
+
+    EXPECT_FALSE(game.Game().Events().Environment().Calls.Battle.has_value()) << "the hand-over is taken once";
+    EXPECT_TRUE(battle.Started);
+    EXPECT_EQ(battle.TroopId, 2);
+    EXPECT_EQ(battle.BackdropName, "Field");
+    EXPECT_FALSE(battle.CanEscape);
+    EXPECT_TRUE(battle.ContinueOnDefeat);
+    EXPECT_EQ(battle.Backdrop.Width(), 320);
+    EXPECT_EQ(battle.Backdrop.Height(), 160);
+    ASSERT_EQ(game.Troop().Count(), 3);
+    EXPECT_FALSE(game.Troop().Items(2)->Present);
+    EXPECT_EQ(game.Party().Turn, 0);
+    EXPECT_EQ(battle.Phase, TLcfBattleScene::kPartyCommand);
+
+    EXPECT_EQ(Box(battle.PartyCommandWindow), (WindowBox{0, 160, 76, 80}));
+    EXPECT_EQ(Box(battle.StatusWindow), (WindowBox{76, 160, 244, 80}));
+    EXPECT_TRUE(battle.PartyCommandWindow.InputEnabled);
+    EXPECT_FALSE(battle.StatusWindow.Active) << "no member's row is marked yet";
+    EXPECT_FALSE(battle.MessageWindow.IsShown());
+    const auto& commands = battle.PartyCommandWindow.Commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].Text, "Fight");
+    EXPECT_EQ(commands[1].Text, "Auto");
+    EXPECT_EQ(commands[2].Text, "Escape");
+    EXPECT_EQ(commands[2].Colour, 3) << "greyed: this battle cannot be escaped";
+    EXPECT_EQ(battle.StatusWindow.ItemCount, 2);
+    EXPECT_EQ(battle.StatusWindow.VisibleLines, 2);
+}
+
+TEST(BattleSceneTest, AnnouncementsNameTheVisibleMonstersFourToAPage) {
+    BattleGame game;
+    game.Call(2);
+    std::vector<std::string> lines(4);
+    game.Pilot = [&](std::int64_t) {
+        for (int line = 0; line < 4; ++line) {
+            const std::string& text = game.battle->MessageWindow.Line(line);
+            if (!text.empty()) lines[static_cast<std::size_t>(line)] = text;
+        }
+    };
+    game.Frame();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Slime appears!", "Slime appears!", "", ""}))
+        << "the hidden slime is not named";
+}
+
+TEST(BattleSceneTest, EscapeChanceFollowsTheAverageAgilities) {
+    const struct {
+        const char* name;
+        int partyAgility;
+        int monsterAgility;
+        int chance;
+    } cases[] = {
+        {"equal", 10, 10, 50},
+        {"monsters twice as fast", 10, 20, 0},
+        {"party twice as fast", 20, 10, 100},
+        {"two thirds, rounded", 30, 20, 83},
+        {"half a point rounds to even", 40, 41, 48},  // 150 - 102 (102.5 to even)
+        {"agility 0 counts as 1", 0, 0, 50},
+    };
+    for (const auto& c : cases) {
+        BattleGame game;
+        for (int i = 0; i < game.Party().MemberCount(); ++i) {
+            BattleGame::SetStats(*game.Party().Member(i), 30, 20, 10, 10, c.partyAgility);
+        }
+        TLcfGameDatabase& database = game.Game().Database();
+        database.Monsters().Obtain(1).Agility = c.monsterAgility;
+        game.Call(1);
+        game.StartBattle();
+        EXPECT_EQ(game.battle->EscapeChance, c.chance) << c.name;
+    }
+}
+
+TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
+    BattleGame game;
+    game.Call(1);
+    game.StartBattle();
+    TLcfBattleScene& battle = *game.battle;
+    std::vector<int> statusSteps;
+    game.Pilot = [&](std::int64_t) { statusSteps.push_back(battle.StatusWindow.X()); };
+
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    statusSteps.resize(9);
+    EXPECT_EQ(statusSteps, (std::vector<int>{64, 56, 48, 40, 32, 24, 16, 8, 0}));
+    EXPECT_EQ(battle.Phase, TLcfBattleScene::kActorCommand);
+    EXPECT_EQ(battle.ActorIndex, 0);
+    EXPECT_EQ(battle.PartyCommandWindow.X(), -76);
+    EXPECT_EQ(battle.StatusWindow.X(), 0);
+    EXPECT_EQ(battle.ActorCommandWindow.X(), 244) << "the status window's right edge meets it";
+    EXPECT_EQ(battle.StatusWindow.X() + battle.StatusWindow.Width(), battle.ActorCommandWindow.X());
+    ASSERT_EQ(battle.ActorCommandWindow.Commands().size(), 4u);
+    EXPECT_EQ(battle.ActorCommandWindow.Commands()[1].Text, "Magic");
+    EXPECT_EQ(battle.StatusWindow.CursorIndex, 0);
+    EXPECT_TRUE(battle.StatusWindow.Active);
+
+    // Defend (third entry) for Ann moves on to Bo.
+    game.Tap(platform::Key::Down);
+    game.Frame();
+    game.Tap(platform::Key::Down);
+    game.Frame();
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    EXPECT_EQ(battle.ActorIndex, 1);
+    EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kBasic);
+    EXPECT_EQ(game.Party().Member(0)->Action.BasicType, TLcfgUnitActItem::kDefend);
+    EXPECT_EQ(battle.StatusWindow.CursorIndex, 1);
+
+    // Cancel twice: back to Ann, then out to the party's commands.
+    game.Tap(platform::Key::Escape);
+    game.Frame();
+    EXPECT_EQ(battle.ActorIndex, 0);
+    statusSteps.clear();
+    game.Tap(platform::Key::Escape);
+    game.Frame();
+    statusSteps.resize(9);
+    EXPECT_EQ(statusSteps, (std::vector<int>{12, 20, 28, 36, 44, 52, 60, 68, 76}));
+    EXPECT_EQ(battle.Phase, TLcfBattleScene::kPartyCommand);
+    EXPECT_EQ(battle.PartyCommandWindow.X(), 0);
+    EXPECT_EQ(battle.StatusWindow.X(), 76);
+    EXPECT_EQ(battle.ActorCommandWindow.X(), 320);
+}
+
+TEST(BattleSceneTest, AttackChoosesAMonsterFromTheVisibleLivingOnes) {
+    BattleGame game;
+    game.Call(2);
+    game.StartBattle();
+    TLcfBattleScene& battle = *game.battle;
+    game.Troop().Items(0)->Hp = 0;
+    std::vector<int> listed;
+    WindowBox box{};
+    int step = 0;
+    // Fight, Attack, then in the monster window: note it, move down, choose.
+    game.Pilot = [&](std::int64_t) {
+        if (!battle.MonsterWindow.IsShown()) return;
+        if (step == 0) {
+            listed = battle.MonsterWindow.Positions();
+            box = Box(battle.MonsterWindow);
+            game.Tap(platform::Key::Down);
+        } else if (step == 2) {
+            game.Tap(platform::Key::Return);
+        }
+        ++step;
+    };
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    EXPECT_EQ(listed, (std::vector<int>{1})) << "the fallen and the hidden slime are not listed";
+    EXPECT_EQ(box, (WindowBox{0, 160, 136, 80}));
+    const TLcfgUnitActItem& action = game.Party().Member(0)->Action;
+    EXPECT_EQ(action.TargetKind, TLcfgUnitActItem::kOneMonster);
+    EXPECT_EQ(action.TargetIndex, 1) << "with one monster listed the cursor cannot move";
+    EXPECT_EQ(battle.ActorIndex, 1);
+    EXPECT_FALSE(battle.MonsterWindow.IsShown());
+}
+
+TEST(BattleSceneTest, AutoSortsTheTurnByTurnKeysPartyFirstOnTies) {
+    BattleGame game;
+    BattleGame::SetStats(*game.Party().Member(1), 30, 20, 10, 10, 200);
+    game.Call(2);
+    game.StartBattle();
+    TLcfBattleScene& battle = *game.battle;
+    game.Tap(platform::Key::Down);
+    game.Frame();
+    std::vector<TLcfgUnitItem*> order;
+    game.Pilot = [&](std::int64_t) {
+        if (order.empty() && battle.Phase == TLcfBattleScene::kTurnExecution) order = battle.TurnOrder;
+    };
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    ASSERT_EQ(battle.Phase, TLcfBattleScene::kTurnExecution);
+    if (order.empty()) order = battle.TurnOrder;
+    EXPECT_EQ(game.Party().Turn, 1);
+    ASSERT_EQ(order.size(), 4u) << "two members and the two visible slimes";
+    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_GE(order[i - 1]->TurnKey, order[i]->TurnKey) << i;
+    // Agility 200 draws its key from 200..252, the others from 10..14.
+    EXPECT_EQ(order[0], game.Party().Member(1));
+    EXPECT_GE(order[0]->TurnKey, 200);
+    EXPECT_LT(order[0]->TurnKey, 253);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        EXPECT_GE(order[i]->TurnKey, 10);
+        EXPECT_LT(order[i]->TurnKey, 15);
+    }
+}
+
+TEST(BattleSceneTest, NobodyAbleToTakeCommandsStartsTheTurnAtOnce) {
+    BattleGame game;
+    for (int i = 0; i < 2; ++i) game.Party().Member(i)->AddState(2);  // asleep
+    game.Call(1);
+    game.Key(platform::Key::Return, true);
+    game.Frame();
+    EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kTurnExecution);
+    EXPECT_EQ(game.Party().Turn, 1);
+    EXPECT_FALSE(game.battle->PartyCommandWindow.IsShown());
+    EXPECT_FALSE(game.battle->StatusWindow.IsShown());
+    EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kNone);
+}
+
+TEST(BattleSceneTest, EscapeFailsByChanceGrowsByTenAndAlwaysSucceedsOnFirstStrike) {
+    {
+        BattleGame game;
+        game.Game().Database().Monsters().Obtain(1).Agility = 40;  // chance 0
+        game.Call(1);
+        game.StartBattle();
+        EXPECT_EQ(game.battle->EscapeChance, 0);
+        game.Tap(platform::Key::Up);  // the cursor wraps to Escape
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        EXPECT_EQ(game.battle->EscapeChance, 10);
+        EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kTurnExecution) << "the monsters act";
+        EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kNone);
+        EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
+    }
+    for (const bool firstStrike : {false, true}) {
+        BattleGame game;
+        game.Game().Database().Monsters().Obtain(1).Agility = firstStrike ? 40 : 1;  // chance 0 or 100
+        game.Call(1, true, false, firstStrike);
+        game.StartBattle();
+        game.Tap(platform::Key::Up);
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field) << firstStrike;
+        EXPECT_EQ(game.result->at(0), TLcfBattleScene::kEscape) << firstStrike;
+        EXPECT_EQ(game.Party().Escapes, 1);
+        EXPECT_EQ(game.Party().Battles, 1);
+    }
+}
+
+TEST(BattleSceneTest, VictoryHandsOutExperienceGoldAndDropsAndReturnsToTheFieldsMusic) {
+    BattleGame game;
+    game.Call(2);
+    game.DecisionPilot();
+    game.RunToEnd();
+    ASSERT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.result->at(0), TLcfBattleScene::kVictory);
+    EXPECT_EQ(game.Party().Gold, 10) << "5 from each visible slime, none from the hidden one";
+    EXPECT_EQ(game.Party().ItemCount(1), 2) << "100 % drops always";
+    EXPECT_EQ(game.Party().Member(0)->Exp, 14);
+    EXPECT_EQ(game.Party().Member(1)->Exp, 14);
+    EXPECT_EQ(game.Party().Victories, 1);
+    EXPECT_EQ(game.Party().Battles, 1);
+    EXPECT_EQ(game.Game().System().CurrentMusic.FileName, "town");
+    EXPECT_EQ(game.Game().System().CurrentMusic.FadeIn, 0);
+    EXPECT_EQ(game.Troop().Count(), 0) << "the troop goes with the battle";
+    EXPECT_FALSE(game.battle->Started);
+}
+
+TEST(BattleSceneTest, ADropChanceOfZeroNeverDrops) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        BattleGame game({1, 2}, seed);
+        game.Call(3);
+        game.DecisionPilot();
+        game.RunToEnd();
+        ASSERT_EQ(game.Game().CurrentScene(), SceneNumber::Field) << seed;
+        EXPECT_EQ(game.Party().ItemCount(1), 0) << seed;
+    }
+}
+
+TEST(BattleSceneTest, DefeatGoesToGameOverOrBackToTheFieldWhenTheEventContinues) {
+    for (const bool continues : {false, true}) {
+        BattleGame game({1});
+        BattleGame::SetStats(*game.Party().Member(0), 1, 1, 0, 1, 1);
+        game.Game().Database().Monsters().Obtain(1).Attack = 200;
+        game.Call(1, true, continues);
+        game.DecisionPilot();
+        game.RunToEnd();
+        EXPECT_EQ(game.result->at(0), TLcfBattleScene::kDefeat) << continues;
+        EXPECT_EQ(game.Game().CurrentScene(), continues ? SceneNumber::Field : SceneNumber::GameOver);
+        EXPECT_EQ(game.Party().Defeats, continues ? 1 : 0);
+        EXPECT_EQ(game.Party().Battles, continues ? 1 : 0);
+    }
+}
+
+TEST(BattleSceneTest, TheResultIsNotStoredOnceTheWaitingFrameHasEnded) {
+    BattleGame game;
+    game.Call(1);
+    std::weak_ptr<TLcfgBranchBytes> bytes = game.result;
+    game.result.reset();  // the frame that started the battle is gone
+    game.DecisionPilot();
+    game.RunToEnd();
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_TRUE(bytes.expired());
+}
+
+TEST(BattleSceneTest, TheRunningTimerAbortsTheBattle) {
+    BattleGame game;
+    game.Party().SetTimer(1);
+    game.Party().StartTimer(true, true);
+    game.Call(1);
+    for (int i = 0; i < 200 && game.Game().CurrentScene() == SceneNumber::Battle; ++i) game.Frame();
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.result->at(0), TLcfBattleScene::kAbort);
+    EXPECT_EQ(game.Party().Battles, 1);
+    EXPECT_EQ(game.Party().Victories + game.Party().Escapes + game.Party().Defeats, 0);
+}
+
+TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
+    BattleGame game({1, 2, 3, 4});
+    TLcfgPartyInfo& party = game.Party();
+    party.Member(1)->Hp = 7;   // a quarter of 30 or less: critical
+    party.Member(2)->Hp = 0;
+    party.Member(2)->AddState(1);
+    party.Member(3)->Sp = 0;
+    EXPECT_EQ(party.Member(0)->GetHpColor(), 0);
+    EXPECT_EQ(party.Member(1)->GetHpColor(), 4);
+    EXPECT_EQ(party.Member(2)->GetHpColor(), 5);
+    EXPECT_NE(party.Member(3)->GetSpColor(), 5) << "SP is never shown knocked out";
+    game.Call(1);
+    game.StartBattle();
+    TLcfBattleStatusWindow& status = game.battle->StatusWindow;
+    EXPECT_EQ(status.ItemCount, 4);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(status.ItemRect(row).Top, 8 + 16 * row) << row;
+    EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_command_phase"));
+}
+
+TEST(BattleSceneTest, PicturesOfAMessageAndOfAMonsterAboutToAct) {
+    BattleGame game({1});
+    game.Game().Database().Monsters().Obtain(1).MaxHp = 500;
+    game.Call(1);
+    bool messageTaken = false;
+    bool flashTaken = false;
+    game.Pilot = [&](std::int64_t) {
+        TLcfBattleScene& battle = *game.battle;
+        if (!messageTaken && battle.MessageWindow.Line(0) == "Slime appears!") {
+            battle.Draw();
+            EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_message"));
+            messageTaken = true;
+        }
+        if (!flashTaken && game.Troop().Count() > 0 && game.Troop().Items(0)->FlashFrames == 9) {
+            battle.Draw();
+            EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_monster_flash"));
+            flashTaken = true;
+        }
+    };
+    game.Frame();
+    game.Tap(platform::Key::Down);  // Auto
+    game.Frame();
+    game.Tap(platform::Key::Return);
+    for (int i = 0; i < 100 && !flashTaken; ++i) game.Frame();
+    EXPECT_TRUE(messageTaken);
+    EXPECT_TRUE(flashTaken);
+}
+
+}  // namespace
+}  // namespace vandrel
