@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "state/LGD_Event.h"
+#include "state/LGD_Picture.h"
 #include "state/LGD_Ship.h"
 
 namespace vandrel {
@@ -343,6 +344,26 @@ TEST_F(SaveGameTest, IdsTheGameDoesNotHaveAreDroppedOrMapped) {
     EXPECT_NE(game().TeleportTargets().Find(2), nullptr);
     EXPECT_NE(game().Events().MapEvents().Find(1), nullptr);
     EXPECT_EQ(game().Events().MapEvents().Find(2), nullptr);
+}
+
+// A save from elsewhere names files only through the resolver: a picture
+// name that leaves the game folder finds nothing, and the load fails
+// without touching the running game.
+TEST_F(SaveGameTest, NamesInASaveCannotReachOutsideTheGame) {
+    std::ofstream(player.folder.Path() / "secret.xyz") << "not a picture";
+    game().System().SetVariable(7, 5);
+    game().World().Pictures().Picture(1)->FileName = "../../secret";
+    game().SaveGame(1);
+    game().World().Pictures().Picture(1)->FileName.clear();
+    game().System().SetVariable(7, 6);
+    try {
+        (void)game().LoadGame(1);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("Picture/../../secret"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(game().System().Variable(7), 6);
+    EXPECT_EQ(game().World().Pictures().Picture(1)->FileName, "");
 }
 
 // A save interrupted at any step leaves the old file as it was and
