@@ -346,6 +346,22 @@ TEST_F(SaveGameTest, IdsTheGameDoesNotHaveAreDroppedOrMapped) {
     EXPECT_EQ(game().Events().MapEvents().Find(2), nullptr);
 }
 
+// The save remembers the map file's save counter: a map saved again by the
+// editor since starts its events anew.
+TEST_F(SaveGameTest, EventStatesAreTakenOnlyFromASaveOfTheSameMapFile) {
+    game().Events().MapEvents().Find(2)->X = 9;
+    game().SaveGame(1);
+    ASSERT_TRUE(game().LoadGame(1));
+    EXPECT_EQ(game().Events().MapEvents().Find(2)->X, 9);
+
+    const std::string mapFile = SaveFolder() + "Map0001.lmu";
+    TLcfMap map;
+    map.LoadFromFile(mapFile);
+    WriteFile(mapFile, map.SaveToBytes(TLcfMap::SaveCounterMode::Increase));
+    ASSERT_TRUE(game().LoadGame(1));
+    EXPECT_EQ(game().Events().MapEvents().Find(2)->X, 5);  // as the map places it
+}
+
 // A save from elsewhere names files only through the resolver: a picture
 // name that leaves the game folder finds nothing, and the load fails
 // without touching the running game.
