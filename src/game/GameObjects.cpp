@@ -1,6 +1,7 @@
 #include "game/GameObjects.h"
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -185,8 +186,15 @@ void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
     try {
         ReadSave(file, true);
     } catch (...) {
-        ReadSave(running, false);
-        throw;
+        // The player is told what was wrong with the file; the copy was
+        // written by this game from its own state, so reading it back
+        // fails only when the game's files changed meanwhile.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            ReadSave(running, false);
+        } catch (const Exception&) {
+        }
+        std::rethrow_exception(failure);
     }
 }
 
