@@ -41,7 +41,10 @@ TLcfBattleScene::TLcfBattleScene(GameObjects& game)
       messageContext_(game.Context(), [] { return 0; }, game.Flags().TestPlayMode),
       message_(TLcfWindowServices{game.System(), game.Input(), game.Database()}, views_, messageContext_),
       animation_(game.Files()),
-      actions_(game.Context(), *this) {
+      actions_(game.Context(), *this),
+      scriptHost_(*this),
+      environment_(game.Context()),
+      scripter_(environment_, *this) {
     animation_.PlaySound = [&game](const TLcfSound& sound) { game.System().PlaySound(sound); };
     game.Troop().Player = &animation_;
     game.Troop().ApplyScreenTone = [&game](TOrvaleSheet& sprite) { game.World().Screen().ColorSheet(sprite); };
@@ -74,6 +77,7 @@ void TLcfBattleScene::Reset() {
     messageLine_ = 0;
     game_.Troop().Clear();
     game_.Troop().Animating = false;
+    scripter_.Reset();
 }
 
 void TLcfBattleScene::TakeHandOver() {
@@ -88,6 +92,16 @@ void TLcfBattleScene::TakeHandOver() {
         call.reset();
     }
     FieldHidden = game_.BattleStartsOnBlack;
+    const TLcfgScriptEnvironment& field = game_.Events().Environment();
+    environment_.Map = field.Map;
+    environment_.Input = &game_.Input();
+    environment_.Audio = &game_.Audio();
+    environment_.Flags = &game_.Flags();
+    environment_.Roster = field.Roster;
+    environment_.MapState = field.MapState;
+    environment_.Screen = &game_.World().Screen();
+    environment_.Pictures = field.Pictures;
+    environment_.Host = &scriptHost_;
 }
 
 void TLcfBattleScene::LoadBackdrop() {
@@ -177,6 +191,7 @@ void TLcfBattleScene::UpdateBattle() {
     }
     message_.Update();
     if (ending_) return;
+    scripter_.RunBattle();
     TLcfgPartyInfo& party = game_.Party();
     if (party.TimerRunning && party.TimerInBattle && party.TickTimer()) AbortBattle();
     if (game_.Flags().TestPlayMode && game_.Input().KeyDown(platform::Key::F9)) RunDebugScene();
@@ -614,6 +629,7 @@ void TLcfBattleScene::StartTurn() {
     for (TLcfgUnitItem* battler : TurnOrder) battler->ComputeTurnKey();
     std::stable_sort(TurnOrder.begin(), TurnOrder.end(),
                      [](const TLcfgUnitItem* a, const TLcfgUnitItem* b) { return a->TurnKey > b->TurnKey; });
+    scripter_.NewTurn();
     Phase = kTurnExecution;
 }
 
@@ -738,8 +754,17 @@ void TLcfBattleScene::CheckBattleEnd() {
 void TLcfBattleScene::RunTroopEventsAndEndChecks() {
     CheckBattleEnd();
     MessageWindow.Open();
-    if (game_.CurrentScene() == SceneNumber::GameOver) throw ELcfBattleEnd();
-    CheckBattleEnd();
+    const TLcfMonGroupItem& troop = game_.Database().Troops().Group(TroopId);
+    while (true) {
+        while (scripter_.IsRunning()) {
+            game_.Input().Update();
+            UpdateBattle();
+            if (scripter_.IsRunning()) FrameStep();
+        }
+        if (game_.CurrentScene() == SceneNumber::GameOver) throw ELcfBattleEnd();
+        CheckBattleEnd();
+        if (!scripter_.StartNextPage(troop)) return;
+    }
 }
 
 void TLcfBattleScene::Victory() {
@@ -851,6 +876,33 @@ void TLcfBattleScene::EndBattle(std::uint8_t result) {
     }
     ending_ = false;
     throw ELcfBattleEnd();
+}
+
+// ------------------------------------------------------------ script host
+
+void TLcfBattleScene::ScriptHost::CallScene(std::uint8_t scene) {
+    if (scene == SceneNumber::GameOver) scene_.FadeOut(3);
+    scene_.game_.SetCurrentScene(scene);
+}
+
+bool TLcfBattleScene::ScriptHost::ScreenVisible() const { return scene_.Screen().Brightness() > 0; }
+
+void TLcfBattleScene::ScriptHost::EraseScreen(int transition) {
+    scene_.TLcfScene::EraseScreen(static_cast<std::uint8_t>(transition));
+}
+
+void TLcfBattleScene::ScriptHost::ShowScreen(int transition) {
+    scene_.TLcfScene::ShowScreen(static_cast<std::uint8_t>(transition));
+}
+
+void TLcfBattleScene::ScriptHost::SetMessageWindowChoices(int cancelChoice, std::function<void(int index)> target) {
+    scene_.message_.CancelChoice = cancelChoice;
+    scene_.message_.ResultTarget = std::move(target);
+}
+
+void TLcfBattleScene::ScriptHost::SetMessageWindowNumberInput(int digits, int variable) {
+    scene_.message_.Digits = digits;
+    scene_.message_.NumberVariable = variable;
 }
 
 // ---------------------------------------------------------------- drawing

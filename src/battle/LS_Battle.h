@@ -25,6 +25,8 @@
 #include "scenes/GameWindows.h"
 #include "scenes/MessageWindow.h"
 #include "script/BattleHost.h"
+#include "script/LGD_BattleScripter.h"
+#include "script/ScriptHost.h"
 #include "script/SceneCalls.h"
 #include "shell/LS_Base.h"
 
@@ -115,8 +117,40 @@ public:
     // The message window of events and of the victory lines, and its pool.
     [[nodiscard]] TLcfMessageWindow& EventMessageWindow() { return message_; }
     [[nodiscard]] TLcfMessagePool& MessagePool() { return pool_; }
+    // The interpreter of the troop's battle event pages.
+    [[nodiscard]] TLcfgBattleScripter& Scripter() { return scripter_; }
 
 private:
+    // What the troop's events see of the scene: the message window of
+    // events, and the hand-overs that make sense in a battle.
+    class ScriptHost final : public TLcfgScriptHost {
+    public:
+        explicit ScriptHost(TLcfBattleScene& scene) : scene_(scene) {}
+        [[nodiscard]] bool MessageWindowExists() const override { return scene_.message_.IsShown(); }
+        [[nodiscard]] int MessageWindowCloseState() const override { return scene_.message_.CloseState; }
+        [[nodiscard]] bool MessageWindowStaysOpen() const override { return scene_.message_.StayOpen; }
+        void CloseMessageWindow() override { scene_.message_.StartClose(); }
+        void RequestTransfer(int, int, int, int) override {}
+        void CallScene(std::uint8_t scene) override;
+        void InnRest() override {}
+        void CheckGameOver() override {}
+        void HideMessageWindow() override { scene_.message_.Hide(); }
+        [[nodiscard]] bool ScreenVisible() const override;
+        void EraseScreen(int transition) override;
+        void ShowScreen(int transition) override;
+        [[nodiscard]] int MessagePoolCount() const override { return scene_.pool_.Count(); }
+        std::string TakeMessagePoolLine() override { return scene_.pool_.TakeFirst(); }
+        void OpenMessageWindow() override { scene_.message_.Open(); }
+        [[nodiscard]] int MessageWindowLineCount() const override { return scene_.message_.LineCount(); }
+        void AddMessageWindowLine(const std::string& text) override { scene_.message_.AddLine(text); }
+        void AddMessageWindowChoice(const std::string& text) override { scene_.message_.AddChoice(text); }
+        void SetMessageWindowChoices(int cancelChoice, std::function<void(int index)> target) override;
+        void SetMessageWindowNumberInput(int digits, int variable) override;
+
+    private:
+        TLcfBattleScene& scene_;
+    };
+
     // Copies the pending hand-over (if any) into the starter's fields.
     void TakeHandOver();
     void SetUpBattle();
@@ -163,6 +197,11 @@ private:
     TLcfAnimationGraphic animation_;
     // After the animation player and the stage it plays on.
     TLcfBattleActions actions_;
+    ScriptHost scriptHost_;
+    // The game's script environment with this scene as the host; filled
+    // from the game's at every battle start.
+    TLcfgScriptEnvironment environment_;
+    TLcfgBattleScripter scripter_;
     int messageLine_ = 0;
     bool ending_ = false;
 };

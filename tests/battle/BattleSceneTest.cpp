@@ -12,6 +12,7 @@
 #include "orvale/OrvaleImage.h"
 #include "platform/InputDevice.h"
 #include "resources/GoldenImage.h"
+#include "script/EventCode.h"
 #include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -224,6 +225,22 @@ public:
     std::function<void(std::int64_t)> Pilot;
     std::int64_t frames = 0;
 };
+
+// Troop 1's page 1, run while switch 1 is on, with `codes` as its lines
+// (a text for the message line).
+void TroopPage(GameObjects& game, std::vector<std::pair<TEventCode, std::string>> codes) {
+    TLcfBattleEventPageItem& page = game.Database().Troops().Obtain(1).Pages.Obtain(1);
+    page.Trigger.Flags = BattleEventFlag::SwitchA;
+    page.Trigger.SwitchA = 1;
+    page.Script.Clear();
+    for (const auto& [code, text] : codes) {
+        TLcfEventScriptLine& line = page.Script.AddLine();
+        line.Code = CodeNumber(code);
+        line.Text = text;
+    }
+    page.Script.AddLine();
+    game.System().SetSwitch(1, true);
+}
 
 struct WindowBox {
     int X, Y, Width, Height;
@@ -534,6 +551,37 @@ TEST(BattleSceneTest, TheRunningTimerAbortsTheBattle) {
     EXPECT_EQ(game.result->at(0), TLcfBattleScene::kAbort);
     EXPECT_EQ(game.Party().Battles, 1);
     EXPECT_EQ(game.Party().Victories + game.Party().Escapes + game.Party().Defeats, 0);
+}
+
+TEST(BattleSceneTest, ATroopPageSpeaksInTheEventMessageWindowAndEndsTheBattle) {
+    BattleGame game;
+    TroopPage(game.Game(), {{TEventCode::ShowMessage, "Help!"}, {TEventCode::EndBattle, ""}});
+    game.Call(1);
+    std::vector<std::string> said;
+    game.Pilot = [&](std::int64_t frame) {
+        TLcfMessageWindow& window = game.battle->EventMessageWindow();
+        if (window.IsShown() && window.LineCount() > 0 && said.empty()) said = window.Lines();
+        if (frame % 2 == 0) game.Tap(platform::Key::Return);
+    };
+    game.RunToEnd();
+    EXPECT_EQ(said, (std::vector<std::string>{"Help!"}));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.result->at(0), TLcfBattleScene::kAbort);
+    EXPECT_EQ(game.Party().Battles, 1);
+    EXPECT_FALSE(game.battle->Scripter().IsRunning());
+}
+
+TEST(BattleSceneTest, ATroopPageThatEndsTheGameLeavesTheBattleAtOnce) {
+    BattleGame game;
+    TroopPage(game.Game(), {{TEventCode::GameOver, ""}, {TEventCode::ShowMessage, "never"}});
+    game.Call(1);
+    game.DecisionPilot();
+    game.RunToEnd();
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::GameOver);
+    EXPECT_EQ(game.result->at(0), 0xEE) << "no result for a battle the game left";
+    EXPECT_EQ(game.Party().Battles, 0);
+    EXPECT_EQ(game.Troop().Count(), 0);
+    EXPECT_FALSE(game.battle->Started);
 }
 
 TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
