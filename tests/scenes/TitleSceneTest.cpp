@@ -8,168 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestSupport.h"
 #include "orvale/OrvaleImage.h"
 #include "orvale/OrvaleResources.h"
-#include "resources/TestSkin.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_GameOver.h"
-#include "scenes/LS_SaveFile.h"
-#include "state/LGD_Party.h"
+#include "scenes/TitleGameFixture.h"
 
 namespace vandrel {
 namespace {
 
-using testing::HeadlessGame;
-
-// The test skin's text colour c (see TestSkin.h).
-constexpr int kInk = 220;
-constexpr int kTitleIndex = 77;     // every pixel of the title picture
-constexpr int kGameOverIndex = 99;  // every pixel of the game-over picture
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override { Screen().Clear(); }
-};
-
-// A game with a title picture, title music, a game-over picture, the four
-// menu sounds and a start map, and the scenes the title hands over to. The
-// screen starts black, as after a game reset.
-class TitleGame {
-public:
-    explicit TitleGame(shell::RunFlags flags = {.Seed = 7}) : player(flags) {
-        const std::string folder = (player.folder.Path() / "game").string();
-        testing::WriteSmallGame(folder, true);
-        TLcfGameDatabase database;
-        database.Vocabulary().SetWord(TLcfTitleScene::kNewGameWord, "New Game");
-        database.Vocabulary().SetWord(TLcfTitleScene::kContinueWord, "Continue");
-        database.Vocabulary().SetWord(TLcfTitleScene::kShutDownWord, "Leave the world");
-        database.System().TitlePicture = "Dawn";
-        database.System().GameOverPicture = "Fallen";
-        database.System().SystemMusic(0).FileName = "Overture";
-        const char* sounds[] = {"cursor", "decision", "cancel", "buzzer"};
-        for (int i = 0; i < 4; ++i) {
-            player.folder.Write(std::string("game/Sound/") + sounds[i] + ".wav", "");
-            database.System().SystemSound(i).FileName = sounds[i];
-        }
-        player.folder.Write("game/Music/Overture.mid", "");
-        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
-        WriteImage("Title/Dawn.bmp", kTitleIndex);
-        WriteImage("GameOver/Fallen.bmp", kGameOverIndex);
-
-        player.game->Show();
-        testing::FillTestSkin(Game().System().SystemGraphic.Skin);
-        player.Screen().SetBrightness(0);
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                Game().InstallScene(n, std::make_unique<TLcfFieldScene>(Game()));
-            } else if (n == SceneNumber::Title) {
-                auto scene = std::make_unique<TLcfTitleScene>(Game());
-                scene->SkipToNewGame = false;
-                title = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::GameOver) {
-                auto scene = std::make_unique<TLcfGameOverScene>(Game());
-                gameOver = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::SaveFile) {
-                Game().InstallScene(n, std::make_unique<TLcfSaveFileScene>(Game()));
-            } else {
-                Game().InstallScene(n, std::make_unique<IdleScene>(Game()));
-            }
-        }
-        Game().SetCurrentScene(SceneNumber::Title);
-    }
-
-    GameObjects& Game() { return *player.game; }
-    std::int64_t Frames() const { return player.draw.FramesWaited(); }
-
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
-    // One pass of the frame loop: a scene that hands over is not drawn.
-    void Frame() {
-        const int scene = Game().CurrentScene();
-        player.input.Update();
-        Game().Scene(scene).Update();
-        if (Game().CurrentScene() != scene) return;
-        Game().Scene(scene).Draw();
-        player.draw.Present();
-        player.draw.WaitFrame();
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) Frame();
-    }
-    // A key pressed for one frame.
-    void Press(platform::Key key) {
-        Key(key, true);
-        Frame();
-        Key(key, false);
-    }
-    // Frames until the command window is open and takes keys.
-    void UntilReady() {
-        for (int i = 0; i < 100 && !(title->SetUpDone && title->CommandWindow().IsReady()); ++i) Frame();
-        ASSERT_TRUE(title->CommandWindow().IsReady());
-    }
-
-    // The system sounds played since the last call, by file name.
-    std::vector<std::string> Sounds() {
-        std::vector<std::string> names;
-        for (const std::string& call : player.audio->Calls()) {
-            if (!call.starts_with("PlaySound ")) continue;
-            const std::size_t slash = call.rfind('/');
-            names.push_back(call.substr(slash + 1, call.find(".wav") - slash - 1));
-        }
-        player.audio->ClearCalls();
-        return names;
-    }
-    bool AudioCalled(const std::string& prefix) const {
-        for (const std::string& call : player.audio->Calls()) {
-            if (call.starts_with(prefix)) return true;
-        }
-        return false;
-    }
-
-    // The text colours (0-19) used in item row `row` of the command window.
-    std::set<int> RowColours(int row) const {
-        std::set<int> colours;
-        const TOrvaleSheet& sheet = title->CommandWindow().ContentSheet;
-        for (int y = 8 + 16 * row; y < 24 + 16 * row; ++y) {
-            for (int x = 0; x < sheet.Width(); ++x) {
-                const int index = sheet.ScanLine(y)[x];
-                if (index >= kInk && index < kInk + 20) colours.insert(index - kInk);
-            }
-        }
-        return colours;
-    }
-
-    void WriteImage(const std::string& relative, int index) {
-        OrvaleImage image;
-        image.Width = kScreenWidth;
-        image.Height = kScreenHeight;
-        image.Pixels.assign(static_cast<std::size_t>(image.Width) * image.Height, static_cast<std::uint8_t>(index));
-        image.Palette[static_cast<std::size_t>(index)] = {200, 100, 40, 0};
-        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
-        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
-    }
-
-    HeadlessGame player;
-    TLcfTitleScene* title = nullptr;
-    TLcfGameOverScene* gameOver = nullptr;
-};
-
-// RGB565 of the pictures' one colour (200, 100, 40) at full brightness.
-constexpr std::uint16_t kPictureColour = ((200 >> 3) << 11) | ((100 >> 2) << 5) | (40 >> 3);
-
-shell::RunFlags NoLogos(bool showTitle = true) {
-    return {.TestPlayMode = true, .ShowTitle = showTitle, .ShowLogos = false, .Seed = 7};
-}
+using testing::kPictureColour;
+using testing::NoLogos;
+using testing::TitleGame;
 
 TEST(TitleSceneTest, TheLogosAreFullScreenXyzResourcesOfOurOwn) {
     for (const char* name : TLcfTitleScene::kLogoNames) {
@@ -305,6 +153,39 @@ TEST(TitleSceneTest, WithoutASaveContinueIsGreyAndAnswersWithTheBuzzer) {
     EXPECT_EQ(game.player.Screen().Brightness(), 100);
 }
 
+TEST(TitleSceneTest, ContinueOpensTheLoadScreenAndItsCancelComesBackWithTheCursorOnContinue) {
+    TitleGame game(NoLogos());
+    game.NewGame();
+    game.Game().SaveClock = [] { return 45000.25; };
+    game.Game().SaveGame(4);
+    game.Game().SetCurrentScene(SceneNumber::Title);
+    game.UntilReady();
+    EXPECT_TRUE(game.title->AnySave);
+    EXPECT_EQ(game.RowColours(1), std::set<int>{0});
+
+    game.Press(platform::Key::Down);
+    game.Sounds();
+    game.Press(platform::Key::Return);
+    EXPECT_EQ(game.Sounds(), std::vector<std::string>{"decision"});
+    const auto& screen = dynamic_cast<TLcfSaveFileScene&>(game.Game().Scene(SceneNumber::SaveFile));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::SaveFile);
+    EXPECT_TRUE(screen.Open);
+    EXPECT_FALSE(screen.Saving);
+    EXPECT_EQ(screen.Selected, 4);
+
+    const std::int64_t before = game.Frames();
+    game.Press(platform::Key::Escape);
+    ASSERT_EQ(game.Game().CurrentScene(), SceneNumber::Title);
+    // The screen's FadeOut(20), then the title in the same frame: no logos
+    // and no slow fade-in of the picture, FadeIn(20) only.
+    EXPECT_EQ(game.Frames() - before, 5 + 5 + 1);
+    const TLcfWindow& window = game.title->CommandWindow();
+    EXPECT_TRUE(window.IsReady());
+    EXPECT_EQ(window.CursorIndex, TLcfTitleScene::kContinue);
+    EXPECT_EQ(window.Y(), 148);
+    EXPECT_EQ(game.player.Screen().ScanLine(0)[0], kPictureColour);
+}
+
 TEST(TitleSceneTest, NewGameFadesOutWaitsForTheMusicAndFadesTheMapIn) {
     TitleGame game(NoLogos());
     game.UntilReady();
@@ -316,8 +197,8 @@ TEST(TitleSceneTest, NewGameFadesOutWaitsForTheMusicAndFadesTheMapIn) {
     EXPECT_EQ(game.Sounds(), std::vector<std::string>{"decision"});
     EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
     // FadeOut(20) 5 frames, 48 + 16 frames around stopping the music, the
-    // map's FadeIn(3) 34 frames; the frame of the hand-over waits no more.
-    EXPECT_EQ(game.Frames() - before, 5 + 48 + 16 + 34);
+    // map's FadeIn(3) 34 frames; then the map's first frame.
+    EXPECT_EQ(game.Frames() - before, 5 + 48 + 16 + 34 + 1);
     EXPECT_EQ(game.Game().Walkers().Hero().MapId, 1);
     EXPECT_EQ(game.player.Screen().Brightness(), 100);
     EXPECT_FALSE(game.title->FirstVisit);
