@@ -33,8 +33,8 @@ foreach(relative IN LISTS vandrel_demo_files)
   endif()
 endforeach()
 
-# The demo's tileset, character sheets and panorama are drawn by
-# tools/DemoArt.cpp straight into the game folder.
+# The demo's tileset, character sheets, panorama, battle backdrops and
+# monsters are drawn by tools/DemoArt.cpp straight into the game folder.
 add_executable(vandrel_demoart ${CMAKE_SOURCE_DIR}/tools/DemoArt.cpp)
 set(vandrel_demo_art
   ${vandrel_demo_folder}/ChipSet/Town.bmp
@@ -42,7 +42,12 @@ set(vandrel_demo_art
   ${vandrel_demo_folder}/CharSet/Vehicles.bmp
   ${vandrel_demo_folder}/Panorama/Sky.bmp
   ${vandrel_demo_folder}/FaceSet/Faces.bmp
-  ${vandrel_demo_folder}/CharSet/Objects.bmp)
+  ${vandrel_demo_folder}/CharSet/Objects.bmp
+  ${vandrel_demo_folder}/Backdrop/Meadow.bmp
+  ${vandrel_demo_folder}/Backdrop/Hollow.bmp
+  ${vandrel_demo_folder}/Monster/Wisp.bmp
+  ${vandrel_demo_folder}/Monster/Toad.bmp
+  ${vandrel_demo_folder}/Monster/Warden.bmp)
 add_custom_command(
   OUTPUT ${vandrel_demo_art}
   COMMAND vandrel_demoart ${vandrel_demo_folder}

@@ -9,6 +9,11 @@
 //                         heroes and the People sheet's townsfolk
 //   CharSet/Objects.bmp   288 x 256: a spinning wheel whose four facings
 //                         show its spokes turned by a quarter of their gap
+//   Backdrop/Meadow.bmp   320 x 160: sky and grassland behind a battle
+//   Backdrop/Hollow.bmp   320 x 160: the cave under the marsh
+//   Monster/Wisp.bmp      48 x 48, Monster/Toad.bmp 64 x 48 and
+//   Monster/Warden.bmp    96 x 112: the demo's monsters, on colour 0 that
+//                         shows the backdrop through
 //
 // Every picture is computed from this file alone: shapes, shading and a
 // fixed hash for texture, so the output is the same on every build.
@@ -1222,6 +1227,163 @@ Picture Panorama() {
     return p;
 }
 
+// ------------------------------------------------------------ battle art
+
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// A dithered step from `base` through `steps` colours as `t` runs 0 to 1.
+int Dither(int base, int steps, double t, int x, int y) {
+    const int level = static_cast<int>(std::clamp(t, 0.0, 1.0) * (steps - 1) * 16) + kBayer[Wrap(y, 4)][Wrap(x, 4)];
+    return base + std::min(steps - 1, level / 16);
+}
+
+// Backdrop/Meadow.bmp, 320 x 160: a morning sky over rolling grassland, the
+// ground the battlers stand on from about row 100.
+Picture MeadowBackdrop() {
+    Picture p(320, 160);
+    const int sky = p.Ramp({{86, 128, 200}, {104, 146, 212}, {126, 166, 224}, {152, 188, 234}, {184, 210, 240},
+                            {214, 230, 246}});
+    const int far = p.Ramp({{96, 130, 150}, {116, 150, 160}});
+    const int hill = p.Ramp({{50, 100, 60}, {66, 122, 70}, {88, 144, 80}});
+    const int field = p.Ramp({{54, 108, 48}, {68, 126, 56}, {84, 144, 64}, {104, 164, 76}, {132, 186, 92}});
+    const int flower = p.Ramp({{236, 226, 120}, {240, 244, 236}});
+    p.Paint(0, 0, 320, 160, [&](int x, int y) { return Dither(sky, 6, y / 80.0, x, y); });
+    for (int x = 0; x < 320; ++x) {
+        const double t = x * 2 * 3.14159265358979 / 320;
+        const int ridge = 70 - static_cast<int>(8 * std::sin(t * 2 + 1.0) + 5 * std::sin(t * 5 + 0.3));
+        const int hills = 88 - static_cast<int>(6 * std::sin(t * 3 + 2.2) + 3 * std::sin(t * 7));
+        for (int y = ridge; y < 160; ++y) p.Put(x, y, far + (Chance(x, y, 60, 10) ? 0 : 1));
+        for (int y = hills; y < 160; ++y) p.Put(x, y, y - hills < 2 ? hill + 2 : hill + (Chance(x, y, 61, 20) ? 0 : 1));
+        for (int y = 98; y < 160; ++y) {
+            // Lighter towards the viewer, with blades as short strokes.
+            const double near = (y - 98) / 62.0;
+            int colour = Dither(field, 4, 0.2 + near * 0.7, x, y);
+            if (Wrap(y + static_cast<int>(Hash(x, 0, 62) % 7), 7) == 0) colour = field + 4;
+            if (Chance(x / 2, y / 2, 63, 1) && y > 110) colour = flower + (Hash(x, y, 64) % 2);
+            p.Put(x, y, colour);
+        }
+    }
+    return p;
+}
+
+// Backdrop/Hollow.bmp, 320 x 160: a cave under the marsh, walls of dark
+// rock with hanging stones, a pale glow from the water at the back.
+Picture HollowBackdrop() {
+    Picture p(320, 160);
+    const int rock = p.Ramp({{14, 14, 20}, {24, 24, 34}, {36, 36, 50}, {52, 52, 70}, {72, 72, 92}});
+    const int glow = p.Ramp({{30, 60, 70}, {50, 100, 110}, {90, 150, 150}});
+    const int mud = p.Ramp({{40, 34, 28}, {56, 48, 38}, {74, 64, 50}, {96, 84, 66}});
+    p.Paint(0, 0, 320, 160, [&](int x, int y) {
+        const double dx = (x - 160) / 160.0;
+        const double dy = (y - 70) / 70.0;
+        const double light = 1.0 - std::min(1.0, std::sqrt(dx * dx + dy * dy));
+        return Chance(x / 3, y / 3, 70, 18) ? rock + 0 : Dither(rock, 5, light * 0.9, x, y);
+    });
+    // The pool at the back, glowing.
+    for (int y = 74; y < 92; ++y) {
+        for (int x = 96; x < 224; ++x) {
+            if (!InEllipse(x, y, 160, 83, 64, 9)) continue;
+            p.Put(x, y, Dither(glow, 3, 1.0 - std::abs(y - 83) / 9.0, x, y));
+        }
+    }
+    // Hanging stones along the roof.
+    for (int i = 0; i < 14; ++i) {
+        const int cx = 12 + i * 23 + static_cast<int>(Hash(i, 0, 71) % 9);
+        const int length = 14 + static_cast<int>(Hash(i, 1, 71) % 26);
+        for (int y = 0; y < length; ++y) {
+            const int half = std::max(0, 5 - y * 5 / length);
+            for (int x = cx - half; x <= cx + half; ++x) p.Put(x, y, x == cx - half ? rock + 1 : rock + 3);
+        }
+    }
+    // The muddy floor the battlers stand on.
+    for (int x = 0; x < 320; ++x) {
+        const int edge = 104 + static_cast<int>(4 * std::sin(x * 0.05) + 3 * std::sin(x * 0.13 + 1));
+        for (int y = edge; y < 160; ++y) {
+            int colour = Dither(mud, 4, (y - edge) / 56.0, x, y);
+            if (Chance(x / 2, y / 2, 72, 6)) colour = rock + 2;
+            p.Put(x, y, y == edge ? mud + 3 : colour);
+        }
+    }
+    return p;
+}
+
+// Monster/Wisp.bmp, 48 x 48: a glowing orb trailing a wisp of light.
+Picture WispMonster() {
+    Picture p(48, 48);
+    const int light = p.Ramp({{40, 110, 120}, {70, 170, 170}, {130, 220, 210}, {210, 250, 240}, {255, 255, 255}});
+    const int eye = p.Ramp({{20, 30, 40}});
+    p.Paint(0, 0, 48, 48, [&](int x, int y) {
+        // The tail: a band curling down to the left.
+        const double tx = x - (14 + 6 * std::sin(y * 0.25));
+        if (y > 26 && std::abs(tx) < (46 - y) * 0.3) return light + (y % 4 < 2 ? 0 : 1);
+        const double d = std::hypot(x - 24.5, y - 20.5);
+        if (d > 15) return -1;
+        return Dither(light, 5, 1.0 - d / 15.0 + 0.1, x, y);
+    });
+    for (int side : {-1, 1}) p.Fill(24 + side * 5 - 1, 18, 2, 3, eye);
+    return p;
+}
+
+// Monster/Toad.bmp, 64 x 48: a warty marsh toad, crouched.
+Picture ToadMonster() {
+    Picture p(64, 48);
+    const int skin = p.Ramp({{40, 64, 30}, {62, 92, 40}, {88, 120, 52}, {120, 150, 70}});
+    const int belly = p.Ramp({{176, 170, 110}, {206, 200, 140}});
+    const int eye = p.Ramp({{230, 180, 40}, {16, 16, 16}});
+    p.Paint(0, 0, 64, 48, [&](int x, int y) {
+        const bool body = InEllipse(x, y, 32, 32, 27, 14);
+        const bool head = InEllipse(x, y, 32, 20, 18, 11);
+        const bool legs = InEllipse(x, y, 10, 40, 9, 6) || InEllipse(x, y, 54, 40, 9, 6);
+        if (!body && !head && !legs) return -1;
+        if (body && y > 34 && std::abs(x - 32) < 16) return belly + (y > 40 ? 0 : 1);
+        if (Chance(x / 2, y / 2, 80, 12)) return skin + 0;
+        return Dither(skin, 4, 1.0 - y / 48.0 + 0.2, x, y);
+    });
+    for (int side : {-1, 1}) {
+        const int cx = 32 + side * 10;
+        p.Paint(cx - 4, 8, 8, 8, [&](int x, int y) {
+            const double d = std::hypot(x - 3.5, y - 3.5);
+            if (d > 4) return -1;
+            return d < 1.6 ? eye + 1 : eye + 0;
+        });
+    }
+    p.Fill(22, 27, 20, 1, skin + 0);  // the mouth
+    return p;
+}
+
+// Monster/Warden.bmp, 96 x 112: the bog's warden, a hooded mound of moss
+// and roots with two pale eyes.
+Picture WardenMonster() {
+    Picture p(96, 112);
+    const int moss = p.Ramp({{24, 40, 24}, {36, 58, 32}, {52, 78, 40}, {72, 100, 52}, {96, 124, 64}});
+    const int root = p.Ramp({{52, 36, 24}, {78, 56, 36}, {104, 78, 50}});
+    const int eye = p.Ramp({{170, 230, 200}, {240, 255, 240}});
+    p.Paint(0, 0, 96, 112, [&](int x, int y) {
+        // A hood narrowing to the top, wide at the ground, ragged at the hem.
+        const double half = 14 + (y - 8) * 0.34 + 2 * std::sin(y * 0.7);
+        const int hem = 104 + static_cast<int>(Hash(x / 4, 0, 90) % 7);
+        if (y < 8 || y > hem || std::abs(x - 47.5) > half) return -1;
+        // The dark hollow of the face.
+        if (InEllipse(x, y, 48, 30, 11, 10)) return moss + 0;
+        if (Wrap(x + static_cast<int>(Hash(y / 6, 0, 91) % 5), 13) == 0) return root + (y % 3 == 0 ? 2 : 1);
+        const double edge = std::abs(x - 47.5) / half;
+        return Chance(x / 2, y / 2, 92, 10) ? moss + 4 : Dither(moss, 5, 0.95 - edge * 0.7, x, y);
+    });
+    for (int side : {-1, 1}) {
+        p.Fill(48 + side * 5 - 2, 28, 3, 3, eye + 0);
+        p.Put(48 + side * 5 - 1, 29, eye + 1);
+    }
+    // Roots reaching out as arms.
+    for (int side : {-1, 1}) {
+        for (int i = 0; i < 30; ++i) {
+            const int x = 48 + side * (20 + i);
+            const int y = 56 + static_cast<int>(i * 0.8 + 3 * std::sin(i * 0.4));
+            p.Fill(x, y, 2, 3, root + (i % 4 == 0 ? 2 : 0));
+        }
+    }
+    return p;
+}
+
 bool Save(const Picture& picture, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     const std::vector<std::uint8_t> bytes = picture.Bmp();
@@ -1245,6 +1407,10 @@ int main(int argc, char** argv) {
     const bool ok = Save(Tileset(), out / "ChipSet" / "Town.bmp") && Save(People(), out / "CharSet" / "People.bmp") &&
                     Save(Vehicles(), out / "CharSet" / "Vehicles.bmp") &&
                     Save(Panorama(), out / "Panorama" / "Sky.bmp") && Save(Faces(), out / "FaceSet" / "Faces.bmp") &&
-                    Save(Objects(), out / "CharSet" / "Objects.bmp");
+                    Save(Objects(), out / "CharSet" / "Objects.bmp") &&
+                    Save(MeadowBackdrop(), out / "Backdrop" / "Meadow.bmp") &&
+                    Save(HollowBackdrop(), out / "Backdrop" / "Hollow.bmp") &&
+                    Save(WispMonster(), out / "Monster" / "Wisp.bmp") && Save(ToadMonster(), out / "Monster" / "Toad.bmp") &&
+                    Save(WardenMonster(), out / "Monster" / "Warden.bmp");
     return ok ? 0 : 1;
 }
