@@ -600,6 +600,41 @@ TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
     TLcfBattleStatusWindow& status = game.battle->StatusWindow;
     EXPECT_EQ(status.ItemCount, 4);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(status.ItemRect(row).Top, 8 + 16 * row) << row;
+
+    // The rows as the table lays them out, drawn by hand with the text routine.
+    TLcfSystemGraphic& text = game.Game().System().SystemGraphic;
+    TOrvaleSheet expected;
+    expected.SetSize(status.ContentSheet.Width(), status.ContentSheet.Height());
+    expected.Clear();
+    const struct {
+        const char* name;
+        const char* state;
+        int stateColour;
+        const char* hp;
+        int hpColour;
+        const char* sp;
+    } rows[] = {
+        {"Ann", "", 0, " 30", 0, "  0"},
+        {"Bo", "", 0, "  7", 4, "  0"},
+        {"Cnn", "Down", party.Member(2)->GetStateColor(), "  0", 5, "  0"},
+        {"Dnn", "", 0, " 30", 0, "  0"},
+    };
+    for (int row = 0; row < 4; ++row) {
+        const auto& r = rows[row];
+        const int y = 8 + 16 * row;
+        text.DrawText(expected, 8, y, 0, r.name);
+        text.DrawText(expected, 90, y, r.stateColour, r.state);
+        text.DrawText(expected, 146, y, 1, "HP");
+        text.DrawText(expected, 206, y, 1, "SP");
+        text.DrawText(expected, 158, y, r.hpColour, r.hp);
+        text.DrawText(expected, 176, y, 0, "/ 30");
+        text.DrawText(expected, 218, y, party.Member(row)->GetSpColor(), r.sp);
+    }
+    int differences = 0;
+    for (int y = 8; y < 72; ++y) {
+        for (int x = 0; x < 244; ++x) differences += status.ContentSheet.ScanLine(y)[x] != expected.ScanLine(y)[x];
+    }
+    EXPECT_EQ(differences, 0) << "names at 8, states at 90, labels at 146 and 206, HP at 158, maximum at 176, SP at 218";
     EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_command_phase"));
 }
 
