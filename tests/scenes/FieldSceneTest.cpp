@@ -731,5 +731,89 @@ TEST(FieldSceneTest, ATransferToAMemorizedMapTheGameLacksRaisesAClearError) {
     }
 }
 
+TEST(FieldSceneTest, SceneCallsFromAnEventLeaveTheMapTheirOwnWay) {
+    struct Case {
+        const char* name;
+        TEventCode code;
+        std::initializer_list<int> params;
+        int scene;
+        const char* music;
+        // The fade-out to black: 34 steps of 3 % for game over, 10 of 10 %
+        // as the map leaves for any other scene; and the frame's own wait.
+        std::int64_t handOverFrames;
+    };
+    const Case cases[] = {
+        {"game over with its music and a fade-out", TEventCode::GameOver, {}, SceneNumber::GameOver, "Requiem", 35},
+        {"main menu", TEventCode::OpenMainMenu, {}, SceneNumber::Menu, "Town", 11},
+        {"shop", TEventCode::OpenShop, {0, 0, 0, 0, 1}, SceneNumber::Shop, "Town", 11},
+        {"name input", TEventCode::NameInput, {1, 0, 0}, SceneNumber::Name, "Town", 11},
+        {"save screen", TEventCode::OpenSaveScreen, {}, SceneNumber::SaveFile, "Town", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        static const Case* current;
+        current = &c;
+        game.WriteMapWithEvents([](TLcfMap& map) {
+            TLcfEventScriptList& script = TalkingEvent(map).Script;
+            // A message first: the scene call waits until its window has gone.
+            AddLine(script, TEventCode::ShowMessage, 0, {}, "Wait.");
+            AddLine(script, current->code, 0, current->params);
+            SetVariable(script, 0, 1, 5);
+            script.AddLine();
+        });
+        StartOnMapOne(game);
+        TLcfgSystem& system = game.Game().System();
+        TLcfMusic town;
+        town.FileName = "Town";
+        system.PlayMusic(town, true);
+        TLcfMusic requiem;
+        requiem.FileName = "Requiem";
+        system.SetSystemMusic(TLcfSystemMusicKind::GameOver, requiem);
+
+        game.Tap(platform::Key::Return);
+        ASSERT_TRUE(game.field->MessageWindowExists());
+        // The first press finishes the typing at the latest, a later one
+        // dismisses; frames stop once the map has handed over.
+        const auto onMap = [&] { return game.Game().CurrentScene() == SceneNumber::Field; };
+        // Frames waited in the frame that hands over: its own and the fade's.
+        std::int64_t handOverFrames = 0;
+        const auto frame = [&] {
+            const std::int64_t before = game.player.draw.FramesWaited();
+            game.Frame();
+            handOverFrames = game.player.draw.FramesWaited() - before;
+        };
+        for (int press = 0; press < 6 && onMap(); ++press) {
+            game.Key(platform::Key::Return, true);
+            frame();
+            game.Key(platform::Key::Return, false);
+            for (int f = 0; f < 10 && onMap(); ++f) frame();
+        }
+        EXPECT_EQ(handOverFrames, c.handOverFrames);
+        EXPECT_EQ(game.Game().CurrentScene(), c.scene);
+        EXPECT_EQ(game.Screen().Brightness(), 0);
+        EXPECT_EQ(system.CurrentMusic.FileName, c.music);
+        EXPECT_FALSE(game.field->MessageWindowExists());
+        // The script waits in its frame: nothing after the call has run.
+        EXPECT_EQ(system.Variable(1), 0);
+    }
+}
+
+TEST(FieldSceneTest, ReturnToTitleStopsTheMusicAndResetsTheGame) {
+    FieldGame game;
+    game.WriteMapWithEvents([](TLcfMap& map) {
+        TLcfEventScriptList& script = TalkingEvent(map).Script;
+        AddLine(script, TEventCode::ReturnToTitle, 0, {});
+        script.AddLine();
+    });
+    StartOnMapOne(game);
+    TLcfMusic town;
+    town.FileName = "Town";
+    game.Game().System().PlayMusic(town, true);
+    game.Key(platform::Key::Return, true);
+    EXPECT_THROW(game.Frame(), EOrvaleDrawReset);
+    EXPECT_TRUE(game.Game().System().MusicStopped);
+}
+
 }  // namespace
 }  // namespace vandrel
