@@ -69,11 +69,22 @@ void TLcfFieldScene::Reset() {
     TransferY = 0;
     TransferDirection = 0;
     DrawRequested = false;
+    updating_ = false;
+    transferredInUpdate_ = false;
     message_.Hide();
     pool_.Clear();
 }
 
 void TLcfFieldScene::Update() {
+    // A reset or an error may unwind through here; Reset clears the marks then.
+    struct UpdateScope {
+        TLcfFieldScene& scene;
+        explicit UpdateScope(TLcfFieldScene& s) : scene(s) {
+            scene.updating_ = true;
+            scene.transferredInUpdate_ = false;
+        }
+        ~UpdateScope() { scene.updating_ = false; }
+    } scope(*this);
     if (!Started) {
         FadeIn(10);
         Started = true;
@@ -144,6 +155,10 @@ void TLcfFieldScene::SetMessageWindowNumberInput(int digits, int variable) {
 void TLcfFieldScene::PerformTransfer() {
     TLcfgParty& hero = game_.Walkers().Hero();
     if (!TransferRequested || hero.Disembarking) return;
+    // A transfer that a refresh or a script asks for right after another
+    // waits for the next frame, so maps that send the party back and forth
+    // still let the frame loop read the keys and the window.
+    if (transferredInUpdate_) return;
     message_.StartClose();
     TLcfgSystem& system = game_.System();
     const bool visible = Screen().Brightness() > 0;
@@ -154,23 +169,22 @@ void TLcfFieldScene::PerformTransfer() {
         EraseScreen(erase);
     }
     GameMap& world = game_.World();
-    while (TransferRequested) {
-        TransferRequested = false;
-        const bool otherMap = TransferMapId != hero.MapId;
-        hero.SetPosition(TransferMapId, TransferX, TransferY);
-        if (TransferDirection >= 1 && TransferDirection <= 4 && game_.Context().SetPartyDirection) {
-            game_.Context().SetPartyDirection(TransferDirection - 1);
-        }
-        TransferDirection = 0;
-        if (otherMap) {
-            world.Screen().ClearFlash();
-            world.Pictures().EraseAll();
-            world.Screen().StopMapAnimation();
-        }
-        if (Screen().Brightness() == 0) hero.StopAnimation();
-        RefreshAfterTransfer();
-        game_.Draw().ResetTiming();
+    TransferRequested = false;
+    transferredInUpdate_ = updating_;
+    const bool otherMap = TransferMapId != hero.MapId;
+    hero.SetPosition(TransferMapId, TransferX, TransferY);
+    if (TransferDirection >= 1 && TransferDirection <= 4 && game_.Context().SetPartyDirection) {
+        game_.Context().SetPartyDirection(TransferDirection - 1);
     }
+    TransferDirection = 0;
+    if (otherMap) {
+        world.Screen().ClearFlash();
+        world.Pictures().EraseAll();
+        world.Screen().StopMapAnimation();
+    }
+    if (Screen().Brightness() == 0) hero.StopAnimation();
+    RefreshAfterTransfer();
+    game_.Draw().ResetTiming();
     // A transfer that began on a black screen leaves it black.
     if (visible) ShowScreen(system.Transition(TLcfTransitionKind::TeleportShow));
 }

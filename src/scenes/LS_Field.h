@@ -38,9 +38,11 @@ public:
     void RequestTransfer(std::int32_t mapId, std::int32_t x, std::int32_t y);
     // Carries out a requested transfer with the system's teleport
     // transitions: erase, move the party (entering the map), show.
-    // Nothing while none is requested or while the party steps off a boat
-    // or ship; the request then waits for a later frame.
+    // Nothing while none is requested, while the party steps off a boat or
+    // ship, or when Update has carried out a transfer in this frame already;
+    // the request then waits for a later frame.
     void PerformTransfer() override;
+    [[nodiscard]] bool TransferDoneThisFrame() const override { return transferredInUpdate_; }
     // After the party has been placed: the common events and the map events
     // take their first frame on the new map.
     void RefreshAfterTransfer();
@@ -127,6 +129,12 @@ private:
     // A message window at the top, middle or bottom that is fully open and
     // framed hides the map rows behind it.
     [[nodiscard]] bool RowHidden(int top) const;
+
+    // One transfer per frame: set while Update runs, and once a transfer has
+    // been carried out within it. Transfers outside Update (a new game, a
+    // load) never wait.
+    bool updating_ = false;
+    bool transferredInUpdate_ = false;
 
     GameObjects& game_;
     Inventory inventory_;

@@ -37,9 +37,16 @@ void PlaceOnOwnMap(TLcfgCharacter& character, std::int32_t x, std::int32_t y) {
 
 void Transfer(TLcfgCommandCall& call, std::int32_t mapId, std::int32_t x, std::int32_t y) {
     TLcfgScriptEnvironment& environment = call.Scripter.Environment();
+    const bool mapInterpreter = dynamic_cast<TLcfgScripter*>(&call.Scripter) != nullptr;
+    if (mapInterpreter && environment.Scene().TransferDoneThisFrame()) {
+        // The line runs again in the next frame.
+        --call.Frame.Position;
+        call.Scripter.WaitFrames = 1;
+        return;
+    }
     environment.Scene().RequestTransfer(mapId, x, y, 0);
     // A parallel process leaves the transfer to the field scene's update.
-    if (dynamic_cast<TLcfgScripter*>(&call.Scripter) == nullptr) return;
+    if (!mapInterpreter) return;
     const TLcfgCharacter* party = environment.Events().Character(kPartyReference);
     const std::int32_t before = party != nullptr ? party->MapId : 0;
     environment.Scene().PerformTransfer();

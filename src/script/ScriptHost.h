@@ -35,6 +35,11 @@ public:
     // Carries out a requested transfer that is still pending; the map
     // interpreter calls it right after its request. Nothing when none is.
     virtual void PerformTransfer() {}
+    // True once the scene has carried out a transfer in this frame; a
+    // further one waits for the next frame. A transfer that leads straight
+    // to another (an autostart transfer on arrival) thus lets a frame pass,
+    // and two maps that send the party back and forth cannot hold the frame.
+    [[nodiscard]] virtual bool TransferDoneThisFrame() const { return false; }
     // Hands over to scene `scene` (menu, shop, name input, save screen,
     // battle, title, game over) once the command has set up what that scene
     // needs; the interpreter stops for the frame when the scene changes.

@@ -116,9 +116,9 @@ public:
         player.draw.WaitFrame();
     }
 
-    // Rewrites map 1 with the events `fill` puts on it; takes effect when the
-    // map is entered next.
-    void WriteMapWithEvents(void (*fill)(TLcfMap&)) {
+    // Rewrites map `mapId` (20 x 15) with the events `fill` puts on it;
+    // takes effect when the map is entered next.
+    void WriteMapWithEvents(void (*fill)(TLcfMap&), int mapId = 1) {
         TLcfMap map;
         map.Width = 20;
         map.Height = 15;
@@ -130,7 +130,7 @@ public:
             }
         }
         fill(map);
-        map.SaveToFile((player.folder.Path() / "game" / "Map0001.lmu").string());
+        map.SaveToFile((player.folder.Path() / "game" / (mapId == 1 ? "Map0001.lmu" : "Map0002.lmu")).string());
     }
     // Changes the game's database and loads it again; a new game then sees it.
     void ChangeDatabase(void (*change)(TLcfGameDatabase&)) {
@@ -611,6 +611,67 @@ TEST(FieldSceneTest, AParallelCommonEventRunsOncePerFrame) {
     EXPECT_GE(before, 1) << "the transfer onto the map gives it a first frame";
     for (int i = 0; i < 5; ++i) game.Frame();
     EXPECT_EQ(game.Game().System().Variable(2), before + 5);
+}
+
+// Two maps that send the party to each other as soon as it arrives, by an
+// event with `trigger`. Each also counts the party's arrivals in variable 1
+// (map 1) or 2 (map 2): a parallel event, new with every entry of the map,
+// counts once and then waits longer than any test runs.
+void AddTransferBack(TLcfMap& map, TEventTrigger trigger, int counter, int toMap) {
+    TLcfEventItem& count = map.Events.Obtain(1);
+    TLcfEventPageItem& countPage = *count.Pages.Items(0);
+    countPage.Trigger = static_cast<std::uint8_t>(TEventTrigger::Parallel);
+    countPage.Script.Clear();
+    AddLine(countPage.Script, TEventCode::ControlVariables, 0, {0, counter, 0, 1, 0, 1});
+    AddLine(countPage.Script, TEventCode::Wait, 0, {1000});
+    countPage.Script.AddLine();
+    TLcfEventItem& leave = map.Events.Obtain(2);
+    leave.X = 1;
+    TLcfEventPageItem& leavePage = *leave.Pages.Items(0);
+    leavePage.Trigger = static_cast<std::uint8_t>(trigger);
+    leavePage.Script.Clear();
+    AddLine(leavePage.Script, TEventCode::TransferParty, 0, {toMap, 3, 4});
+    leavePage.Script.AddLine();
+}
+
+TEST(FieldSceneTest, ATransferThatLeadsToAnotherWaitsAFrameBetweenThem) {
+    const struct {
+        const char* name;
+        void (*mapOne)(TLcfMap&);
+        void (*mapTwo)(TLcfMap&);
+    } cases[] = {
+        {"autostart on arrival",
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 1, 2); },
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 2, 1); }},
+        {"parallel process on arrival",
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 2, 1); }},
+        {"autostart there, parallel back",
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
+         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 2, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.WriteMapWithEvents(c.mapOne, 1);
+        game.WriteMapWithEvents(c.mapTwo, 2);
+        // On a black screen no transition runs: only the rule keeps a frame short.
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.field->Started = true;
+        const TLcfgSystem& system = game.Game().System();
+        const int before = system.Variable(1) + system.Variable(2);
+        int arrivals = before;
+        for (int frame = 0; frame < 12; ++frame) {
+            game.Frame();
+            const int now = system.Variable(1) + system.Variable(2);
+            EXPECT_LE(now - arrivals, 1) << "frame " << frame;
+            arrivals = now;
+        }
+        // Yet the party keeps travelling: over 12 frames it went at least 4 times.
+        EXPECT_GE(arrivals - before, 4);
+        EXPECT_EQ(game.Screen().Brightness(), 0);
+    }
 }
 
 TEST(FieldSceneTest, LinesQueuedOutsideEventsShowInTheMessageWindow) {
