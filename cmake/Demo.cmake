@@ -23,6 +23,19 @@ foreach(relative IN LISTS vandrel_demo_files)
       COMMENT "Building the demo's ${target}"
       VERBATIM)
     list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${target})
+  elseif(relative MATCHES "\\.logo$")
+    # Pictures described as drawing commands (the title and game-over
+    # pictures) are drawn into XYZ images by tools/LogoArt.cpp.
+    string(REGEX REPLACE "\\.logo$" ".xyz" target "${relative}")
+    get_filename_component(targetDir ${vandrel_demo_folder}/${target} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${vandrel_demo_folder}/${target}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${targetDir}
+      COMMAND vandrel_logoart ${source} ${vandrel_demo_folder}/${target}
+      DEPENDS vandrel_logoart ${source}
+      COMMENT "Drawing the demo's ${target}"
+      VERBATIM)
+    list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${target})
   else()
     add_custom_command(
       OUTPUT ${vandrel_demo_folder}/${relative}
