@@ -363,8 +363,9 @@ void TLcfBattleActions::SelfDestruct(TLcfgUnitItem& battler) {
 void TLcfBattleActions::Attack(TLcfgUnitItem& attacker) {
     if (!Retarget(attacker)) return;
     stage_.WriteMessage(0, attacker.DisplayName() + context_.Database.Vocabulary().Word(kWordAttacks));
-    const std::int32_t cost = attacker.GetAttackSpCost();
-    attacker.LoseSp(attacker.HalvesSpCost() ? (cost + 1) / 2 : cost);
+    // A negative cost from a weapon's data would give SP for attacking.
+    const std::int64_t cost = std::max(0, attacker.GetAttackSpCost());
+    attacker.LoseSp(ToInt(attacker.HalvesSpCost() ? (cost + 1) / 2 : cost));
 
     if (attacker.IsMonster()) {
         stage_.PlayAnimation(0, kAnimParty);

@@ -272,6 +272,50 @@ TEST_F(AttackTest, AWeaponsStateIsTriedOnATargetThatSurvives) {
     EXPECT_TRUE(stage.Animations.empty());
 }
 
+TEST_F(AttackTest, TwoWeaponsPlayTheirAnimationsOneAfterTheOtherAndTheAttackCostsSp) {
+    TLcfItemItem& sword = world.NewItem(TItemKind::Weapon);
+    sword.Animation = 3;
+    sword.AttackSpCost = 4;
+    TLcfItemItem& dagger = world.NewItem(TItemKind::Weapon);
+    dagger.Animation = 4;
+    dagger.AttackSpCost = 3;
+    TLcfItemItem& charm = world.NewItem(TItemKind::Accessory);
+    charm.HalvesSpCost = true;
+    TLcfItemItem& cursed = world.NewItem(TItemKind::Weapon);
+    cursed.Animation = 0;
+    cursed.AttackSpCost = -5;
+    ActorRecord(1, "Hero").TwoWeapons = true;
+    StartOgreAndImp();
+    SetStats(Actor(1), 500, 20, 40, 10, 10, 20);
+    Actor(1).Equipment[0] = static_cast<std::uint16_t>(sword.Id);
+    Actor(1).Equipment[1] = static_cast<std::uint16_t>(dagger.Id);
+    stage.AnimationLength = 3;
+    draws.Script({1000, 0, 0, 0, 9});
+    HeroAttacks(1);
+    EXPECT_EQ(Actor(1).Sp, 13);
+    // The second starts once the first has run its three waits.
+    EXPECT_EQ(stage.Log[0], "write 0 Hero attacks!");
+    EXPECT_EQ(stage.Log[1], "animation 3 1");
+    EXPECT_EQ(stage.Log[2], "wait 1 1");
+    EXPECT_EQ(stage.Log[4], "wait 1 1");
+    EXPECT_EQ(stage.Log[5], "animation 4 1");
+    EXPECT_EQ(stage.Log[6], "wait 20 40");
+
+    // Halved, the odd point charged: (7 + 1) / 2.
+    Actor(1).Equipment[4] = static_cast<std::uint16_t>(charm.Id);
+    stage.AnimationLength = 0;
+    draws.Script({1000, 0, 0, 0, 9});
+    HeroAttacks(1);
+    EXPECT_EQ(Actor(1).Sp, 9);
+
+    // A weapon whose cost is below 0 gives no SP.
+    Actor(1).Equipment = {static_cast<std::uint16_t>(cursed.Id), 0, 0, 0, 0};
+    draws.Script({1000, 0, 0, 0, 9});
+    HeroAttacks(1);
+    EXPECT_EQ(Actor(1).Sp, 9);
+    EXPECT_EQ(draws.Left(), 0u);
+}
+
 TEST_F(AttackTest, SelfDestructionHitsEveryLivingMemberAndHidesTheMonster) {
     world.database.Monsters().Obtain(1).Attack = 50;
     StartOgreAndImp();
