@@ -446,7 +446,8 @@ void TLcfBattleActions::RunSkill(TLcfgUnitItem& user, bool showMessages) {
             stage_.MessageLine() = 2;
         }
     }
-    if (user.Action.Kind != TAct::kItem) user.LoseSp(user.SkillSpCost(skill));
+    // A negative cost from data would give SP for casting.
+    if (user.Action.Kind != TAct::kItem) user.LoseSp(std::max(0, user.SkillSpCost(skill)));
 
     switch (skill.SkillKind()) {
         case TSkillKind::Ordinary: {

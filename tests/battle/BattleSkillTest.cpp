@@ -398,8 +398,11 @@ TEST_F(SkillTest, ASwitchSkillPlaysItsSoundAndTurnsItsSwitchOn) {
     skill.Kind = static_cast<std::uint8_t>(TSkillKind::Switch);
     skill.SwitchId = 6;
     skill.Sound.FileName = "chime";
+    skill.SpCost = -10;  // from damaged data: costs nothing rather than giving SP
     StartBattle();
+    Actor(1).Sp = 20;
     Cast(Actor(1), skill, Act::kNoTarget, 0);
+    EXPECT_EQ(Actor(1).Sp, 20);
     EXPECT_TRUE(world.system.Switch(6));
     EXPECT_EQ(stage.SoundNames, std::vector<std::string>{"chime"});
     EXPECT_EQ(stage.SwitchChanges, 1);
