@@ -84,7 +84,6 @@ public:
         message_.InnPending = true;
         message_.InnPrice = price;
     }
-    void RequestReset() override { game_.Draw().RequestReset(); }
 
     bool Started = false;
     bool TransferRequested = false;

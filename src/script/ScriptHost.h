@@ -46,9 +46,9 @@ public:
     // The battle runs the scene's battle-start sequence; game over fades the
     // running scene out (3 % a frame) before switching.
     virtual void CallScene(std::uint8_t scene) = 0;
-    // Ends the running game: everything restarts from the title. In a scene
-    // this raises the display's reset and does not return.
-    virtual void RequestReset() {}
+    // Ends the running game: everything restarts from the title. Raises the
+    // display's reset and does not return.
+    virtual void RequestReset();
     // The inn's rest after the party chose to stay: the screen fades out,
     // the inn music plays, the party recovers, the screen fades in.
     virtual void InnRest() = 0;
