@@ -310,7 +310,13 @@ void TOrvaleDraw::PlayMovie(const std::string& path, int x, int y, int width, in
     if (!UseMovie || !MoviePlayer) {
         return;
     }
-    movieRect_ = {x, y, x + width, y + height};
+    // Positions and sizes come from event scripts and variables: add them
+    // without overflow, within the range rectangles keep.
+    const auto end = [](int start, int size) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{start} + size, -(std::int64_t{1} << 30),
+                                                         std::int64_t{1} << 30));
+    };
+    movieRect_ = {x, y, end(x, width), end(y, height)};
     moviePlaying_ = true;
     struct Finish {
         TOrvaleDraw& draw;

@@ -21,6 +21,11 @@ void AudioStream::Cancel() {
     finished_ = true;
 }
 
+void AudioStream::SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
 std::size_t AudioStream::BufferedFrames() const {
     std::lock_guard lock(mutex_);
     return samples_.size() / 2;
@@ -28,6 +33,10 @@ std::size_t AudioStream::BufferedFrames() const {
 
 std::size_t AudioStream::Pull(float* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (paused_ && !(finished_ && samples_.empty())) {
+        std::fill(out, out + frames * 2, 0.0f);
+        return frames;
+    }
     const std::size_t available = std::min(frames, samples_.size() / 2);
     std::copy_n(samples_.begin(), available * 2, out);
     samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(available * 2));

@@ -18,6 +18,8 @@ public:
     void Finish();
     // Drops what is buffered; playback ends at once.
     void Cancel();
+    // While paused the mixer hears silence and nothing buffered is used up.
+    void SetPaused(bool paused);
     [[nodiscard]] std::size_t BufferedFrames() const;
 
     // Mixer side: writes `frames` frames, silence where data has not arrived
@@ -28,6 +30,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<float> samples_;
     bool finished_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace vandrel::platform

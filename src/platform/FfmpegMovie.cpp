@@ -304,6 +304,10 @@ bool FfmpegMovie::ShowAt(double seconds, const PixelTarget& target, const MovieR
     return !(s.EndOfFile && lastShown && seconds >= s.LastSeconds + s.FrameSeconds);
 }
 
+void FfmpegMovie::SetPaused(bool paused) {
+    if (state_ && state_->Stream) state_->Stream->SetPaused(paused);
+}
+
 void FfmpegMovie::Stop() {
     if (state_ && state_->Stream) state_->Stream->Cancel();
     state_.reset();

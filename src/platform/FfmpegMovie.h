@@ -22,6 +22,7 @@ public:
     [[nodiscard]] int Width() const override;
     [[nodiscard]] int Height() const override;
     bool ShowAt(double seconds, const PixelTarget& target, const MovieRect& rect) override;
+    void SetPaused(bool paused) override;
     void Stop() override;
 
 private:

@@ -44,6 +44,10 @@ public:
     // movie has ended.
     virtual bool ShowAt(double seconds, const PixelTarget& target, const MovieRect& rect) = 0;
 
+    // Holds the sound where it is (the picture holds by itself while ShowAt
+    // is not called with later times) and lets it go on again.
+    virtual void SetPaused(bool paused) = 0;
+
     // Ends playback at once, sound included. Also done by the destructor.
     virtual void Stop() = 0;
 };

@@ -69,6 +69,12 @@ public:
     [[nodiscard]] bool ScreenVisible() const override;
     void EraseScreen(int transition) override { TLcfScene::EraseScreen(static_cast<std::uint8_t>(transition)); }
     void ShowScreen(int transition) override { TLcfScene::ShowScreen(static_cast<std::uint8_t>(transition)); }
+    // The display plays it over the map; the key that may have ended it
+    // counts as input of this frame.
+    void PlayMovie(const std::string& path, int x, int y, int width, int height) override {
+        game_.Draw().PlayMovie(path, x, y, width, height);
+        game_.Input().Update();
+    }
     [[nodiscard]] int MessagePoolCount() const override { return pool_.Count(); }
     std::string TakeMessagePoolLine() override { return pool_.TakeFirst(); }
     void OpenMessageWindow() override { message_.Open(); }

@@ -7,6 +7,7 @@
 #include "app/player/BattleTest.h"
 #include "app/player/CommandLine.h"
 #include "app/player/DisplayHost.h"
+#include "app/player/MoviePlayback.h"
 #include "app/player/SceneSet.h"
 #include "app/player/StateDump.h"
 #include "app/player/Startup.h"
@@ -15,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "platform/Messages.h"
+#include "platform/Movie.h"
 #include "platform/Version.h"
 #include "shell/LS_Base.h"
 
@@ -160,6 +162,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             hostFrameEnd(frame);
         }
     };
+    InstallMoviePlayer(host->Draw(), [&game] { return platform::CreateMovie(&game->Audio().Backend()); });
     host->StateJson = [&game](std::int64_t frames) { return StateJson(*game, frames); };
     const int status = host->Run([&game] { OrvaleDrawMain(*game); });
     game->CloseQuery();
