@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "data/DataBaseObj.h"
@@ -171,6 +172,7 @@ void TLcfBattleScene::Update() {
     try {
         if (!Started) SetUpBattle();
         UpdateBattle();
+        fprintf(stderr, "upd phase %d order %zu alive %d\n", Phase, TurnOrder.size(), game_.Troop().CountAlive());
         switch (Phase) {
             case kPartyCommand: UpdatePartyCommand(); break;
             case kActorCommand: UpdateActorCommand(); break;
@@ -194,7 +196,7 @@ void TLcfBattleScene::UpdateBattle() {
     scripter_.RunBattle();
     TLcfgPartyInfo& party = game_.Party();
     if (party.TimerRunning && party.TimerInBattle && party.TickTimer()) AbortBattle();
-    if (game_.Flags().TestPlayMode && game_.Input().KeyDown(platform::Key::F9)) RunDebugScene();
+    if (game_.Flags().TestPlayMode && game_.Input().KeyNewPress(platform::Key::F9)) RunDebugScene();
 }
 
 void TLcfBattleScene::RunDebugScene() {
@@ -768,6 +770,7 @@ void TLcfBattleScene::RunTroopEventsAndEndChecks() {
 }
 
 void TLcfBattleScene::Victory() {
+    fprintf(stderr, "victory\n");
     TLcfgSystem& system = game_.System();
     system.PlaySystemMusic(TLcfSystemMusicKind::Victory);
     MessageWindow.Hide();

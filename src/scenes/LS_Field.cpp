@@ -112,7 +112,7 @@ void TLcfFieldScene::Update() {
     if (game_.CurrentScene() != SceneNumber::Field) {
         FadeOut(10);
         Started = false;
-    } else if (game_.Flags().TestPlayMode && game_.Input().KeyDown(platform::Key::F9)) {
+    } else if (game_.Flags().TestPlayMode && game_.Input().KeyNewPress(platform::Key::F9)) {
         game_.SetCurrentScene(SceneNumber::Debug);
     }
 }

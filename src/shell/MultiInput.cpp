@@ -49,6 +49,11 @@ bool TMultiInput::KeyDown(Key key) const {
     return index < keys_.size() && keys_[index];
 }
 
+bool TMultiInput::KeyNewPress(Key key) const {
+    const auto index = static_cast<std::size_t>(key);
+    return index < newKeyPresses_.size() && newKeyPresses_[index];
+}
+
 std::uint16_t TMultiInput::CurrentButtons() const {
     std::uint16_t buttons = 0;
     using platform::PadButton;
@@ -86,6 +91,8 @@ void TMultiInput::Resample() {
 
 void TMultiInput::ClearAll() {
     keys_.reset();
+    pendingKeyPresses_.reset();
+    newKeyPresses_.reset();
     padButtons_.reset();
     padX_ = padY_ = 0;
     mouseLeft_ = mouseRight_ = false;
@@ -111,7 +118,11 @@ void TMultiInput::OnEvent(const platform::Event& event) {
     case EventType::KeyDown:
     case EventType::KeyUp:
         if (static_cast<std::size_t>(event.KeyCode) < keys_.size()) {
-            keys_[static_cast<std::size_t>(event.KeyCode)] = event.Type == EventType::KeyDown;
+            const auto index = static_cast<std::size_t>(event.KeyCode);
+            // The platform repeats the down event of a held key; only the
+            // first one is a press.
+            if (event.Type == EventType::KeyDown && !keys_[index]) pendingKeyPresses_[index] = true;
+            keys_[index] = event.Type == EventType::KeyDown;
         }
         break;
     case EventType::MouseButtonDown:
@@ -145,6 +156,8 @@ void TMultiInput::Update() {
     held_ = sample_;
     newPress_ = pendingPresses_;
     pendingPresses_ = 0;
+    newKeyPresses_ = pendingKeyPresses_;
+    pendingKeyPresses_.reset();
 
     if (newPress_ != 0) {
         repeatButton_ = HighestBit(newPress_);

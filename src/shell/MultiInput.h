@@ -59,6 +59,10 @@ public:
     // Whether a key is down right now, for the few checks that bypass the
     // logical buttons (F9, F10, F12).
     [[nodiscard]] bool KeyDown(platform::Key key) const;
+    // Whether a key went down between the last two updates, frozen by
+    // Update like NewPress: a key held on across frames counts once, a key
+    // pressed and released within a frame still counts.
+    [[nodiscard]] bool KeyNewPress(platform::Key key) const;
 
     TKeyMap KeyMap;
 
@@ -69,6 +73,8 @@ private:
 
     bool active_ = true;
     std::bitset<platform::KeyCodeCount> keys_;
+    std::bitset<platform::KeyCodeCount> pendingKeyPresses_;
+    std::bitset<platform::KeyCodeCount> newKeyPresses_;
     std::bitset<static_cast<std::size_t>(platform::PadButton::Other)> padButtons_;
     int padX_ = 0;
     int padY_ = 0;

@@ -181,5 +181,38 @@ TEST(MultiInputTest, KeyStateFollowsEventsAndClearsWhenInactive) {
     EXPECT_FALSE(input.KeyDown(Key::F12));
 }
 
+TEST(MultiInputTest, KeyNewPressCountsOncePerPressHeldOrTapped) {
+    TMultiInput input;
+    // Per frame: the events before Update, and whether F9 is a new press.
+    struct Step {
+        std::vector<Event> Events;
+        bool NewPress;
+    };
+    const std::vector<Step> steps = {
+        {{Press(Key::F9)}, true},
+        // Held: the platform repeats the down event, which is no new press.
+        {{Press(Key::F9)}, false},
+        {{}, false},
+        {{Release(Key::F9)}, false},
+        // Down and up between two frames still counts once.
+        {{Press(Key::F9), Release(Key::F9)}, true},
+        {{}, false},
+        {{Press(Key::F9)}, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        for (const Event& event : steps[i].Events) input.OnEvent(event);
+        input.Update();
+        EXPECT_EQ(input.KeyNewPress(Key::F9), steps[i].NewPress);
+        EXPECT_FALSE(input.KeyNewPress(Key::F10));
+    }
+    // Losing the focus forgets a pending press.
+    input.OnEvent(Release(Key::F9));
+    input.OnEvent(Press(Key::F9));
+    input.OnEvent(Plain(EventType::FocusLost));
+    input.Update();
+    EXPECT_FALSE(input.KeyNewPress(Key::F9));
+}
+
 }  // namespace
 }  // namespace vandrel
