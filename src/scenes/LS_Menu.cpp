@@ -143,6 +143,7 @@ void TLcfMenuScene::SetUpMenu() {
     Reset();
     if (TOrvaleBoard* screen = game_.Draw().ScreenBoard()) screen->Clear();
     game_.Draw().Present();
+    commandCursor_ = 0;
     SubScreen = kMain;
     Started = true;
     OpenCommands();
@@ -158,7 +159,6 @@ void TLcfMenuScene::SetUpMenu() {
 void TLcfMenuScene::OpenCommands() {
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     const bool noParty = game_.Party().MemberCount() == 0;
-    const int cursor = CommandWindow.IsShown() ? CommandWindow.CursorIndex : 0;
     CommandWindow.SetUpAndRefresh(0, 0, false, 96, 88);
     CommandWindow.ItemCount = 5;
     const int words_[] = {106, 107, 108, 110, 112};
@@ -168,7 +168,8 @@ void TLcfMenuScene::OpenCommands() {
         if (i == kSaveCommand) enabled = game_.System().SaveAllowed;
         CommandWindow.DrawText(8, 8 + 16 * i, true, enabled ? 0 : kDisabledColour, words.Word(words_[i]));
     }
-    CommandWindow.SetCursor(cursor);
+    // Back from a sub-screen the cursor stays on the command that led there.
+    CommandWindow.SetCursor(commandCursor_);
     CommandWindow.SetInputEnabled(true);
     GoldWindow.SetUpAndRefresh(0, 208, false, 32, 88);
     StatusWindow.Open();
@@ -234,6 +235,7 @@ void TLcfMenuScene::UpdateMain() {
         return;
     }
     if (!Pressed(input, InputButton::Decision)) return;
+    commandCursor_ = CommandWindow.CursorIndex;
     switch (CommandWindow.CursorIndex) {
         case kItemCommand:
             if (partyEmpty) break;
@@ -675,6 +677,7 @@ void TLcfMenuScene::UpdateEquipment() {
             EquipWindow.SetCursor(0);
             EquipWindow.SetInputEnabled(true);
             EquipWindow.PreviewedEntry = -1;
+            return;
         } else if (Pressed(input, InputButton::Cancel)) {
             system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
             BackToMain();
@@ -690,8 +693,8 @@ void TLcfMenuScene::UpdateEquipment() {
             FadeIn(kFadeStep);
             return;
         }
+        return;
     }
-    if (!EquipWindow.Active) return;
 
     if (EquipWindow.CursorIndex != EquipWindow.PreviewedEntry) {
         restoreSlots();

@@ -104,6 +104,7 @@ private:
     // Which command the status window is choosing a member for.
     int statusCommand_ = kSkillCommand;
     int chosenMember_ = 0;
+    int commandCursor_ = 0;
     int lastSlotCursor_ = 0;
 };
 
