@@ -89,6 +89,10 @@ add_dependencies(vandrel_demo vandrel_demo_art)
 if(TARGET tests_app_player)
   add_dependencies(tests_app_player vandrel_demo)
 endif()
+# The scene tests show the demo's game-over picture.
+if(TARGET tests_scenes)
+  add_dependencies(tests_scenes vandrel_demo)
+endif()
 # The kit's tests draw the demo's maps.
 if(TARGET tests_app_kit)
   add_dependencies(tests_app_kit vandrel_demo)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "orvale/OrvaleImage.h"
 #include "orvale/OrvaleResources.h"
+#include "resources/GoldenImage.h"
 #include "scenes/TitleGameFixture.h"
 
 namespace vandrel {
@@ -248,6 +250,17 @@ TEST(GameOverSceneTest, ThePictureFadesInSlowlyAndDecisionOrCancelRestartsTheGam
             EXPECT_EQ(game.player.Screen().Brightness(), 100);
         }
     }
+}
+
+TEST(GameOverSceneTest, TheDemosGameOverScreen) {
+    TitleGame game(NoLogos());
+    const std::filesystem::path folder = game.player.folder.Path() / "game/GameOver";
+    std::filesystem::remove(folder / "Fallen.bmp");
+    std::filesystem::copy_file(std::string(VANDREL_BINARY_DIR) + "/demo/GameOver/Fallen.xyz", folder / "Fallen.xyz");
+    game.Game().SetCurrentScene(SceneNumber::GameOver);
+    game.Frame();
+    EXPECT_EQ(game.player.Screen().Brightness(), 100);
+    EXPECT_TRUE(testing::MatchesGolden(game.player.Screen(), "game_over_demo"));
 }
 
 TEST(GameOverSceneTest, AMissingPictureNamesItsFile) {
