@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "data/DataBaseObj.h"
@@ -172,7 +171,6 @@ void TLcfBattleScene::Update() {
     try {
         if (!Started) SetUpBattle();
         UpdateBattle();
-        fprintf(stderr, "upd phase %d order %zu alive %d\n", Phase, TurnOrder.size(), game_.Troop().CountAlive());
         switch (Phase) {
             case kPartyCommand: UpdatePartyCommand(); break;
             case kActorCommand: UpdateActorCommand(); break;
@@ -770,7 +768,6 @@ void TLcfBattleScene::RunTroopEventsAndEndChecks() {
 }
 
 void TLcfBattleScene::Victory() {
-    fprintf(stderr, "victory\n");
     TLcfgSystem& system = game_.System();
     system.PlaySystemMusic(TLcfSystemMusicKind::Victory);
     MessageWindow.Hide();
