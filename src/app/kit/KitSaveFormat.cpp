@@ -254,6 +254,25 @@ std::vector<std::int32_t> ListIds(const std::vector<std::uint8_t>& payload) {
     return ids;
 }
 
+// Each teleport element's id with the map id it stores (chunk 1). The stored
+// id is what teleporting uses; the element's key may have shifted.
+std::vector<std::pair<std::int32_t, std::int32_t>> TeleportMaps(const std::vector<std::uint8_t>& payload) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> maps;
+    ByteStream stream = ByteStream::Over(payload);
+    try {
+        const std::int32_t count = ReadCompressedInt(stream);
+        if (count < 0 || static_cast<std::size_t>(count) > payload.size()) return maps;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::int32_t id = ReadCompressedInt(stream);
+            const auto chunks = SplitRecord(stream, payload.size());
+            if (!chunks) return maps;
+            maps.emplace_back(id, IntegerChunk(*chunks, 1, 0));
+        }
+    } catch (const EReadError&) {
+    }
+    return maps;
+}
+
 std::vector<std::int32_t> U16s(const std::vector<std::uint8_t>* bytes, std::int32_t count) {
     std::vector<std::int32_t> values;
     if (bytes == nullptr) return values;
@@ -277,6 +296,17 @@ int CheckSaveIds(std::span<const std::uint8_t> bytes, const TLcfGameDatabase& da
         const TLcfMapIndexItem* entry = mapTree.Find(mapId);
         if (entry == nullptr || entry->IsArea()) report(std::string(who) + " map", mapId);
     };
+    // A target on an area leads to the area's parent map.
+    const auto checkDestination = [&](const char* who, std::int32_t mapId) {
+        std::int32_t current = mapId;
+        for (int steps = 0; steps <= mapTree.Count(); ++steps) {
+            const TLcfMapIndexItem* entry = mapTree.Find(current);
+            if (entry == nullptr) break;
+            if (!entry->IsArea()) return;
+            current = entry->ParentId;
+        }
+        report(std::string(who) + " map", mapId);
+    };
     for (const RawChunk& chunk : SplitFile(bytes)) {
         switch (chunk.Id) {
             case 104: checkMap("party", IntegerChunk(RecordChunks(chunk.Bytes), 11, 0)); break;
@@ -299,8 +329,11 @@ int CheckSaveIds(std::span<const std::uint8_t> bytes, const TLcfGameDatabase& da
                 break;
             }
             case 110:
-                for (std::int32_t id : ListIds(chunk.Bytes)) {
-                    if (id != 0) checkMap("teleport target", id);
+                // The menu refuses a teleport or escape whose map is missing;
+                // the author learns of it here.
+                for (const auto& [id, mapId] : TeleportMaps(chunk.Bytes)) {
+                    if (id == 0 && mapId == 0) continue;
+                    checkDestination(id == 0 ? "escape target" : "teleport target", mapId);
                 }
                 break;
             case 114:

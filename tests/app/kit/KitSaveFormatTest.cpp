@@ -37,6 +37,10 @@ const Bytes kActors = {0x6C, 0x0B, 0x02, 0x01, 0x01, 0x01, 'A', 0x00, 0x07, 0x01
 // Inventory (109): members 1 and 5; items 1 and 300.
 const Bytes kInventory = {0x6D, 0x13, 0x01, 0x01, 0x02, 0x02, 0x04, 0x01, 0x00, 0x05, 0x00,
                           0x0B, 0x01, 0x02, 0x0C, 0x04, 0x01, 0x00, 0x2C, 0x01, 0x00};
+// Teleport targets (110): the escape target (element 0) on map 8, element 1
+// on map 1, element 5 on map 5 (count, then id and chunk 1 = map id, 0 ends).
+const Bytes kTeleport = {0x6E, 0x10, 0x03, 0x00, 0x01, 0x01, 0x08, 0x00, 0x01, 0x01,
+                         0x01, 0x01, 0x00, 0x05, 0x01, 0x01, 0x05, 0x00};
 // Common events (114): 1 and 4, empty records.
 const Bytes kCommon = {0x72, 0x05, 0x02, 0x01, 0x00, 0x04, 0x00};
 
@@ -94,7 +98,7 @@ TEST(KitSaveFormatTest, CheckReportsIdsTheGameDoesNotHave) {
     tree.Save((folder / "VANDREL.lmt").string());
 
     const std::string save = (folder / "saves/Save01.lsd").string();
-    platform::WriteWholeFile(save, Concat({kSignature, kHeader, kParty, kActors, kInventory, kCommon}));
+    platform::WriteWholeFile(save, Concat({kSignature, kHeader, kParty, kActors, kInventory, kTeleport, kCommon}));
     std::ostringstream out, err;
     EXPECT_EQ(RunCheck({save, "--game", folder.string()}, out, err), 1);
     EXPECT_EQ(out.str(),
@@ -102,6 +106,8 @@ TEST(KitSaveFormatTest, CheckReportsIdsTheGameDoesNotHave) {
               "actor 7: not in the game\n"
               "party member 5: not in the game\n"
               "item 300: not in the game\n"
+              "escape target map 8: not in the game\n"
+              "teleport target map 5: not in the game\n"
               "common event 4: not in the game\n");
 
     const std::string sound = (folder / "saves/Save02.lsd").string();
