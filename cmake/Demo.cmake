@@ -75,6 +75,18 @@ if(TARGET tests_resources)
   add_dependencies(tests_resources vandrel_demo_art)
 endif()
 
+# The demo's movie is written by tools/DemoMovie.cpp with FFmpeg's encoders.
+add_executable(vandrel_demomovie ${CMAKE_SOURCE_DIR}/tools/DemoMovie.cpp)
+target_link_libraries(vandrel_demomovie PRIVATE PkgConfig::FFMPEG)
+set(vandrel_demo_movie ${vandrel_demo_folder}/Movie/Sunrise.avi)
+add_custom_command(
+  OUTPUT ${vandrel_demo_movie}
+  COMMAND vandrel_demomovie ${vandrel_demo_folder}
+  DEPENDS vandrel_demomovie
+  COMMENT "Writing the demo's movie"
+  VERBATIM)
+list(APPEND vandrel_demo_outputs ${vandrel_demo_movie})
+
 set(vandrel_demo_stamp ${CMAKE_BINARY_DIR}/demo.checked)
 add_custom_command(
   OUTPUT ${vandrel_demo_stamp}

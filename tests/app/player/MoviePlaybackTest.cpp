@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "data/LD_Map.h"
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
+#include "platform/HeadlessAudio.h"
 #include "platform/MovieFixture.h"
 #include "script/EventCode.h"
 
@@ -316,6 +318,44 @@ TEST(MoviePlaybackTest, AKeyEndsTheMovieOfAnEvent) {
     const std::vector<FrameSeen> seen = RunMovieGame(player, 200, first + 20);
     EXPECT_EQ(MovieFrames(seen), std::make_pair(first, first + 20));
     EXPECT_TRUE(seen[first + 21].musicPlaying);
+}
+
+// The demo's movie, written at build time: three seconds of the sun rising
+// over the sea, 160 x 120, with a chime.
+TEST(MoviePlaybackTest, TheDemoCarriesItsMovie) {
+    platform::HeadlessAudio audio;
+    audio.Open();
+    const auto movie = platform::CreateMovie(&audio);
+    ASSERT_TRUE(movie->Open(std::string(VANDREL_BINARY_DIR) + "/demo/Movie/Sunrise.avi")) << movie->Error();
+    EXPECT_EQ(movie->Width(), 160);
+    EXPECT_EQ(movie->Height(), 120);
+    std::vector<std::uint16_t> board(160 * 120);
+    const platform::PixelTarget target{board.data(), 160, 120, 160};
+    const auto pixel = [&](int x, int y) {
+        const std::uint16_t p = board[static_cast<std::size_t>(y * 160 + x)];
+        return std::array<int, 3>{(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
+    };
+    ASSERT_TRUE(movie->ShowAt(0, target, {0, 0, 160, 120}));
+    // Night: a dark blue sky; the sun still below the horizon at row 80.
+    const auto night = pixel(10, 5);
+    EXPECT_LT(night[0], 40);
+    EXPECT_GT(night[2], night[0]);
+    int frames = 1;
+    int audible = 0;
+    while (movie->ShowAt(frames / 60.0, target, {0, 0, 160, 120}) && frames < 400) {
+        audio.FrameElapsed();
+        if (vandrel::testing::Energy(audio.LastFrame()) > 0) ++audible;
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 180, 4) << "three seconds";
+    EXPECT_GT(audible, 150) << "the chime sounds";
+    // Morning: a light sky, and the sun risen to row 30 at the middle.
+    const auto morning = pixel(10, 5);
+    EXPECT_GT(morning[2], 180);
+    const auto sun = pixel(80, 30);
+    EXPECT_GT(sun[0], 220);
+    EXPECT_GT(sun[1], 200);
+    EXPECT_LT(sun[2], 170);
 }
 
 }  // namespace
