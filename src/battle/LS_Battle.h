@@ -138,6 +138,11 @@ private:
         [[nodiscard]] bool ScreenVisible() const override;
         void EraseScreen(int transition) override;
         void ShowScreen(int transition) override;
+        // Over the battle, as on the map; the input is polled after it.
+        void PlayMovie(const std::string& path, int x, int y, int width, int height) override {
+            scene_.Host().Draw().PlayMovie(path, x, y, width, height);
+            scene_.Host().Input().Update();
+        }
         [[nodiscard]] int MessagePoolCount() const override { return scene_.pool_.Count(); }
         std::string TakeMessagePoolLine() override { return scene_.pool_.TakeFirst(); }
         void OpenMessageWindow() override { scene_.message_.Open(); }

@@ -571,6 +571,19 @@ TEST(BattleSceneTest, ATroopPageSpeaksInTheEventMessageWindowAndEndsTheBattle) {
     EXPECT_FALSE(game.battle->Scripter().IsRunning());
 }
 
+TEST(BattleSceneTest, ATroopPagePlaysAMovieOverTheBattle) {
+    BattleGame game;
+    const std::string movie = game.player.folder.Write("game/Movie/Clip.avi");
+    TroopPage(game.Game(), {{TEventCode::PlayMovie, "clip"}, {TEventCode::EndBattle, ""}});
+    std::vector<std::string> played;
+    game.player.draw.MoviePlayer = [&](const std::string& path, const OrvaleRect&) { played.push_back(path); };
+    game.Call(1);
+    game.DecisionPilot();
+    game.RunToEnd();
+    EXPECT_EQ(played, (std::vector<std::string>{movie}));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+}
+
 TEST(BattleSceneTest, ATroopPageThatEndsTheGameLeavesTheBattleAtOnce) {
     BattleGame game;
     TroopPage(game.Game(), {{TEventCode::GameOver, ""}, {TEventCode::ShowMessage, "never"}});
