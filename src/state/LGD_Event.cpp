@@ -151,8 +151,9 @@ bool TLcfgEventItem::ConditionsHold(const TLcfEventCondition& condition) const {
     if (condition.Has(TEventConditionFlag::Actor) && (party == nullptr || !party->HasMember(condition.ActorId))) {
         return false;
     }
+    if (!condition.Has(TEventConditionFlag::Timer)) return true;
     const std::int32_t seconds = party != nullptr ? party->TimerSeconds() : 0;
-    return !condition.Has(TEventConditionFlag::Timer) || seconds <= condition.TimerSeconds;
+    return seconds <= condition.TimerSeconds;
 }
 
 const TLcfEventPageItem* TLcfgEventItem::ApplyingPage() const {
@@ -174,9 +175,10 @@ void TLcfgEventItem::SelectPage() {
         WalkThrough = true;
         return;
     }
-    const TLcfEventPageItem* previous = CurrentPage();
-    if (previous == page) return;
-    ApplyPage(*page, previous);
+    // Every switch and variable change of every script comes here for every
+    // event: the common case, the page staying, is told by its id alone.
+    if (page->Id == pageId_) return;
+    ApplyPage(*page, CurrentPage());
 }
 
 std::int32_t TLcfgEventItem::StepStopLimit(int moveType) {
