@@ -485,6 +485,33 @@ TEST(BattleSceneTest, EscapeFailsByChanceGrowsByTenAndAlwaysSucceedsOnFirstStrik
     }
 }
 
+TEST(BattleSceneTest, OnAFirstStrikeTheMonstersWaitOutTheFirstTurn) {
+    BattleGame game;
+    game.Game().Database().Monsters().Obtain(1).MaxHp = 500;
+    game.Call(1, true, false, /*firstStrike=*/true);
+    bool shown = false;
+    std::vector<int> monsterKinds;
+    game.Pilot = [&](std::int64_t) {
+        TLcfBattleScene& battle = *game.battle;
+        shown = shown || battle.MessageWindow.Line(0) == "First strike!";
+        if (monsterKinds.empty() && battle.Phase == TLcfBattleScene::kTurnExecution && game.Troop().Count() > 0) {
+            monsterKinds.push_back(game.Troop().Items(0)->Action.Kind);
+        }
+    };
+    game.StartBattle();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(game.battle->FirstStrike);
+    game.Tap(platform::Key::Down);  // Auto
+    game.Frame();
+    game.Tap(platform::Key::Return);
+    game.Frame();
+    for (int i = 0; i < 20 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+    EXPECT_EQ(monsterKinds, (std::vector<int>{TLcfgUnitActItem::kNone}));
+    EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kPartyCommand);
+    EXPECT_FALSE(game.battle->FirstStrike) << "cleared when the first turn's list is done";
+    EXPECT_EQ(game.Party().Turn, 1);
+}
+
 TEST(BattleSceneTest, VictoryHandsOutExperienceGoldAndDropsAndReturnsToTheFieldsMusic) {
     BattleGame game;
     game.Call(2);
