@@ -81,3 +81,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho")
 include(CPack)
+
+# The package test builds the package from this very tree, so it adds no
+# second build of the project.
+if(VANDREL_TESTS)
+  add_test(NAME e2e_InstallPackage
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/InstallPackage.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/e2e/InstallPackage)
+  set_tests_properties(e2e_InstallPackage PROPERTIES TIMEOUT 600)
+endif()

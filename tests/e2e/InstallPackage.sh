@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The Debian package that CPack makes of the build tree installs and plays
+# the demo. The package is built from the tree the other tests run from (no
+# second build), unpacked with dpkg-deb into a private root, and then:
+# its control data names the libraries the programs link and the data
+# packages they open; every file lies under /usr; the manual pages render
+# without warnings; the menu entry is valid and names the installed player,
+# demo and icon; the installed vandrel-kit finds the installed demo whole;
+# the installed vandrel, started inside the installed demo's folder with no
+# --game, plays 300 frames headless to the same picture and state as the
+# build tree's demo run; and started in a folder without a game it fails
+# with the message that names that folder.
+# Usage: InstallPackage.sh BUILD_FOLDER WORK_FOLDER
+set -euo pipefail
+build=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "install package: $*"; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.out" 2>&1 || {
+    cat "$work/cpack.out"; fail "cpack failed"; }
+packages=("$work"/package/vandrel_*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "expected one vandrel_*.deb, found: ${packages[*]}"
+deb=${packages[0]}
+
+# Control data.
+[ "$(dpkg-deb -f "$deb" Package)" = vandrel ] || fail "package name $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libsdl2-2.0-0 libfluidsynth3 libfreetype6 libavcodec59 libavformat59 libswscale6 libswresample4 \
+              libinih1 zlib1g xfonts-shinonome fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont; do
+    grep -Eq "(^|[ ,|])$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+# Every dependency is a package Debian has: one of each group of
+# alternatives is installed here (install-deps put them there).
+IFS=',' read -ra groups <<<"$depends"
+for group in "${groups[@]}"; do
+    found=0
+    IFS='|' read -ra alternatives <<<"$group"
+    for alternative in "${alternatives[@]}"; do
+        name=$(awk '{print $1}' <<<"$alternative")
+        dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' && found=1
+    done
+    [ $found = 1 ] || fail "no package of \"$group\" is installed"
+done
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/.*)?$' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for program in vandrel vandrel-kit; do
+    [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program missing or not executable"
+    if ldd "$root/usr/bin/$program" | grep -q 'not found'; then
+        ldd "$root/usr/bin/$program"; fail "$program needs a library that is not installed"
+    fi
+    "$root/usr/bin/$program" --version | grep -Eq "^$program [0-9]+\.[0-9]+\.[0-9]+" || fail "$program --version"
+done
+
+# Manual pages.
+for page in vandrel vandrel-kit; do
+    file=$root/usr/share/man/man1/$page.1.gz
+    [ -f "$file" ] || fail "manual page $page(1) missing"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/$page.man" 2>"$work/$page.man.err" || {
+        cat "$work/$page.man.err"; fail "man cannot show $page(1)"; }
+    [ ! -s "$work/$page.man.err" ] || { cat "$work/$page.man.err"; fail "$page(1) renders with warnings"; }
+    grep -q "^NAME" "$work/$page.man" && grep -q "^SYNOPSIS" "$work/$page.man" || fail "$page(1) lacks NAME or SYNOPSIS"
+    grep -Eq "^ +$page - " "$work/$page.man" || fail "$page(1) has no NAME line for $page"
+done
+grep -q -- "--headless" "$work/vandrel.man" || fail "vandrel(1) does not describe --headless"
+grep -q "render-map" "$work/vandrel-kit.man" || fail "vandrel-kit(1) does not describe render-map"
+
+# Menu entry and icon.
+entry=$root/usr/share/applications/vandrel.desktop
+[ -f "$entry" ] || fail "menu entry missing"
+desktop-file-validate "$entry" || fail "menu entry is not valid"
+grep -qx 'Exec="/usr/bin/vandrel" --game "/usr/share/vandrel/demo" --window' "$entry" ||
+    fail "menu entry does not start the installed demo: $(grep ^Exec "$entry")"
+grep -qx 'Icon=vandrel' "$entry" || fail "menu entry names another icon"
+icon=$root/usr/share/icons/hicolor/scalable/apps/vandrel.svg
+/usr/bin/python3 - "$icon" <<'CHECK' || fail "icon is not an SVG picture"
+import sys, xml.etree.ElementTree as tree
+svg = tree.parse(sys.argv[1]).getroot()
+assert svg.tag == "{http://www.w3.org/2000/svg}svg", svg.tag
+assert len(list(svg.iter())) > 5
+CHECK
+
+# The installed demo.
+demo=$root/usr/share/vandrel/demo
+"$root/usr/bin/vandrel-kit" check "$demo" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "the installed demo is not whole"; }
+
+# Play it from inside its folder, as a player who starts vandrel there. The
+# user folders are private, so nothing of this machine's user leaks in.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+mkdir -p "$HOME"
+(cd "$demo" && timeout -k 5 120 "$root/usr/bin/vandrel" --headless --frames 300 --seed 7 \
+    --screenshot "299:$work/play.png" --dump-state "$work/play.json") >"$work/play.out" 2>"$work/play.err" || {
+    cat "$work/play.err"; fail "the installed vandrel did not play the installed demo"; }
+/usr/bin/python3 "$here/ComparePictures.py" shows "$work/play.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0299.png" "$work/play.png"
+/usr/bin/python3 - "$work/play.json" <<'CHECK' || { cat "$work/play.json"; fail "state dump"; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["frame"] == 300, state["frame"]
+assert state["scene"] == 0, state["scene"]
+assert (state["mapId"], state["partyX"], state["partyY"]) == (1, 10, 6), state
+assert [(m["id"], m["name"], m["level"]) for m in state["party"]] == [(1, "Maren", 1), (2, "Tobin", 2)], state["party"]
+CHECK
+
+# Outside a game folder there is nothing to play: a clear error, no crash.
+mkdir -p "$work/empty"
+status=0
+(cd "$work/empty" && timeout -k 5 60 "$root/usr/bin/vandrel" --headless --frames 10) >"$work/empty.out" 2>"$work/empty.err" || status=$?
+[ $status -ne 0 ] && [ $status -lt 124 ] || { cat "$work/empty.err"; fail "status $status outside a game folder"; }
+grep -q "No game database VANDREL.ldb in the folder \"$work/empty/\"" "$work/empty.err" || {
+    cat "$work/empty.err"; fail "no message naming the folder without a game"; }
+echo "install package: $(basename "$deb") installs and plays the demo"
