@@ -86,6 +86,7 @@ void TLcfDebugValueWindow::Refresh() {
     TLcfWindow::Refresh();
     if (!IsShown()) return;
     const std::string shown = Shown();
+    drawn_ = shown;
     for (int i = 0; i <= kDigits; ++i) DrawText(8 + 12 * i, 8, true, 0, shown.substr(static_cast<std::size_t>(i), 1));
 }
 
@@ -111,9 +112,11 @@ void TLcfDebugValueWindow::Update() {
 
 void TLcfDebugValueWindow::Draw(TOrvaleBoard& screen) {
     if (!IsShown()) return;
-    // The shown value follows every edit; the cursor keeps its blink.
-    Refresh();
-    if (Active) DrawItemCursor(CursorIndex, true);
+    // The text is drawn anew only after an edit; the cursor blinks by itself.
+    if (Shown() != drawn_) {
+        Refresh();
+        if (Active) DrawItemCursor(CursorIndex, true);
+    }
     TLcfWindow::Draw(screen);
 }
 

@@ -61,6 +61,10 @@ public:
     [[nodiscard]] std::string Shown() const;
 
     std::int32_t EditedValue = 0;
+
+private:
+    // The text the sheets hold.
+    std::string drawn_;
 };
 
 class TLcfDebugScene : public TLcfScene {
