@@ -512,6 +512,32 @@ TEST(BattleSceneTest, OnAFirstStrikeTheMonstersWaitOutTheFirstTurn) {
     EXPECT_EQ(game.Party().Turn, 1);
 }
 
+TEST(BattleSceneTest, PausesShortenWithDecisionOrShiftAndHoldWhileCancelIsDown) {
+    const struct {
+        const char* name;
+        platform::Key key;
+        int heldFrames;
+        int frames;
+    } cases[] = {
+        {"nothing held: the longest pause", platform::Key::None, 0, 40},
+        {"decision held: minimum + 1", platform::Key::Return, 1000, 21},
+        {"Shift held: minimum + 1", platform::Key::LShift, 1000, 21},
+        {"cancel held: on until released", platform::Key::Escape, 100, 101},
+    };
+    for (const auto& c : cases) {
+        BattleGame game;
+        game.Call(1);
+        game.StartBattle();
+        if (c.key != platform::Key::None) game.Key(c.key, true);
+        const std::int64_t start = game.frames;
+        game.Pilot = [&](std::int64_t frame) {
+            if (frame - start == c.heldFrames && c.key != platform::Key::None) game.Key(c.key, false);
+        };
+        game.battle->Wait(20, 40);
+        EXPECT_EQ(game.frames - start, c.frames) << c.name;
+    }
+}
+
 TEST(BattleSceneTest, VictoryHandsOutExperienceGoldAndDropsAndReturnsToTheFieldsMusic) {
     BattleGame game;
     game.Call(2);
