@@ -79,7 +79,9 @@ void TLcfDebugValueWindow::Open(std::int32_t value) {
 }
 
 std::string TLcfDebugValueWindow::Shown() const {
-    return (EditedValue < 0 ? "-" : "+") + Format("%.6lld", std::llabs(static_cast<long long>(EditedValue)));
+    std::string shown(1, EditedValue < 0 ? '-' : '+');
+    shown += Format("%.6lld", std::llabs(static_cast<long long>(EditedValue)));
+    return shown;
 }
 
 void TLcfDebugValueWindow::Refresh() {
