@@ -58,6 +58,9 @@ public:
         down.Name = "Down";
         TLcfStatusItem& poison = database.States().Obtain(2);
         poison.Name = "Poison";
+        TLcfStatusItem& sleep = database.States().Obtain(3);
+        sleep.Name = "Sleep";
+        sleep.Restriction = 1;
 
         for (int id = 1; id <= 2; ++id) {
             TLcfPlayerItem& actor = database.Actors().Obtain(id);

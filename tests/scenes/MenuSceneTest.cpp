@@ -346,6 +346,47 @@ TEST(MenuSceneTest, EscapeToAMissingMapIsRefusedAndTheSpStaysPaid) {
     EXPECT_EQ(game.Ann().Sp, MenuGame::kMaxSp);
 }
 
+TEST(MenuSceneTest, EscapeTakesThePartyToTheEscapeTargetForItsSp) {
+    MenuGame game;
+    game.Game().TeleportTargets().SetEscapeTarget(1, 7, 8, false, 0);
+    game.Ann().LearnSkill(MenuGame::kFlee);
+    OpenAnnsSkills(game);
+    game.Sounds();
+    game.Decide();
+    EXPECT_EQ(game.Sounds(), (Strings{"decision", "gate"}));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.Game().Walkers().Hero().X, 7);
+    EXPECT_EQ(game.Game().Walkers().Hero().Y, 8);
+    EXPECT_EQ(game.Ann().Sp, MenuGame::kMaxSp - 5);
+    // The field is shown again at once (FadeIn(2) on the field scene).
+    EXPECT_EQ(game.player.Screen().Brightness(), 100);
+}
+
+TEST(MenuSceneTest, AMemberWhoCannotActIsRefusedTheSkillListButNotTheEquipment) {
+    for (int command : {TLcfMenuScene::kSkillCommand, TLcfMenuScene::kEquipCommand}) {
+        SCOPED_TRACE(command);
+        MenuGame game;
+        game.Ann().AddState(3);
+        game.OpenMenu();
+        game.menu->CommandWindow.SetCursor(command);
+        game.Decide();
+        game.Sounds();
+        game.Decide();
+        if (command == TLcfMenuScene::kSkillCommand) {
+            EXPECT_EQ(game.Sounds(), Strings{"buzzer"});
+            EXPECT_EQ(game.menu->SubScreen, TLcfMenuScene::kMain);
+            EXPECT_TRUE(game.menu->StatusWindow.InputEnabled);
+            // Cancel gives the commands back their cursor.
+            game.Cancel();
+            EXPECT_FALSE(game.menu->StatusWindow.Active);
+            EXPECT_TRUE(game.menu->CommandWindow.InputEnabled);
+            EXPECT_EQ(game.menu->CommandWindow.CursorIndex, command);
+        } else {
+            EXPECT_EQ(game.menu->SubScreen, TLcfMenuScene::kEquipment);
+        }
+    }
+}
+
 // The equipment screen for Ann, her slot window on `slot`.
 void OpenAnnsEquipment(MenuGame& game) {
     game.OpenMenu();
