@@ -180,6 +180,11 @@ void TLcfNameScene::SetUpScene() {
         Page = call->InitialPage == 1 ? 1 : 0;
         ShowCurrentName = call->StartFromCurrentName;
         call.reset();
+    } else if (ActorId == 0) {
+        // Reached without an event naming an actor (a save file's scene
+        // byte): there is nobody to name.
+        game_.SetCurrentScene(SceneNumber::Field);
+        return;
     }
     // An actor the database lacks raises "Invalid Hero" before anything opens.
     const TLcfgPlayerItem& actor = game_.Actors().GetById(ActorId);

@@ -197,11 +197,22 @@ TEST(NameSceneTest, ThePageSwitchKeepsTheCursorAndTheCurrentNameCanStartTheView)
     EXPECT_TRUE(testing::MatchesGolden(game.player.Screen(), "name_input_current_name"));
 }
 
-TEST(NameSceneTest, AnActorTheDatabaseLacksIsAnError) {
+TEST(NameSceneTest, AnActorTheDatabaseLacksIsAnErrorAndNoActorAtAllReturnsToTheMap) {
     ShopGame game;
     game.Game().Events().Environment().Calls.Name = TLcfgNameCall{9, 0, false};
     game.Game().SetCurrentScene(SceneNumber::Name);
-    EXPECT_THROW(game.Frame(), std::exception);
+    try {
+        game.Frame();
+        ADD_FAILURE() << "actor 9 was named";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Invalid Hero");
+    }
+    // A save file's scene byte can lead here without any event.
+    ShopGame loaded;
+    loaded.Game().SetCurrentScene(SceneNumber::Name);
+    loaded.Frame();
+    EXPECT_EQ(loaded.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_FALSE(loaded.name->Started);
 }
 
 }  // namespace
