@@ -732,5 +732,68 @@ TEST(BattleSceneTest, PicturesOfAMessageAndOfAMonsterAboutToAct) {
     EXPECT_TRUE(flashTaken);
 }
 
+// RGB565 of palette index c of the fixture's pictures: red c mod 32, green c div 32.
+constexpr std::uint16_t FixturePixel(int c) { return static_cast<std::uint16_t>((c % 32) << 11 | (c / 32) << 5); }
+
+TEST(BattleSceneTest, AnAnimationMidPlayDrawsItsFrameOnTheMonstersFeet) {
+    constexpr int kBlastColour = 120;
+    BattleGame game({1});
+    TLcfAnimationItem& animation = game.Game().Database().Animations().Obtain(1);
+    animation.SheetName = "Blast";
+    animation.Frames.Clear();
+    // Frame 1 centred, frame 2 (shown at counters 2 and 3) 20 pixels right.
+    for (int f = 1; f <= 3; ++f) animation.Frames.Obtain(f).Cells.Obtain(1).X = f == 2 ? 20 : 0;
+    game.WriteImage("Battle/Blast.bmp", 480, 96, [](int x, int) { return x < 96 ? kBlastColour : 0; });
+    game.Call(1);
+    game.StartBattle();
+    game.battle->PlayAnimation(1, 0);
+    for (int i = 0; i < 3; ++i) game.Frame();
+    const TLcfgMonster& troop = game.Troop();
+    ASSERT_TRUE(troop.Animating);
+    ASSERT_EQ(troop.AnimationCounter, 3) << "frame 2 of 3";
+    game.battle->Draw();
+
+    // The slime (24 x 16) stands at (100, 90); anchored at the bottom the
+    // frame's centre is (100, 98), the cell 20 to the right: (120, 98).
+    const TOrvaleBoard& screen = *game.player.draw.ScreenBoard();
+    const std::uint16_t blast = FixturePixel(kBlastColour);
+    const struct {
+        int x, y;
+        bool inside;
+    } points[] = {
+        {72, 50, true}, {167, 50, true}, {72, 145, true}, {167, 145, true}, {100, 90, true},
+        {71, 98, false}, {168, 98, false}, {120, 49, false}, {120, 146, false},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(screen.ScanLine(p.y)[p.x] == blast, p.inside) << "(" << p.x << ", " << p.y << ")";
+    }
+    EXPECT_EQ(screen.ScanLine(98)[71], FixturePixel(kBackdropColour + 1)) << "the backdrop beside the cell";
+    EXPECT_TRUE(testing::MatchesGolden(screen, "battle_animation"));
+}
+
+TEST(BattleSceneTest, PictureOfTheVictoryMessage) {
+    BattleGame game;
+    game.Call(2);
+    bool taken = false;
+    game.Pilot = [&](std::int64_t frame) {
+        TLcfMessageWindow& window = game.battle->EventMessageWindow();
+        if (!taken && window.IsShown() && window.AllTyped() && window.LineCount() > 0 &&
+            window.Lines()[0].starts_with("Victory!")) {
+            // The first page: four lines of the pool, the wait codes kept.
+            EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Victory!\\|", "14\001EXP gained\\.",
+                                                                "Found\00110G!\\.", "Herb found!\\."}));
+            EXPECT_EQ(Box(window), (WindowBox{0, 160, 320, 80})) << "at the bottom in any scene but the map";
+            EXPECT_FALSE(game.battle->MessageWindow.IsShown()) << "the battle's own lines give way";
+            game.battle->Draw();
+            EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_victory"));
+            taken = true;
+        }
+        if (frame % 2 == 0) game.Tap(platform::Key::Return);
+    };
+    game.RunToEnd();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(game.result->at(0), TLcfBattleScene::kVictory);
+}
+
 }  // namespace
 }  // namespace vandrel
