@@ -74,6 +74,44 @@ TEST(ShopSceneTest, OpeningShowsTheGreetingAndCommandsAndStoresOneForTheEvent) {
     EXPECT_EQ((*bytes)[0], 1);
 }
 
+TEST(ShopSceneTest, AFaceMovesTheTextAndShortensTheLines) {
+    struct Case {
+        const char* name;
+        const char* face;
+        int right;
+        int textX;
+        int lineLength;
+        OrvaleRect firstRow;
+    };
+    const Case cases[] = {
+        {"no face", "", 0, 8, 50, {14, 24, 306, 40}},
+        {"a face on the left", "Faces", 0, 80, 38, {86, 24, 306, 40}},
+        {"a face on the right", "Faces", 1, 8, 38, {14, 24, 234, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopGame game;
+        TLcfgSystem& system = game.Game().System();
+        system.FaceName = c.face;
+        system.FaceRight = c.right;
+        system.EventMessage = true;
+        TLcfGameDatabase& database = game.Game().Database();
+        // A greeting of 60 bytes is cut to the line length.
+        const std::string greeting(60, 'g');
+        database.Vocabulary().SetWord(TLcfShopScene::kFirstWord[0], greeting);
+        game.OpenShop(0, {});
+        TLcfShopScene& shop = *game.shop;
+        EXPECT_EQ(shop.TextX, c.textX);
+        EXPECT_EQ(shop.LineLength, c.lineLength);
+        EXPECT_EQ(shop.MessageWindow().ItemRect(0), c.firstRow);
+        const TOrvaleSheet& content = shop.MessageWindow().ContentSheet;
+        // Ink reaches the last of its bytes and not one byte further.
+        const int end = c.textX + 6 * c.lineLength;
+        EXPECT_FALSE(InkColours(content, {end - 6, 8, end, 24}).empty());
+        EXPECT_TRUE(InkColours(content, {end + 1, 8, end + 7, 24}).empty());
+    }
+}
+
 TEST(ShopSceneTest, BuyingIsLimitedByGoldAndTheNinetyNineCapInStepsOfOneAndTen) {
     struct Case {
         const char* name;
