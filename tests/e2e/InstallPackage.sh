@@ -7,9 +7,9 @@
 # without warnings; the menu entry is valid and names the installed player,
 # demo and icon; the installed vandrel-kit finds the installed demo whole;
 # the installed vandrel, started inside the installed demo's folder with no
-# --game, plays 300 frames headless to the same picture and state as the
-# build tree's demo run; and started in a folder without a game it fails
-# with the message that names that folder.
+# --game, plays 720 frames headless to the same pictures and state as the
+# build tree's player on the build tree's demo; and started in a folder
+# without a game it fails with the message that names that folder.
 # Usage: InstallPackage.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$1 work=$2
@@ -88,22 +88,41 @@ CHECK
 demo=$root/usr/share/vandrel/demo
 "$root/usr/bin/vandrel-kit" check "$demo" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "the installed demo is not whole"; }
 
-# Play it from inside its folder, as a player who starts vandrel there. The
-# user folders are private, so nothing of this machine's user leaks in.
+# The installed demo holds the same files as the build tree's.
+(cd "$demo" && find . -type f | sort) >"$work/installed.files"
+while read -r file; do
+    cmp -s "$demo/$file" "$build/demo/$file" || fail "installed demo file $file differs from the build's"
+done <"$work/installed.files"
+grep -qx './VANDREL.ldb' "$work/installed.files" || fail "the installed demo has no database"
+
+# Play it from inside its folder, as a player who starts vandrel there, and
+# the build tree's player on the build tree's demo with the same input: the
+# two runs show the same pictures and end in the same state. The input taps
+# the decision key now and then, so the run gets past whatever the demo
+# opens with. The user folders are private, so nothing of this machine's
+# user leaks in.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME"
-(cd "$demo" && timeout -k 5 120 "$root/usr/bin/vandrel" --headless --frames 300 --seed 7 \
-    --screenshot "299:$work/play.png" --dump-state "$work/play.json") >"$work/play.out" 2>"$work/play.err" || {
-    cat "$work/play.err"; fail "the installed vandrel did not play the installed demo"; }
-/usr/bin/python3 "$here/ComparePictures.py" shows "$work/play.png"
-/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0299.png" "$work/play.png"
-/usr/bin/python3 - "$work/play.json" <<'CHECK' || { cat "$work/play.json"; fail "state dump"; }
+for frame in 400 460 520 580 640; do echo "$frame tap decision"; done >"$work/play.input"
+play() {
+    local name=$1 folder=$2 program=$3; shift 3
+    (cd "$folder" && timeout -k 5 120 "$program" "$@" --headless --frames 720 --seed 7 --input "$work/play.input" \
+        --screenshot "299:$work/$name-0299.png" --screenshot "719:$work/$name-0719.png" \
+        --dump-state "$work/$name.json") >"$work/$name.out" 2>"$work/$name.err" || {
+        cat "$work/$name.err"; fail "run $name ended with an error"; }
+}
+play installed "$demo" "$root/usr/bin/vandrel"
+play built "$work" "$build/vandrel" --game "$build/demo"
+for frame in 0299 0719; do
+    /usr/bin/python3 "$here/ComparePictures.py" shows "$work/installed-$frame.png"
+    /usr/bin/python3 "$here/ComparePictures.py" same "$work/built-$frame.png" "$work/installed-$frame.png"
+done
+cmp "$work/built.json" "$work/installed.json" || fail "the installed run ends in another state than the build's"
+/usr/bin/python3 - "$work/installed.json" <<'CHECK' || { cat "$work/installed.json"; fail "state dump"; }
 import json, sys
 state = json.load(open(sys.argv[1]))
-assert state["frame"] == 300, state["frame"]
-assert state["scene"] == 0, state["scene"]
-assert (state["mapId"], state["partyX"], state["partyY"]) == (1, 10, 6), state
-assert [(m["id"], m["name"], m["level"]) for m in state["party"]] == [(1, "Maren", 1), (2, "Tobin", 2)], state["party"]
+assert state["frame"] == 720, state["frame"]
+assert state["party"], "no party"
 CHECK
 
 # Outside a game folder there is nothing to play: a clear error, no crash.
