@@ -16,6 +16,9 @@ build=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "install package: $*"; exit 1; }
+for tool in cpack dpkg-deb man desktop-file-validate; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+done
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.out" 2>&1 || {
     cat "$work/cpack.out"; fail "cpack failed"; }
