@@ -69,6 +69,8 @@ bool UseMedicineOn(const TLcfItemItem& item, TLcfgPlayerItem& actor, const TLcfG
 
 TLcfMenuScene::TLcfMenuScene(GameObjects& game)
     : TLcfScene(game),
+      game_(game),
+      view_(game.Actors(), game.Party()),
       CommandWindow(ServicesOf(game)),
       GoldWindow(ServicesOf(game), view_),
       StatusWindow(ServicesOf(game), game.Party()),
@@ -77,9 +79,7 @@ TLcfMenuScene::TLcfMenuScene(GameObjects& game)
       SkillWindow(ServicesOf(game), view_),
       TeleportWindow(ServicesOf(game), game.TeleportTargets(), game.MapTree()),
       EquipWindow(ServicesOf(game), game.Actors(), game.Party()),
-      EndWindow(ServicesOf(game)),
-      game_(game),
-      view_(game.Actors(), game.Party()) {}
+      EndWindow(ServicesOf(game)) {}
 
 void TLcfMenuScene::Reset() {
     TLcfScene::Reset();

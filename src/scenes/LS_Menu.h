@@ -38,6 +38,13 @@ public:
     // The owner outlives the scene.
     explicit TLcfMenuScene(GameObjects& game);
 
+private:
+    // Before the windows, which keep references to the view.
+    GameObjects& game_;
+    TLcfMenuGameView view_;
+
+public:
+
     void Reset() override;
     void Update() override;
     void Draw() override;
@@ -99,8 +106,6 @@ private:
     [[nodiscard]] const TLcfSkillItem* Skill() const;
     void OpenEquipment(int memberIndex);
 
-    GameObjects& game_;
-    TLcfMenuGameView view_;
     // Which command the status window is choosing a member for.
     int statusCommand_ = kSkillCommand;
     int chosenMember_ = 0;
