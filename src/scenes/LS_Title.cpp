@@ -33,12 +33,6 @@ void TLcfTitleScene::Reset() {
 }
 
 void TLcfTitleScene::Update() {
-    if (SkipToNewGame) {
-        game_.SetCurrentScene(SceneNumber::Field);
-        game_.NewGame();
-        game_.Scene(SceneNumber::Field).FadeIn(3);
-        return;
-    }
     if (!SetUpDone) SetUpTitle();
     window_.Update();
     if (!window_.IsReady() || (game_.Input().NewPress() & InputButton::Decision) == 0) return;

@@ -44,10 +44,6 @@ public:
     bool FirstVisit = true;
     // Some save slot holds a game (read when the title is set up).
     bool AnySave = false;
-    // Interim: skips the logos and the title and starts a new game on the
-    // first update, so the scripted runs written for that keep working
-    // until they learn the title.
-    bool SkipToNewGame = true;
 
 private:
     void SetUpTitle();

@@ -33,20 +33,20 @@ assert state["items"] == json.loads(sys.argv[3]), state["items"]
 CHECK
 }
 
-run merchant 260 --screenshot "259:$work/merchant.png"
+run merchant 679 --screenshot "678:$work/merchant.png"
 check_state merchant '["Fresh goods from the harbour!"]' '[]'
 
-run chest 530 --screenshot "529:$work/chest.png"
+run chest 949 --screenshot "948:$work/chest.png"
 check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
 
-run empty 630
+run empty 1049
 check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
 
 input=$here/DemoSign.input
-run sign 330
+run sign 749
 check_state sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
 
-for picture in 0259_merchant:merchant 0529_chest:chest; do
+for picture in 0678_merchant:merchant 0948_chest:chest; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
     fi

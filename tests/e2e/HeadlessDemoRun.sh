@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The player runs the demo headless for 300 frames, and the same run twice
-# writes the same screenshot and state dump byte for byte. The new game has
-# begun: the screenshot shows the start of the town as the golden picture
-# does, and the dump shows the demo's starting party as its database sets it
+# The player runs the demo headless for 719 frames, choosing New Game on the
+# title at frame 370, and the same run twice writes the same screenshot and
+# state dump byte for byte. The new game has begun: the screenshot shows the
+# start of the town as the golden picture does, and the dump shows the demo's starting party as its database sets it
 # up, standing at the map tree's start position. With VANDREL_UPDATE_GOLDEN=1
 # the golden picture is written anew (look at it).
 # Usage: HeadlessDemoRun.sh PLAYER DEMO_FOLDER WORK_FOLDER
@@ -10,11 +10,13 @@ set -euo pipefail
 player=$1 demo=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
+# The logos end and the title's window has opened by frame 370.
+echo "370 tap decision" >"$work/new_game.input"
 
 run() {
     local name=$1
-    timeout -k 5 60 "$player" --headless --game "$demo" --frames 300 --seed 7 \
-        --screenshot "299:$work/$name.png" \
+    timeout -k 5 60 "$player" --headless --game "$demo" --frames 719 --seed 7 \
+        --input "$work/new_game.input" --screenshot "718:$work/$name.png" \
         --dump-state "$work/$name.json" >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
     [ -s "$work/$name.png" ] || { echo "run $name wrote no screenshot"; exit 1; }
@@ -26,10 +28,10 @@ cmp "$work/a.png" "$work/b.png"
 cmp "$work/a.json" "$work/b.json"
 /usr/bin/python3 "$here/ComparePictures.py" shows "$work/a.png"
 if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/a.png" "$here/../fixtures/golden/demo_start_0299.png"
+    cp "$work/a.png" "$here/../fixtures/golden/demo_start_0718.png"
 fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0299.png" "$work/a.png"
-grep -q '"frame": 300' "$work/a.json" || { echo "state dump of a 300-frame run:"; cat "$work/a.json"; exit 1; }
+/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0718.png" "$work/a.png"
+grep -q '"frame": 719' "$work/a.json" || { echo "state dump of a 719-frame run:"; cat "$work/a.json"; exit 1; }
 /usr/bin/python3 - "$work/a.json" <<'CHECK' || { echo "state dump:"; cat "$work/a.json"; exit 1; }
 import json, sys
 state = json.load(open(sys.argv[1]))

@@ -137,15 +137,17 @@ make_game hostile
 make_game pingpong
 make_game recursion
 
-# A new game starts on the map at frame 54 or so; three taps go through the
-# cut message.
-start='120 tap decision
-160 tap decision
-200 tap decision'
+# New Game on the title at frame 370 (after the logos) starts on the map at
+# frame 473 or so; three taps go through the cut message.
+title='370 tap decision'
+start="$title
+539 tap decision
+579 tap decision
+619 tap decision"
 
-run busy hostile 300 "$start"
+run busy hostile 719 "$start"
 check busy 0 '
-assert state["frame"] == 300 and state["scene"] == 0, state
+assert state["frame"] == 719 and state["scene"] == 0, state
 assert state["frameCounter"] >= 240, state["frameCounter"]
 variables = {int(k): v for k, v in state["variables"].items()}
 # The goto loop runs a full budget each frame; the branch that never closes
@@ -157,20 +159,20 @@ assert state["switches"] == [1], state["switches"]
 assert state["message"] == [], state["message"]
 '
 
-run reset hostile 400 "$start
-300 press key:F12
-301 release key:F12
-400 close"
+run reset hostile 819 "$start
+719 press key:F12
+720 release key:F12
+819 close"
 # The game restarted: its own frame counter began again after F12.
 check reset 0 '
-assert state["frame"] == 400, state["frame"]
+assert state["frame"] == 819, state["frame"]
 assert state["scene"] in (0, 6), state["scene"]
 assert 0 < state["frameCounter"] < 100, state["frameCounter"]
 '
 
-run travel pingpong 200 ""
+run travel pingpong 619 "$title"
 check travel 0 '
-assert state["frame"] == 200 and state["scene"] == 0, state
+assert state["frame"] == 619 and state["scene"] == 0, state
 variables = {int(k): v for k, v in state["variables"].items()}
 # Each transfer erases and shows the screen, which takes frames of its own;
 # the party keeps travelling all the same.
@@ -179,15 +181,16 @@ assert trips >= 3, variables
 assert state["frameCounter"] >= 3, state["frameCounter"]
 '
 
-run travel_reset pingpong 300 "150 press key:F12
-151 release key:F12
-300 close"
+run travel_reset pingpong 719 "$title
+569 press key:F12
+570 release key:F12
+719 close"
 check travel_reset 0 '
-assert state["frame"] == 300 and state["scene"] in (0, 6), state
+assert state["frame"] == 719 and state["scene"] in (0, 6), state
 assert 0 < state["frameCounter"] < 150, state["frameCounter"]
 '
 
-run recursion recursion 300 ""
+run recursion recursion 719 "$title"
 grep -q "Events Call Limit Exceeded" "$work/recursion.err" || {
     echo "run recursion did not report the call limit:"; cat "$work/recursion.err"; exit 1; }
 [ "$(cat "$work/recursion.status")" != 0 ] || { echo "run recursion ended with status 0"; exit 1; }

@@ -219,15 +219,6 @@ TEST(FieldSceneTest, ANewGameWithoutAStartMapIsRefused) {
     }
 }
 
-TEST(FieldSceneTest, ThePlaceholderTitleStartsANewGameAndHandsOverToTheMap) {
-    FieldGame game;
-    game.Game().SetCurrentScene(SceneNumber::Title);
-    game.Game().Scene(SceneNumber::Title).Update();
-    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
-    EXPECT_EQ(game.Hero().MapId, 1);
-    EXPECT_EQ(game.Screen().Brightness(), 100);
-}
-
 TEST(FieldSceneTest, TheFirstFrameFadesInAndLeavingTheSceneFadesOut) {
     FieldGame game;
     game.Game().NewGame();

@@ -112,7 +112,6 @@ public:
                 Game().InstallScene(n, std::make_unique<TLcfFieldScene>(Game()));
             } else if (n == SceneNumber::Title) {
                 auto scene = std::make_unique<TLcfTitleScene>(Game());
-                scene->SkipToNewGame = false;
                 title = scene.get();
                 Game().InstallScene(n, std::move(scene));
             } else if (n == SceneNumber::GameOver) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Saving and loading through the screens (DemoSaveLoad.input): a new game
+# chosen on the title, three saves at the plaza's lantern into slots 1 to 3,
+# a reset with F12, continue on the title and the newest slot loaded. The
+# state dump must show the party back at the lantern; the title (continue
+# greyed before any save) and the load screen with its three filled slots
+# must match the golden pictures. The game runs from a copy of the demo, so
+# its saves never reach the demo folder. With VANDREL_UPDATE_GOLDEN=1 the
+# pictures are written anew (look at them).
+# Usage: DemoSaveLoad.sh PLAYER DEMO_FOLDER WORK_FOLDER
+set -euo pipefail
+player=$1 demo=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+golden=$here/../fixtures/golden
+rm -rf "$work" && mkdir -p "$work"
+cp -r "$demo" "$work/game"
+rm -f "$work"/game/Save*.lsd
+
+timeout -k 5 180 "$player" --headless --game "$work/game" --frames 1450 --seed 7 \
+    --input "$here/DemoSaveLoad.input" --dump-state "$work/loaded.json" \
+    --screenshot "369:$work/title.png" --screenshot "1300:$work/load.png" \
+    >"$work/run.out" 2>"$work/run.err" || {
+    echo "the run exited with status $?"; cat "$work/run.err"; exit 1; }
+
+for slot in 01 02 03; do
+    [ -s "$work/game/Save$slot.lsd" ] || { echo "no Save$slot.lsd"; ls "$work/game"; exit 1; }
+done
+[ ! -e "$work/game/Save04.lsd" ] || { echo "a fourth save was written"; exit 1; }
+
+# After loading: the map, at the lantern (15, 10) facing it (down), with the
+# opening's switch 3 on as it was when saved.
+/usr/bin/python3 - "$work/loaded.json" <<'CHECK' || { echo "state dump:"; cat "$work/loaded.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["scene"] == 0, state["scene"]
+assert (state["mapId"], state["partyX"], state["partyY"], state["partyFacing"]) == (1, 15, 10, 2), state
+assert [m["name"] for m in state["party"]] == ["Maren", "Tobin"], state["party"]
+assert 3 in state["switches"], state["switches"]
+CHECK
+
+for picture in 0369_title:title 1300_load:load; do
+    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+        cp "$work/${picture##*:}.png" "$golden/demo_saveload_${picture%%:*}.png"
+    fi
+    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_saveload_${picture%%:*}.png" "$work/${picture##*:}.png"
+done
+echo "demo save and load: three slots saved, the newest loaded after a reset"
