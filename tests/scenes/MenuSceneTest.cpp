@@ -68,6 +68,9 @@ TEST(MenuSceneTest, TheMainScreenShowsCommandsGoldAndEachMembersStatusAtTheirPla
     const TOrvaleSheet& status = menu.StatusWindow.ContentSheet;
     // Ann is at her maximum level 3: no experience to show.
     EXPECT_TRUE(TextAt(game, status, 64, 8, 0, "Ann"));
+    // One pixel or one colour off is told apart.
+    EXPECT_FALSE(TextAt(game, status, 65, 8, 0, "Ann"));
+    EXPECT_FALSE(TextAt(game, status, 64, 8, 1, "Ann"));
     EXPECT_TRUE(TextAt(game, status, 152, 8, 0, "Scout"));
     EXPECT_TRUE(TextAt(game, status, 64, 24, 1, "L"));
     EXPECT_TRUE(TextAt(game, status, 76, 24, 0, " 3"));
@@ -190,6 +193,18 @@ TEST(MenuSceneTest, MedicineWorksOnOneOrAllAndIsSpentOnlyWhenItDidSomething) {
         EXPECT_EQ(game.Game().Party().ItemCount(c.item), c.spent ? 1 : 2);
         EXPECT_EQ(game.Sounds(), Strings{c.spent ? "used" : "buzzer"});
         EXPECT_TRUE(TextAt(game, menu.TargetWindow.CountWindow.ContentSheet, 116, 8, 0, c.spent ? " 1" : " 2"));
+        // Bob's row of the target window, 58 pixels below Ann's, shows the result.
+        const TOrvaleSheet& rows = menu.TargetWindow.ContentSheet;
+        char hp[8];
+        std::snprintf(hp, sizeof hp, "%3d", c.bobAfter);
+        EXPECT_TRUE(TextAt(game, rows, 64, 66, 0, "Bob"));
+        EXPECT_TRUE(TextAt(game, rows, 64, 82, 1, "L"));
+        EXPECT_TRUE(TextAt(game, rows, 76, 82, 0, " 4"));
+        EXPECT_TRUE(TextAt(game, rows, 122, 82, 1, "H"));
+        EXPECT_TRUE(TextAt(game, rows, 134, 82, game.Bob().GetHpColor(), hp));
+        EXPECT_TRUE(TextAt(game, rows, 152, 82, 0, "/100"));
+        EXPECT_TRUE(TextAt(game, rows, 122, 98, 1, "S"));
+        EXPECT_TRUE(TextAt(game, rows, 134, 98, 0, " 50"));
         // Cancel goes back to the list, on the item used.
         game.Cancel();
         EXPECT_EQ(menu.SubScreen, TLcfMenuScene::kItemList);
