@@ -5,7 +5,8 @@
 # Warden call out and two hidden wisps appear; the level 1 and 2 party is
 # beaten, and the event's defeat case runs: its line shows on the map, and
 # once it is dismissed the party is fully healed, still in the hollow, with
-# the Warden's switch 4 off. Walking there through random encounters would
+# the Warden's switch 4 off. A second run (DemoBossEscape.input) escapes at
+# once and gets the escape case's line instead. Walking there through random encounters would
 # make the run long and fragile, so a copy of the demo starts the new game
 # on the tile below the Warden (vandrel-kit dumps the map tree, the start
 # moves, vandrel-kit builds it again). Pictures of the page's line and of the
@@ -31,10 +32,10 @@ MOVE
 "$kit" build "$work/tree.json" "$work/game/VANDREL.lmt"
 
 run() {
-    local name=$1 frames=$2
-    shift 2
+    local input=$1 name=$2 frames=$3
+    shift 3
     timeout -k 5 200 "$player" TestPlay HideTitle --headless --game "$work/game" --frames "$frames" --seed 7 \
-        --input "$here/DemoBoss.input" --dump-state "$work/$name.json" "$@" \
+        --input "$here/$input.input" --dump-state "$work/$name.json" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
 }
@@ -55,11 +56,17 @@ CHECK
 
 # Back on the map after the defeat, the defeat case's line is shown and the
 # party still down; the victory case's line and switch never come.
-run defeated 4990 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
+run DemoBoss defeated 4990 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
 check_state defeated '["You wake at the edge of the hollow, aching."]' '[0, 0]'
 # Once it is dismissed the case heals everyone fully (Maren 40, Tobin 43).
-run healed 5060
+run DemoBoss healed 5060
 check_state healed '[]' '[40, 43]'
+# Escaped on the first command (DemoBossEscape.input): the escape case's
+# line, nobody hurt, and nothing left once it is dismissed.
+run DemoBossEscape escaped 690
+check_state escaped '["You slip away into the dark."]' '[40, 43]'
+run DemoBossEscape away 760
+check_state away '[]' '[40, 43]'
 
 for picture in 0684_turn2_line:turn2_line 0688_wisps:wisps; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
@@ -67,4 +74,4 @@ for picture in 0684_turn2_line:turn2_line 0688_wisps:wisps; do
     fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_boss_${picture%%:*}.png" "$work/${picture##*:}.png"
 done
-echo "demo boss: the Warden calls out at turn 2 and the wisps appear; the party falls, wakes healed in the hollow and the Warden stays"
+echo "demo boss: the Warden calls out at turn 2 and the wisps appear; the party falls, wakes healed in the hollow and the Warden stays; an escape takes the escape case"
