@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saving and loading through the screens (DemoSaveLoad.input): a new game
 # chosen on the title, three saves at the plaza's lantern into slots 1 to 3,
-# a reset with F12, continue on the title and the newest slot loaded. The
+# a reset with F12, continue on the title and slot 3 loaded. The
 # state dump must show the party back at the lantern; the title (continue
 # greyed before any save) and the load screen with its three filled slots
 # must match the golden pictures. The game runs from a copy of the demo, so
