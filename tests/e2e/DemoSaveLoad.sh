@@ -44,4 +44,4 @@ for picture in 0369_title:title 1300_load:load; do
     fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_saveload_${picture%%:*}.png" "$work/${picture##*:}.png"
 done
-echo "demo save and load: three slots saved, the newest loaded after a reset"
+echo "demo save and load: three slots saved, slot 3 loaded after a reset"
