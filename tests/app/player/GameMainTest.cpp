@@ -259,6 +259,11 @@ protected:
         for (auto& argument : arguments) argv.push_back(argument.data());
         return RunPlayer(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
+    // New Game on the title, whose window has opened after the logos.
+    std::string NewGameInput() {
+        folder_.Write("newgame.input", "370 tap decision\n");
+        return folder_ / "newgame.input";
+    }
     void SetUp() override {
         std::filesystem::create_directories(folder_.Path() / "game");
         vandrel::testing::WriteSmallGame(folder_ / "game", true);
@@ -270,22 +275,22 @@ protected:
 };
 
 TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
-    EXPECT_EQ(Run({"--frames", "300", "--seed", "1", "--dump-state", folder_ / "state.json"}), 0);
+    EXPECT_EQ(Run({"--frames", "600", "--seed", "1", "--input", NewGameInput(), "--dump-state", folder_ / "state.json"}), 0);
     EXPECT_EQ(err_.str(), "");
-    // 20 frames of the reset; the title's first frame starts a new game
-    // (the counter starts again) and fades the map in over 34 frames of 3
-    // percent, then 246 frames of the map.
+    // New Game is chosen at frame 370; the title fades out over 5 frames,
+    // waits 48 and 16, and the new game's map fades in over 34 frames of 3
+    // percent, so the map's own frames run from 473 to 599.
     const auto bytes = platform::ReadWholeFile(folder_ / "state.json");
     const auto state = nlohmann::json::parse(bytes.begin(), bytes.end());
-    EXPECT_EQ(state["frame"], 300);
+    EXPECT_EQ(state["frame"], 600);
     EXPECT_EQ(state["scene"], 0);
-    EXPECT_EQ(state["frameCounter"], 246);
+    EXPECT_EQ(state["frameCounter"], 600 - 473);
     EXPECT_EQ(state["music"], nlohmann::json::parse(R"({"name": "", "playing": false})"));
 }
 
 TEST_F(RunPlayerTest, AGameWithoutAStartPositionEndsWithItsMessage) {
     vandrel::testing::WriteSmallGame(folder_ / "game", false);
-    EXPECT_EQ(Run({"--frames", "100"}), 1);
+    EXPECT_EQ(Run({"--frames", "500", "--input", NewGameInput()}), 1);
     EXPECT_EQ(err_.str(), std::string(Messages::CreateStartPartyPosition) + "\n");
 }
 

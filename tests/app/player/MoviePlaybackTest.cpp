@@ -71,6 +71,10 @@ shell::RunFlags SeededFlags() {
     return flags;
 }
 
+// Without the logos the title's window is ready well before this frame;
+// a decision press there starts a new game.
+constexpr int kNewGameFrame = 60;
+
 Event KeyEvent(EventType type, Key key) {
     Event event;
     event.Type = type;
@@ -256,6 +260,7 @@ struct FrameSeen {
 // pressing `key` at the end of frame `keyFrame` (none when negative).
 std::vector<FrameSeen> RunMovieGame(HeadlessGame& player, int frames, int keyFrame = -1) {
     WriteMovieGame((player.folder.Path() / "game").string());
+    player.flags.ShowLogos = false;
     player.game->Show();
     InstallScenes(*player.game);
     InstallMoviePlayer(player.draw, [&player] { return platform::CreateMovie(player.audio); });
@@ -265,6 +270,8 @@ std::vector<FrameSeen> RunMovieGame(HeadlessGame& player, int frames, int keyFra
         const TOrvaleBoard& screen = player.Screen();
         seen.push_back({player.draw.MoviePlaying(), player.audio->MusicPlaying(),
                         screen.ScanLine(kTop + kHeight / 2)[kLeft + kWidth / 2], screen.ScanLine(kTop + 5)[kLeft - 3]});
+        if (frame == kNewGameFrame) player.events.Push(KeyEvent(EventType::KeyDown, Key::Z));
+        if (frame == kNewGameFrame + 1) player.events.Push(KeyEvent(EventType::KeyUp, Key::Z));
         if (frame == keyFrame) player.events.Push(KeyEvent(EventType::KeyDown, Key::X));
         if (frame + 1 >= frames) throw EOrvaleDrawAbort();
     };
@@ -285,7 +292,7 @@ std::pair<int, int> MovieFrames(const std::vector<FrameSeen>& seen) {
 
 TEST(MoviePlaybackTest, AnEventPlaysTheMovieOverTheMapWithTheWaveMusicStoppedAndRestarted) {
     HeadlessGame player(SeededFlags());
-    const std::vector<FrameSeen> seen = RunMovieGame(player, 200);
+    const std::vector<FrameSeen> seen = RunMovieGame(player, 400);
     const auto [first, last] = MovieFrames(seen);
     ASSERT_GE(first, 1) << "the movie played";
     // One second at 60 frames a second, give or take the last picture's time.
@@ -312,10 +319,10 @@ TEST(MoviePlaybackTest, AnEventPlaysTheMovieOverTheMapWithTheWaveMusicStoppedAnd
 
 TEST(MoviePlaybackTest, AKeyEndsTheMovieOfAnEvent) {
     HeadlessGame reference(SeededFlags());
-    const int first = MovieFrames(RunMovieGame(reference, 200)).first;
+    const int first = MovieFrames(RunMovieGame(reference, 400)).first;
     ASSERT_GE(first, 1);
     HeadlessGame player(SeededFlags());
-    const std::vector<FrameSeen> seen = RunMovieGame(player, 200, first + 20);
+    const std::vector<FrameSeen> seen = RunMovieGame(player, 400, first + 20);
     EXPECT_EQ(MovieFrames(seen), std::make_pair(first, first + 20));
     EXPECT_TRUE(seen[first + 21].musicPlaying);
 }
