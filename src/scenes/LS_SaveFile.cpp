@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orvale/OrvaleDraw.h"
+#include "platform/Exception.h"
 #include "shell/MultiInput.h"
 
 namespace vandrel {
@@ -117,6 +118,10 @@ void TLcfSaveFileScene::OpenScreen() {
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     help_.SetUp(0, 0, false, 32, kScreenWidth);
     help_.SetText(words.Word(Saving ? kSaveHelpWord : kLoadHelpWord));
+    if (!pendingMessage_.empty()) {
+        help_.SetText(pendingMessage_);
+        pendingMessage_.clear();
+    }
 
     int newest = 0;
     double newestTime = 0.0;
@@ -192,10 +197,18 @@ void TLcfSaveFileScene::Update() {
 void TLcfSaveFileScene::SaveToSelected() {
     TLcfgSystem& system = game_.System();
     system.PlaySystemSound(TLcfSystemSoundKind::Decision);
+    const std::int32_t lastSlot = system.LastSaveSlot;
     system.LastSaveSlot = Selected;
     ++system.SaveCount;
     const bool fromMenu = OpenedFromMenu;
-    game_.SaveGame(Selected);
+    if (const std::optional<std::string> failure = Attempt([&] { game_.SaveGame(Selected); })) {
+        // The old file is still there; the player may pick another slot.
+        system.LastSaveSlot = lastSlot;
+        --system.SaveCount;
+        system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
+        help_.SetText(*failure);
+        return;
+    }
     Close();
     game_.SetCurrentScene(fromMenu ? SceneNumber::Menu : SceneNumber::Field);
 }
@@ -209,7 +222,14 @@ void TLcfSaveFileScene::LoadSelected() {
     for (int i = 0; i < kFramesBeforeMusicStops; ++i) FrameStep();
     system.StopMusic();
     for (int i = 0; i < kFramesAfterMusicStops; ++i) FrameStep();
-    game_.LoadGame(slot);
+    if (const std::optional<std::string> failure = Attempt([&] { game_.LoadGame(slot); })) {
+        // The running game is as it was: open the load screen again with
+        // the reason in its help line.
+        system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
+        game_.Events().Environment().Calls.Save = TLcfgSaveCall{false, OpenedFromMenu};
+        pendingMessage_ = *failure;
+        return;
+    }
     game_.SetCurrentScene(SceneNumber::Field);
     TLcfgSystem& loaded = game_.System();
     TLcfMusic music;
@@ -219,6 +239,19 @@ void TLcfSaveFileScene::LoadSelected() {
     loaded.PlayMusic(music, true);
     game_.Context().Refresh();
     game_.Scene(SceneNumber::Field).FadeIn(3);
+}
+
+std::optional<std::string> TLcfSaveFileScene::Attempt(const std::function<void()>& fileOperation) {
+    try {
+        fileOperation();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EOrvaleDrawReset&) {
+        throw;
+    } catch (const Exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
 }
 
 void TLcfSaveFileScene::Cancel() {

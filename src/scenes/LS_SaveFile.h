@@ -10,7 +10,10 @@
 // screen takes it on its first update.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/GameObjects.h"
 #include "orvale/OrvaleSheet.h"
@@ -91,9 +94,14 @@ private:
     void SaveToSelected();
     void LoadSelected();
     void Cancel();
+    // Runs a save or a load; a failure of the file comes back as its
+    // message instead of ending the program.
+    static std::optional<std::string> Attempt(const std::function<void()>& fileOperation);
 
     GameObjects& game_;
     TLcfHelpWindow help_;
+    // Shown in the help line when the screen opens again after a failed load.
+    std::string pendingMessage_;
     std::array<std::unique_ptr<TLcfSaveFileWindow>, kSlotCount> slots_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
+#include "platform/Messages.h"
 #include "scenes/TitleGameFixture.h"
 #include "state/LGD_Party.h"
 
@@ -279,6 +282,60 @@ TEST(SaveFileSceneTest, AnEmptySlotCannotBeLoaded) {
     EXPECT_EQ(game.Sounds(), std::vector<std::string>{"buzzer"});
     EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::SaveFile);
     EXPECT_TRUE(Screen(game).Open);
+}
+
+TEST(SaveFileSceneTest, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
+    TitleGame game(NoLogos());
+    SaveSlots(game, {{1, 10.0}});
+    const std::vector<std::uint8_t> before = platform::ReadWholeFile(game.Game().SlotPath(1));
+    const std::int32_t saves = game.Game().System().SaveCount;
+    const std::int32_t lastSlot = game.Game().System().LastSaveSlot;
+    OpenScreen(game, true, false);
+    ASSERT_EQ(Screen(game).Selected, 1);
+    const platform::WriteSeam kept = platform::SetWriteSeam([](platform::WriteStep step, const std::string&) {
+        return step == platform::WriteStep::Write ? platform::WriteOutcome::Fail : platform::WriteOutcome::Proceed;
+    });
+    game.Sounds();
+    game.Press(platform::Key::Return);
+    platform::SetWriteSeam(kept);
+    EXPECT_EQ(game.Sounds(), (std::vector<std::string>{"decision", "buzzer"}));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::SaveFile);
+    EXPECT_TRUE(Screen(game).Open);
+    EXPECT_NE(Screen(game).HelpWindow().Text(), game.Game().Database().Vocabulary().Word(146));
+    EXPECT_FALSE(Screen(game).HelpWindow().Text().empty());
+    EXPECT_EQ(game.Game().System().SaveCount, saves);
+    EXPECT_EQ(game.Game().System().LastSaveSlot, lastSlot);
+    EXPECT_EQ(platform::ReadWholeFile(game.Game().SlotPath(1)), before);
+}
+
+TEST(SaveFileSceneTest, ALoadThatFailsLeavesTheGameAsItWasAndSaysWhy) {
+    TitleGame game(NoLogos());
+    game.NewGame();
+    game.Game().SaveClock = [] { return 40.0; };
+    game.Game().SaveGame(2);
+    // The header still reads, but the file stops inside its last chunk.
+    std::vector<std::uint8_t> bytes = platform::ReadWholeFile(game.Game().SlotPath(2));
+    bytes.resize(bytes.size() - 3);
+    game.player.folder.Write("game/Save02.lsd", std::string(bytes.begin(), bytes.end()));
+    game.Game().Walkers().Hero().SetPosition(1, 3, 4);
+    game.Game().System().SetVariable(7, 9);
+
+    OpenScreen(game, false, false);
+    ASSERT_EQ(Screen(game).Selected, 2);
+    game.Sounds();
+    game.Press(platform::Key::Return);
+    game.Frame();
+    EXPECT_EQ(game.Sounds(), (std::vector<std::string>{"decision", "buzzer"}));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::SaveFile);
+    EXPECT_TRUE(Screen(game).Open);
+    EXPECT_FALSE(Screen(game).Saving);
+    // The help line keeps its spaces narrow.
+    std::string shown = Messages::StreamReadError;
+    std::replace(shown.begin(), shown.end(), ' ', '\x01');
+    EXPECT_EQ(Screen(game).HelpWindow().Text(), shown);
+    EXPECT_EQ(game.Game().Walkers().Hero().X, 3);
+    EXPECT_EQ(game.Game().Walkers().Hero().Y, 4);
+    EXPECT_EQ(game.Game().System().Variable(7), 9);
 }
 
 TEST(SaveFileSceneTest, CancelReturnsToTheTitleTheMenuOrTheMap) {
