@@ -46,11 +46,11 @@ check_state opening 1 10 6 '[]' '{}' \
     '["\\C[2]Tobin\\C[0]: Ysolde asked us to call.", "Hers is the blue house up the path."]'
 
 # The door's common event speaks before the party goes in.
-run door 679
+run door 747
 check_state door 1 10 4 '[3]' '{}' '["\\C[3]*creak*\\C[0] The old door swings open."]'
 
 # In the cottage: the wheel turns while nobody touches it.
-run inside 814 --screenshot "807:$work/wheel_a.png" --screenshot "813:$work/wheel_b.png"
+run inside 882 --screenshot "875:$work/wheel_a.png" --screenshot "881:$work/wheel_b.png"
 check_state inside 3 10 7 '[3]' '{}' '[]'
 /usr/bin/python3 - "$work/wheel_a.png" "$work/wheel_b.png" <<CHECK || exit 1
 import sys
@@ -68,17 +68,17 @@ assert region(a, lambda x, y: not wheel(x, y)) == region(b, lambda x, y: not whe
 CHECK
 
 # Ysolde's question, the answer, and the count it leaves.
-run question 869 --screenshot "868:$work/question.png"
+run question 937 --screenshot "936:$work/question.png"
 check_state question 3 10 7 '[3]' '{}' \
     '["\\C[2]Ysolde\\C[0]: Welcome, Maren!", "A scarf against the sea wind?", "  Yes, please", "  No, thanks"]'
-run answer 899
+run answer 967
 check_state answer 3 10 7 '[3]' '{"2": 1}' '["Come back tomorrow, dear.", "Scarves promised: 1"]'
 
 # Out through the doorway and back in town, below the door.
-run back 1119 --screenshot "1118:$work/back.png"
+run back 1187 --screenshot "1186:$work/back.png"
 check_state back 1 10 4 '[3]' '{"2": 1}' '[]'
 
-for picture in 0578_opening:opening 0868_question:question 1118_back:back; do
+for picture in 0578_opening:opening 0936_question:question 1186_back:back; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_door_${picture%%:*}.png"
     fi

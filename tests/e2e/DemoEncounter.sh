@@ -34,14 +34,14 @@ assert all(member["hp"] > 0 for member in state["party"]), state["party"]
 CHECK
 }
 
-run battle 1420 --screenshot "1169:$work/command.png" --screenshot "1419:$work/message.png"
+run battle 1488 --screenshot "1237:$work/command.png" --screenshot "1487:$work/message.png"
 check_state battle 2 0
 
 # Two wisps give 10 gold each; the run goes on well past the return.
-run won 2519
+run won 2587
 check_state won 0 20
 
-for picture in 1169_command:command 1419_message:message; do
+for picture in 1237_command:command 1487_message:message; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_encounter_${picture%%:*}.png"
     fi

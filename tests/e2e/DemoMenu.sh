@@ -34,15 +34,15 @@ assert [(m["name"], m["hp"]) for m in state["party"]] == [("Maren", 40), ("Tobin
 CHECK
 }
 
-run chosen 949
+run chosen 1017
 check_state chosen 1 '[{"id": 6, "count": 1}]'
-run used 979 --screenshot "978:$work/used.png"
+run used 1047 --screenshot "1046:$work/used.png"
 check_state used 1 '[]'
-run back 1119
+run back 1187
 check_state back 0 '[]'
 
 if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/used.png" "$golden/demo_menu_0978_used.png"
+    cp "$work/used.png" "$golden/demo_menu_1046_used.png"
 fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_menu_0978_used.png" "$work/used.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_menu_1046_used.png" "$work/used.png"
 echo "demo menu: a seed from the basket is used on Maren from the item list and the menu returns to the town"

@@ -16,9 +16,9 @@ rm -rf "$work" && mkdir -p "$work"
 cp -r "$demo" "$work/game"
 rm -f "$work"/game/Save*.lsd
 
-timeout -k 5 180 "$player" --headless --game "$work/game" --frames 1450 --seed 7 \
+timeout -k 5 180 "$player" --headless --game "$work/game" --frames 1518 --seed 7 \
     --input "$here/DemoSaveLoad.input" --dump-state "$work/loaded.json" \
-    --screenshot "369:$work/title.png" --screenshot "1300:$work/load.png" \
+    --screenshot "369:$work/title.png" --screenshot "1368:$work/load.png" \
     >"$work/run.out" 2>"$work/run.err" || {
     echo "the run exited with status $?"; cat "$work/run.err"; exit 1; }
 
@@ -38,7 +38,7 @@ assert [m["name"] for m in state["party"]] == ["Maren", "Tobin"], state["party"]
 assert 3 in state["switches"], state["switches"]
 CHECK
 
-for picture in 0369_title:title 1300_load:load; do
+for picture in 0369_title:title 1368_load:load; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_saveload_${picture%%:*}.png"
     fi

@@ -34,22 +34,22 @@ CHECK
 }
 
 inn='["\\$A bed for the night costs\u000110G.", "Will you stay?", "  \\C[3]Stay", "  \\C[0]Not now"]'
-run inn DemoScenes.input 759 --screenshot "758:$work/inn.png"
+run inn DemoScenes.input 827 --screenshot "826:$work/inn.png"
 check_state inn 0 "$inn"
-run buzzer DemoScenes.input 784
+run buzzer DemoScenes.input 852
 check_state buzzer 0 "$inn"
-run leave DemoScenes.input 889
+run leave DemoScenes.input 957
 check_state leave 0 '["The door is always open."]'
-run shop DemoScenes.input 1039
+run shop DemoScenes.input 1107
 check_state shop 3 '[]'
 
-run save DemoScenesSave.input 859
+run save DemoScenesSave.input 927
 check_state save 5 '[]'
-run name DemoScenesName.input 839
+run name DemoScenesName.input 907
 check_state name 4 '[]'
 
 if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/inn.png" "$golden/demo_scenes_0758_inn.png"
+    cp "$work/inn.png" "$golden/demo_scenes_0826_inn.png"
 fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_scenes_0758_inn.png" "$work/inn.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_scenes_0826_inn.png" "$work/inn.png"
 echo "demo scenes: the inn asks and parts, the shop, the save screen and name input open"

@@ -34,15 +34,15 @@ assert eval(sys.argv[2]), sys.argv[2]
 CHECK
 }
 
-run shop DemoShop.input 939 --screenshot "809:$work/shop.png"
+run shop DemoShop.input 1007 --screenshot "877:$work/shop.png"
 check shop 'state["scene"] == 0 and state["message"] == ["Maybe next time."] and state["gold"] == 0'
 check shop '[item for item in state["items"] if item["count"] > 0] == []'
 
-run name DemoName.input 959 --screenshot "884:$work/name.png"
+run name DemoName.input 1027 --screenshot "952:$work/name.png"
 check name 'state["scene"] == 0 and [m["name"] for m in state["party"]] == ["MarA", "Tobin"]'
 
-run debug DemoDebug.input 409 TestPlay --screenshot "304:$work/map_before.png" \
-    --screenshot "339:$work/debug.png" --screenshot "399:$work/map_after.png"
+run debug DemoDebug.input 477 TestPlay --screenshot "372:$work/map_before.png" \
+    --screenshot "407:$work/debug.png" --screenshot "467:$work/map_after.png"
 check debug 'state["scene"] == 0 and 1 in state["switches"] and 2 not in state["switches"]'
 # The map changed at once: the pictures before and after differ.
 if /usr/bin/python3 "$here/ComparePictures.py" same "$work/map_before.png" "$work/map_after.png" >/dev/null; then
@@ -50,11 +50,11 @@ if /usr/bin/python3 "$here/ComparePictures.py" same "$work/map_before.png" "$wor
 fi
 
 if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/shop.png" "$golden/demo_shop_0809_buy_list.png"
-    cp "$work/name.png" "$golden/demo_name_0884_done.png"
-    cp "$work/debug.png" "$golden/demo_debug_0339_switch_on.png"
+    cp "$work/shop.png" "$golden/demo_shop_0877_buy_list.png"
+    cp "$work/name.png" "$golden/demo_name_0952_done.png"
+    cp "$work/debug.png" "$golden/demo_debug_0407_switch_on.png"
 fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_shop_0809_buy_list.png" "$work/shop.png"
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_name_0884_done.png" "$work/name.png"
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_debug_0339_switch_on.png" "$work/debug.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_shop_0877_buy_list.png" "$work/shop.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_name_0952_done.png" "$work/name.png"
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_debug_0407_switch_on.png" "$work/debug.png"
 echo "demo shop, name input and debug screen: browsed, renamed, switched"

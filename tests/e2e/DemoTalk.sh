@@ -16,7 +16,7 @@ input=$here/DemoTalk.input
 run() {
     local name=$1 frames=$2
     shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
+    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 1 \
         --input "$input" --dump-state "$work/$name.json" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
@@ -33,20 +33,20 @@ assert state["items"] == json.loads(sys.argv[3]), state["items"]
 CHECK
 }
 
-run merchant 679 --screenshot "678:$work/merchant.png"
+run merchant 747 --screenshot "746:$work/merchant.png"
 check_state merchant '["Fresh goods from the harbour!"]' '[]'
 
-run chest 949 --screenshot "948:$work/chest.png"
+run chest 1017 --screenshot "1016:$work/chest.png"
 check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
 
-run empty 1049
+run empty 1117
 check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
 
 input=$here/DemoSign.input
-run sign 749
+run sign 817
 check_state sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
 
-for picture in 0678_merchant:merchant 0948_chest:chest; do
+for picture in 0746_merchant:merchant 1016_chest:chest; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
     fi

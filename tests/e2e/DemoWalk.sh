@@ -34,13 +34,13 @@ CHECK
 }
 
 # Aboard on the river: boarding turns the party to face left.
-run aboard 780
+run aboard 848
 check_state aboard 1 21 12 3 1
 
-run walk 920 --screenshot "700:$work/town.png" --screenshot "779:$work/aboard.png" \
-    --screenshot "919:$work/far_bank.png"
+run walk 988 --screenshot "768:$work/town.png" --screenshot "847:$work/aboard.png" \
+    --screenshot "987:$work/far_bank.png"
 check_state walk 1 26 10 1 0
-for picture in 0700_town:town 0779_aboard:aboard 0919_far_bank:far_bank; do
+for picture in 0768_town:town 0847_aboard:aboard 0987_far_bank:far_bank; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_walk_${picture%%:*}.png"
     fi

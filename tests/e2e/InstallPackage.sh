@@ -102,11 +102,13 @@ grep -qx './VANDREL.ldb' "$work/installed.files" || fail "the installed demo has
 # the build tree's player on the build tree's demo with the same input: the
 # two runs show the same pictures and end in the same state. The input taps
 # the decision key now and then, so the run gets past whatever the demo
-# opens with. The user folders are private, so nothing of this machine's
-# user leaks in.
+# opens with; before the last tap, up and left take name input's cursor to
+# Done, so the hero's naming ends with her name kept. The user folders are
+# private, so nothing of this machine's user leaks in.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME"
-for frame in 400 460 520 580 640; do echo "$frame tap decision"; done >"$work/play.input"
+{ for frame in 400 460 520 580 640; do echo "$frame tap decision"; done
+  echo "680 tap up"; echo "690 tap left"; echo "700 tap decision"; } >"$work/play.input"
 play() {
     local name=$1 folder=$2 program=$3; shift 3
     (cd "$folder" && timeout -k 5 120 "$program" "$@" --headless --frames 720 --seed 7 --input "$work/play.input" \
