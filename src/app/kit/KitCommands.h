@@ -18,6 +18,8 @@ int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRenderText(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRenderMap(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunUnpack(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunPack(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Dispatches `vandrel-kit COMMAND ARGS...`; handles --help and --version.
 int RunKit(const Arguments& args, std::ostream& out, std::ostream& err);
