@@ -6,29 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
+#include "HeadlessGameHarness.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
-#include "orvale/OrvaleDraw.h"
-#include "orvale/OrvaleImage.h"
-#include "platform/Clock.h"
-#include "platform/Glyphs.h"
-#include "platform/HeadlessAudio.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/MessageBox.h"
-#include "shell/Cantrel.h"
-#include "shell/GameFolder.h"
-#include "shell/MultiInput.h"
-#include "shell/RunFlags.h"
 #include "state/LGD_Monster.h"
 
 namespace vandrel {
@@ -38,42 +24,6 @@ constexpr int kMembers = 4;
 constexpr int kMonsters = 8;
 constexpr int kAnimationFrames = 12;
 constexpr int kCellsPerFrame = 8;
-
-// Every glyph a filled box, so text costs at least what real text costs.
-class BoxGlyphs : public platform::Glyphs {
-public:
-    BoxGlyphs() { mask_.Ink.fill(1); }
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override {}
-};
-
-// Blocks of colour, with index 0 (see-through) on one block in five.
-void WriteSheet(const std::filesystem::path& path, int width, int height) {
-    OrvaleImage image;
-    image.Width = width;
-    image.Height = height;
-    image.Pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int block = x / 4 + y / 4;
-            image.Row(y)[x] = block % 5 == 0 ? 0 : static_cast<std::uint8_t>(block % 254 + 1);
-        }
-    }
-    for (int c = 0; c < 256; ++c) image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), 120, 60, 0};
-    std::filesystem::create_directories(path.parent_path());
-    const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-}
 
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -123,50 +73,29 @@ void WriteGame(const std::filesystem::path& folder) {
     tree.Obtain(1);
     tree.StartPosition.PartyMapId = 1;
     tree.Save((folder / TLcfMapIndex::kFileName).string());
-    WriteSheet(folder / "Backdrop/Plain.bmp", 320, 160);
-    WriteSheet(folder / "Monster/Beast.bmp", 64, 48);
-    WriteSheet(folder / "Battle/Blast.bmp", 480, 480);
+    bench::WriteSheet(folder / "Backdrop/Plain.bmp", 320, 160, true);
+    bench::WriteSheet(folder / "Monster/Beast.bmp", 64, 48, true);
+    bench::WriteSheet(folder / "Battle/Blast.bmp", 480, 480, true);
 }
 
 class BattleFrame {
 public:
-    BattleFrame()
-        : folder_(std::filesystem::temp_directory_path() / ("vandrel-battlebench-" + std::to_string(::getpid()))),
-          box_(messages_),
-          draw_(display_, clock_, events_, box_) {
-        WriteGame(folder_ / "game");
-        files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
-                                                    shell::UserFolders{folder_ / "config", folder_ / "data"});
-        std::ofstream(folder_ / "game/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
-        draw_.SetFrameRate(60);
-        draw_.SetMaxLag(20);
-        draw_.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw_.AddEventListener(input_);
-        draw_.Initialize();
-        game_ = std::make_unique<GameObjects>(*files_, flags_, draw_, input_,
-                                              std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-                                              std::make_unique<BoxGlyphs>());
-        game_->Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Battle) {
-                auto scene = std::make_unique<TLcfBattleScene>(*game_);
-                battle_ = scene.get();
-                game_->InstallScene(n, std::move(scene));
-            } else {
-                game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
-            }
-        }
-        game_->ResetGameState();
+    BattleFrame() : harness_("battlebench", WriteGame) {
+        harness_.Show();
+        battle_ = &harness_.Install<TLcfBattleScene>(SceneNumber::Battle);
+        harness_.InstallIdleScenes();
+        GameObjects& game = harness_.Game();
+        game.ResetGameState();
         TLcfgBattleCall call;
         call.TroopId = 1;
         call.BackdropName = "Plain";
-        game_->Events().Environment().Calls.Battle = call;
-        game_->SetCurrentScene(SceneNumber::Battle);
+        game.Events().Environment().Calls.Battle = call;
+        game.SetCurrentScene(SceneNumber::Battle);
         // The set-up, its announcements (hurried by a held decision) and the
         // windows' slide are not part of the measure.
-        Key(platform::Key::Return, true);
+        harness_.Key(platform::Key::Return, true);
         Run();
-        Key(platform::Key::Return, false);
+        harness_.Key(platform::Key::Return, false);
         Run();
         TLcfBattleScene& battle = *battle_;
         battle.ActorCommandWindow.Open(76, {{"Attack", 0}, {"Magic", 0}, {"Defend", 0}, {"Item", 0}});
@@ -177,47 +106,26 @@ public:
         }
         for (int i = 0; i < 30; ++i) Run();
     }
-    ~BattleFrame() {
-        game_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        input_.OnEvent(event);
-    }
     // A frame of the command phase; the animation starts again on the next
     // monster whenever it has run out, so one is always playing.
     void Run() {
-        TLcfgMonster& troop = game_->Troop();
-        if (battle_->Started && !troop.Animating) {
+        GameObjects& game = harness_.Game();
+        if (battle_->Started && !game.Troop().Animating) {
             battle_->PlayAnimation(1, next_);
             next_ = (next_ + 1) % kMonsters;
         }
-        input_.Update();
+        harness_.Input().Update();
         battle_->Update();
         battle_->Draw();
-        game_->SetFrameCounter(game_->FrameCounter() + 1);
+        game.SetFrameCounter(game.FrameCounter() + 1);
     }
     [[nodiscard]] TLcfBattleScene& Battle() { return *battle_; }
-    [[nodiscard]] GameObjects& Game() { return *game_; }
-    [[nodiscard]] std::uint16_t Pixel() { return draw_.ScreenBoard()->ScanLine(60)[120]; }
+    [[nodiscard]] GameObjects& Game() { return harness_.Game(); }
+    [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(120, 60); }
 
 private:
-    std::filesystem::path folder_;
-    std::ostringstream messages_;
-    platform::VirtualClock clock_;
-    platform::HeadlessDisplay display_;
-    platform::QueuedEvents events_;
-    platform::StreamMessageBox box_;
-    TOrvaleDraw draw_;
-    TMultiInput input_;
-    shell::RunFlags flags_{.Seed = 7};
-    std::unique_ptr<shell::GameFiles> files_;
-    std::unique_ptr<GameObjects> game_;
+    bench::HeadlessGameHarness harness_;
     TLcfBattleScene* battle_ = nullptr;
     std::int32_t next_ = 0;
 };

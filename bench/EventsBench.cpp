@@ -12,32 +12,19 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
-#include <string>
-#include <unistd.h>
 
+#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
-#include "orvale/OrvaleDraw.h"
-#include "platform/Clock.h"
-#include "platform/Glyphs.h"
-#include "platform/HeadlessAudio.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/MessageBox.h"
 #include "scenes/LS_Field.h"
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
-#include "shell/Cantrel.h"
-#include "shell/GameFolder.h"
-#include "shell/MultiInput.h"
-#include "shell/RunFlags.h"
 #include "state/LGD_System.h"
 
 namespace vandrel {
@@ -48,21 +35,6 @@ constexpr int kParallelMap = 2;  // 100 parallel events
 constexpr int kParallelEvents = 100;
 constexpr int kQuietEvents = 20;
 constexpr int kCommandBudget = 10000;
-
-class NoGlyphs : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override {}
-};
 
 void AddLine(TLcfEventScriptList& script, TEventCode code, int indent, std::initializer_list<int> params) {
     TLcfEventScriptLine& line = script.AddLine();
@@ -131,38 +103,17 @@ void WriteGame(const std::filesystem::path& folder) {
     tree.Save((folder / TLcfMapIndex::kFileName).string());
     WriteMap(folder / "Map0001.lmu", kQuietEvents, TEventTrigger::ActionKey);
     WriteMap(folder / "Map0002.lmu", kParallelEvents, TEventTrigger::Parallel);
-    std::ofstream(folder / "VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
 }
 
 class EventGame {
 public:
-    explicit EventGame(int mapId)
-        : folder_(std::filesystem::temp_directory_path() / ("vandrel-eventsbench-" + std::to_string(::getpid()))),
-          box_(messages_),
-          draw_(display_, clock_, events_, box_) {
-        WriteGame(folder_ / "game");
-        files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
-                                                    shell::UserFolders{folder_ / "config", folder_ / "data"});
-        draw_.SetFrameRate(60);
-        draw_.SetMaxLag(20);
-        draw_.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw_.AddEventListener(input_);
-        draw_.Initialize();
-        game_ = std::make_unique<GameObjects>(*files_, flags_, draw_, input_,
-                                              std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-                                              std::make_unique<NoGlyphs>());
-        game_->Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                auto scene = std::make_unique<TLcfFieldScene>(*game_);
-                field_ = scene.get();
-                game_->InstallScene(n, std::move(scene));
-            } else {
-                game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
-            }
-        }
-        game_->NewGame();
-        game_->SetCurrentScene(SceneNumber::Field);
+    explicit EventGame(int mapId) : harness_("eventsbench", WriteGame, std::make_unique<bench::BoxGlyphs>(false)) {
+        harness_.Show();
+        field_ = &harness_.Install<TLcfFieldScene>(SceneNumber::Field);
+        harness_.InstallIdleScenes();
+        GameObjects& game = harness_.Game();
+        game.NewGame();
+        game.SetCurrentScene(SceneNumber::Field);
         if (mapId != kQuietMap) {
             field_->RequestTransfer(mapId, 10, 10);
             field_->PerformTransfer();
@@ -170,31 +121,17 @@ public:
         // The first frame fades in; it is not part of the measure.
         Frame();
     }
-    ~EventGame() {
-        game_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
     void Frame() {
-        game_->SetFrameCounter(game_->FrameCounter() + 1);
+        GameObjects& game = harness_.Game();
+        game.SetFrameCounter(game.FrameCounter() + 1);
         field_->Update();
         field_->Draw();
     }
-    GameObjects& Game() { return *game_; }
+    GameObjects& Game() { return harness_.Game(); }
 
 private:
-    std::filesystem::path folder_;
-    std::ostringstream messages_;
-    platform::VirtualClock clock_;
-    platform::HeadlessDisplay display_;
-    platform::QueuedEvents events_;
-    platform::StreamMessageBox box_;
-    TOrvaleDraw draw_;
-    TMultiInput input_;
-    shell::RunFlags flags_{.Seed = 7};
-    std::unique_ptr<shell::GameFiles> files_;
-    std::unique_ptr<GameObjects> game_;
+    bench::HeadlessGameHarness harness_;
     TLcfFieldScene* field_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ void BM_HeadlessRun10000Frames(benchmark::State& state) {
     for (auto& argument : arguments) argv.push_back(argument.data());
     for (auto _ : state) {
         std::ostringstream out, err;
-        const int status = vandrel::shell::RunPlayer(static_cast<int>(argv.size()), argv.data(), out, err);
+        const int status = vandrel::player::RunPlayer(static_cast<int>(argv.size()), argv.data(), out, err);
         if (status != 0) state.SkipWithError(err.str().c_str());
     }
     std::filesystem::remove_all(folder);

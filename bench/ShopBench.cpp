@@ -7,71 +7,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
+#include <utility>
 
+#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
-#include "orvale/OrvaleDraw.h"
-#include "orvale/OrvaleImage.h"
-#include "platform/Clock.h"
-#include "platform/Glyphs.h"
-#include "platform/HeadlessAudio.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/MessageBox.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Shop.h"
-#include "shell/Cantrel.h"
-#include "shell/GameFolder.h"
-#include "shell/MultiInput.h"
-#include "shell/RunFlags.h"
 
 namespace vandrel {
 namespace {
 
 constexpr int kMembers = 4;
 constexpr int kGoods = 20;
-
-// Every glyph a filled box, so text costs at least what real text costs.
-class BoxGlyphs : public platform::Glyphs {
-public:
-    BoxGlyphs() { mask_.Ink.fill(1); }
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override {}
-};
-
-void WriteSheet(const std::filesystem::path& path, int width, int height) {
-    OrvaleImage image;
-    image.Width = width;
-    image.Height = height;
-    image.Pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>((x / 4 + y / 4) % 255 + 1);
-    }
-    for (int c = 0; c < 256; ++c) image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), 90, 200, 0};
-    std::filesystem::create_directories(path.parent_path());
-    const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteFaces(const std::filesystem::path& path) { WriteSheet(path, 192, 192); }
 
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -109,83 +61,42 @@ void WriteGame(const std::filesystem::path& folder) {
     TLcfMap map;
     map.ResizeLayers();
     map.SaveToFile((folder / "Map0001.lmu").string());
-    WriteFaces(folder / "FaceSet/Faces.bmp");
-    WriteSheet(folder / "CharSet/Folk.bmp", 288, 256);
+    bench::WriteSheet(folder / "FaceSet/Faces.bmp", 192, 192, false);
+    bench::WriteSheet(folder / "CharSet/Folk.bmp", 288, 256, false);
 }
 
 class ShopFrame {
 public:
-    ShopFrame()
-        : folder_(std::filesystem::temp_directory_path() / ("vandrel-shopbench-" + std::to_string(::getpid()))),
-          box_(messages_),
-          draw_(display_, clock_, events_, box_) {
-        WriteGame(folder_ / "game");
-        files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
-                                                    shell::UserFolders{folder_ / "config", folder_ / "data"});
-        std::ofstream(folder_ / "game/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
-        draw_.SetFrameRate(60);
-        draw_.SetMaxLag(20);
-        draw_.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw_.AddEventListener(input_);
-        draw_.Initialize();
-        game_ = std::make_unique<GameObjects>(*files_, flags_, draw_, input_,
-                                              std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-                                              std::make_unique<BoxGlyphs>());
-        game_->Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                game_->InstallScene(n, std::make_unique<TLcfFieldScene>(*game_));
-            } else if (n == SceneNumber::Shop) {
-                auto scene = std::make_unique<TLcfShopScene>(*game_);
-                shop_ = scene.get();
-                game_->InstallScene(n, std::move(scene));
-            } else {
-                game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
-            }
-        }
-        game_->NewGame();
-        game_->Party().AddGold(5000);
+    ShopFrame() : harness_("shopbench", WriteGame) {
+        harness_.Show();
+        harness_.Install<TLcfFieldScene>(SceneNumber::Field);
+        shop_ = &harness_.Install<TLcfShopScene>(SceneNumber::Shop);
+        harness_.InstallIdleScenes();
+        GameObjects& game = harness_.Game();
+        game.NewGame();
+        game.Party().AddGold(5000);
         TLcfgShopCall call;
         call.ShopMode = 1;
         for (int id = 1; id <= kGoods; ++id) call.Goods.push_back(id);
-        game_->Events().Environment().Calls.Shop = std::move(call);
-        game_->SetCurrentScene(SceneNumber::Shop);
+        game.Events().Environment().Calls.Shop = std::move(call);
+        game.SetCurrentScene(SceneNumber::Shop);
         // The set-up and its fade-in are not part of the measure.
         Run();
     }
-    ~ShopFrame() {
-        game_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        input_.OnEvent(event);
-    }
+    void Key(platform::Key key, bool down) { harness_.Key(key, down); }
     void Run() {
-        input_.Update();
+        harness_.Input().Update();
         shop_->Update();
         shop_->Draw();
-        game_->SetFrameCounter(game_->FrameCounter() + 1);
+        GameObjects& game = harness_.Game();
+        game.SetFrameCounter(game.FrameCounter() + 1);
     }
     [[nodiscard]] TLcfShopScene& Shop() { return *shop_; }
-    [[nodiscard]] std::uint16_t Pixel() { return draw_.ScreenBoard()->ScanLine(60)[210]; }
+    [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(210, 60); }
 
 private:
-    std::filesystem::path folder_;
-    std::ostringstream messages_;
-    platform::VirtualClock clock_;
-    platform::HeadlessDisplay display_;
-    platform::QueuedEvents events_;
-    platform::StreamMessageBox box_;
-    TOrvaleDraw draw_;
-    TMultiInput input_;
-    shell::RunFlags flags_{.Seed = 7};
-    std::unique_ptr<shell::GameFiles> files_;
-    std::unique_ptr<GameObjects> game_;
+    bench::HeadlessGameHarness harness_;
     TLcfShopScene* shop_ = nullptr;
 };
 

@@ -1,0 +1,163 @@
+#pragma once
+// What the frame benchmarks share: a game written into a folder of its own
+// under the temporary folder, the game objects built on a headless display
+// with a virtual clock and silent audio, and the scenes chosen by the
+// benchmark (every other scene number holds a scene that does nothing).
+// The folder goes when the harness does.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "game/GameObjects.h"
+#include "orvale/OrvaleDraw.h"
+#include "orvale/OrvaleImage.h"
+#include "platform/Clock.h"
+#include "platform/Glyphs.h"
+#include "platform/HeadlessAudio.h"
+#include "platform/HeadlessDisplay.h"
+#include "platform/MessageBox.h"
+#include "shell/Cantrel.h"
+#include "shell/GameFolder.h"
+#include "shell/LS_Base.h"
+#include "shell/MultiInput.h"
+#include "shell/RunFlags.h"
+
+namespace vandrel::bench {
+
+// With `filled`, every glyph is a filled box, so text costs at least what
+// real text costs; without, every glyph is empty.
+class BoxGlyphs : public platform::Glyphs {
+public:
+    explicit BoxGlyphs(bool filled = true) {
+        if (filled) mask_.Ink.fill(1);
+    }
+    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
+
+private:
+    platform::GlyphMask mask_;
+};
+
+class IdleScene final : public TLcfScene {
+public:
+    using TLcfScene::TLcfScene;
+    void Update() override {}
+    void Draw() override {}
+};
+
+// Blocks of 4 x 4 pixels in bands of colour, so that tiles and figures can
+// be told apart in a picture; with `holes` one block in five is see-through.
+inline void WriteSheet(const std::filesystem::path& path, int width, int height, bool holes) {
+    OrvaleImage image;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = x / 4 + y / 4;
+            image.Row(y)[x] = holes && block % 5 == 0
+                                  ? 0
+                                  : static_cast<std::uint8_t>(1 + (x / 16 * 13 + y / 16 * 29 + block % 3) % 255);
+        }
+    }
+    for (int c = 0; c < 256; ++c) {
+        image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c * 3),
+                                                      static_cast<std::uint8_t>(c * 7), 0};
+    }
+    std::filesystem::create_directories(path.parent_path());
+    const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class HeadlessGameHarness {
+public:
+    // `writeGame` fills the game folder it is given; the settings file that
+    // makes the game carry the full runtime package is written after it.
+    HeadlessGameHarness(std::string_view name, const std::function<void(const std::filesystem::path&)>& writeGame,
+                        std::unique_ptr<platform::Glyphs> glyphs = std::make_unique<BoxGlyphs>())
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("vandrel-" + std::string(name) + "-" + std::to_string(::getpid()))),
+          box_(messages_),
+          draw_(display_, clock_, events_, box_) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "game");
+        writeGame(folder_ / "game");
+        std::ofstream(folder_ / "game/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
+        files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
+                                                    shell::UserFolders{folder_ / "config", folder_ / "data"});
+        draw_.SetFrameRate(60);
+        draw_.SetMaxLag(20);
+        draw_.SetScreenMode(TOrvaleScreenMode::smWindow);
+        draw_.AddEventListener(input_);
+        draw_.Initialize();
+        game_ = std::make_unique<GameObjects>(
+            *files_, flags_, draw_, input_, std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
+            std::move(glyphs));
+    }
+    ~HeadlessGameHarness() {
+        game_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    HeadlessGameHarness(const HeadlessGameHarness&) = delete;
+    HeadlessGameHarness& operator=(const HeadlessGameHarness&) = delete;
+
+    // Loads the game's data files and resets its state.
+    void Show() { game_->Show(); }
+
+    // Installs a scene of type `Scene` under `number` and returns it.
+    template <typename Scene>
+    Scene& Install(int number) {
+        auto scene = std::make_unique<Scene>(*game_);
+        Scene& installed = *scene;
+        game_->InstallScene(number, std::move(scene));
+        installed_.insert(number);
+        return installed;
+    }
+    // Fills every scene number still empty with an idle scene.
+    void InstallIdleScenes() {
+        for (int n = 0; n < kSceneCount; ++n) {
+            if (!installed_.contains(n)) game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
+        }
+    }
+
+    void Key(platform::Key key, bool down) {
+        platform::Event event;
+        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
+        event.KeyCode = key;
+        input_.OnEvent(event);
+    }
+
+    [[nodiscard]] GameObjects& Game() { return *game_; }
+    [[nodiscard]] TOrvaleDraw& Draw() { return draw_; }
+    [[nodiscard]] TMultiInput& Input() { return input_; }
+    [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
+    [[nodiscard]] std::filesystem::path GameFolder() const { return folder_ / "game"; }
+    [[nodiscard]] std::uint16_t Pixel(int x, int y) { return draw_.ScreenBoard()->ScanLine(y)[x]; }
+
+private:
+    std::filesystem::path folder_;
+    std::ostringstream messages_;
+    platform::VirtualClock clock_;
+    platform::HeadlessDisplay display_;
+    platform::QueuedEvents events_;
+    platform::StreamMessageBox box_;
+    TOrvaleDraw draw_;
+    TMultiInput input_;
+    shell::RunFlags flags_{.Seed = 7};
+    std::unique_ptr<shell::GameFiles> files_;
+    std::unique_ptr<GameObjects> game_;
+    std::set<int> installed_;
+};
+
+}  // namespace vandrel::bench
