@@ -1,29 +1,28 @@
-# The bundled demo game. demo/ holds its source: the data files as the JSON
-# documents that vandrel-kit dump writes (NAME.json becomes NAME), the
-# settings file and the resource folders, copied as they are. The build
-# writes the game folder ${CMAKE_BINARY_DIR}/demo with the vandrel-kit just
-# built, draws the demo's pictures into it, then checks it, so a broken demo
-# fails the build.
+# The bundled demo game. demo/ is a source tree as vandrel-kit unpack writes
+# one (docs/source-trees.md): the data files as the JSON documents of
+# vandrel-kit dump (NAME.json becomes NAME), pictures as PNG images named
+# NAME.xyz.png or NAME.bmp.png, and the settings file and everything else
+# copied as it is. The build packs it into the game folder
+# ${CMAKE_BINARY_DIR}/demo with the vandrel-kit just built, draws the demo's
+# pictures into it, then checks it, so a broken demo fails the build.
 
 set(vandrel_demo_source ${CMAKE_SOURCE_DIR}/demo)
 set(vandrel_demo_folder ${CMAKE_BINARY_DIR}/demo)
 file(GLOB_RECURSE vandrel_demo_files CONFIGURE_DEPENDS RELATIVE ${vandrel_demo_source} ${vandrel_demo_source}/*)
-list(FILTER vandrel_demo_files EXCLUDE REGEX "(^|/)(\\.|README)")
+# Hidden names are passed over by pack itself; the notes for authors and the
+# drawing commands below are kept out of the game with --exclude.
+list(FILTER vandrel_demo_files EXCLUDE REGEX "(^|/)\\.")
 
 set(vandrel_demo_outputs "")
+set(vandrel_demo_packed "")
+set(vandrel_demo_pack_sources "")
 foreach(relative IN LISTS vandrel_demo_files)
   set(source ${vandrel_demo_source}/${relative})
-  if(relative MATCHES "^[^/]+\\.json$")
-    string(REGEX REPLACE "\\.json$" "" target "${relative}")
-    add_custom_command(
-      OUTPUT ${vandrel_demo_folder}/${target}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${vandrel_demo_folder}
-      COMMAND vandrel-kit build ${source} ${vandrel_demo_folder}/${target}
-      DEPENDS vandrel-kit ${source}
-      COMMENT "Building the demo's ${target}"
-      VERBATIM)
-    list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${target})
-  elseif(relative MATCHES "\\.logo$")
+  get_filename_component(name ${relative} NAME)
+  string(TOLOWER "${name}" lower)
+  if(lower MATCHES "^readme")
+    continue()
+  elseif(lower MATCHES "\\.logo$")
     # Pictures described as drawing commands (the title and game-over
     # pictures) are drawn into XYZ images by tools/LogoArt.cpp.
     string(REGEX REPLACE "\\.logo$" ".xyz" target "${relative}")
@@ -36,15 +35,30 @@ foreach(relative IN LISTS vandrel_demo_files)
       COMMENT "Drawing the demo's ${target}"
       VERBATIM)
     list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${target})
-  else()
-    add_custom_command(
-      OUTPUT ${vandrel_demo_folder}/${relative}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${vandrel_demo_folder}/${relative}
-      DEPENDS ${source}
-      VERBATIM)
-    list(APPEND vandrel_demo_outputs ${vandrel_demo_folder}/${relative})
+    continue()
   endif()
+  # The name pack gives the file: a data file's source loses ".json", a
+  # picture's source ".png".
+  set(target ${relative})
+  string(LENGTH "${relative}" length)
+  if(lower MATCHES "[^/]\\.(ldb|lmt|lmu|lsd)\\.json$")
+    math(EXPR length "${length} - 5")
+    string(SUBSTRING "${relative}" 0 ${length} target)
+  elseif(lower MATCHES "[^/]\\.(xyz|bmp)\\.png$")
+    math(EXPR length "${length} - 4")
+    string(SUBSTRING "${relative}" 0 ${length} target)
+  endif()
+  list(APPEND vandrel_demo_pack_sources ${source})
+  list(APPEND vandrel_demo_packed ${vandrel_demo_folder}/${target})
 endforeach()
+add_custom_command(
+  OUTPUT ${vandrel_demo_packed}
+  COMMAND vandrel-kit pack ${vandrel_demo_source} ${vandrel_demo_folder} --force
+          --exclude README* --exclude *.logo
+  DEPENDS vandrel-kit ${vandrel_demo_pack_sources}
+  COMMENT "Packing the demo's source tree"
+  VERBATIM)
+list(APPEND vandrel_demo_outputs ${vandrel_demo_packed})
 
 # The demo's tileset, character sheets, panorama, battle backdrops and
 # monsters are drawn by tools/DemoArt.cpp straight into the game folder.
