@@ -322,6 +322,7 @@ bool TLcfgBaseScripter::ExecuteLine(TLcfgScriptData& frame) {
         }
     }
     ++frame.Position;
+    ++LinesRun;
     if (const TLcfgCommandHandler handler = FindCommandHandler(line.Code)) {
         TLcfgCommandCall call{*this, frame, line};
         handler(call);

@@ -144,6 +144,11 @@ public:
 
     static constexpr std::int32_t kThisEventReference = 10005;
 
+    // Lines run by every interpreter of the program so far. A watchdog
+    // (the script fuzzer) compares it between frames to find a frame whose
+    // scripts would never let it end.
+    static inline std::uint64_t LinesRun = 0;
+
     // The environment must outlive the interpreter.
     explicit TLcfgBaseScripter(TLcfgScriptEnvironment& environment);
 
