@@ -21,8 +21,8 @@ bool IsAlt(platform::Key key) { return key == platform::Key::LAlt || key == plat
 
 }  // namespace
 
-OrvaleRect WindowDestRect(bool zoom) {
-    const int scale = zoom ? 2 : 1;
+OrvaleRect WindowDestRect(int scale) {
+    scale = std::clamp(scale, 1, kMaxWindowScale);
     return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
 }
 
@@ -96,13 +96,25 @@ void TOrvaleDraw::SetScreenMode(TOrvaleScreenMode mode) {
     ResetTiming();
 }
 
-void TOrvaleDraw::SetScreenZoom(bool zoom) {
-    screenZoom_ = zoom;
+void TOrvaleDraw::SetScreenZoom(bool zoom) { SetScreenScale(zoom ? 2 : 1); }
+
+int TOrvaleDraw::LargestWindowScale() const {
+    const auto client = display_.LargestWindowClient();
+    if (!client) {
+        return 2;
+    }
+    return std::clamp(std::min(client->Width / kScreenWidth, client->Height / kScreenHeight), 1, kMaxWindowScale);
+}
+
+void TOrvaleDraw::SetFastForward(int factor) { fastForward_ = std::max(factor, 1); }
+
+void TOrvaleDraw::SetScreenScale(int scale) {
+    screenScale_ = scale == kLargestWindowScale ? LargestWindowScale() : std::clamp(scale, 1, kMaxWindowScale);
     if (!initialized_) {
         return;
     }
     if (screenMode_ == TOrvaleScreenMode::smWindow) {
-        const OrvaleRect dest = WindowDestRect(screenZoom_);
+        const OrvaleRect dest = WindowDestRect(screenScale_);
         display_.ShowWindowed({dest.Width(), dest.Height()});
     }
     UpdateDestRect();
@@ -128,7 +140,7 @@ void TOrvaleDraw::ApplyScreenMode() {
     if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
         display_.ShowFullScreen();
     } else {
-        const OrvaleRect dest = WindowDestRect(screenZoom_);
+        const OrvaleRect dest = WindowDestRect(screenScale_);
         display_.ShowWindowed({dest.Width(), dest.Height()});
     }
     UpdateDestRect();
@@ -146,12 +158,12 @@ void TOrvaleDraw::UpdateDestRect() {
         const platform::PixelSize output = display_.OutputSize();
         destRect_ = FullScreenDestRect(output.Width, output.Height);
     } else {
-        destRect_ = WindowDestRect(screenZoom_);
+        destRect_ = WindowDestRect(screenScale_);
     }
 }
 
 void TOrvaleDraw::Present() {
-    if (!screenBoard_) {
+    if (!screenBoard_ || !PresentDue()) {
         return;
     }
     if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
@@ -179,6 +191,15 @@ void TOrvaleDraw::ResetTiming() {
 void TOrvaleDraw::RequestReset() { throw EOrvaleDrawReset(); }
 
 void TOrvaleDraw::WaitFrame() {
+    // A fast-forwarded frame that is not shown is not waited for either; it
+    // only takes what the devices sent meanwhile, so a released key or a
+    // closed window counts at once.
+    if (!PresentDue()) {
+        ++subFrame_;
+        ProcessMessages();
+        return;
+    }
+    subFrame_ = 0;
     // The frame has ended even when a reset or close cuts the wait short;
     // counting it only after the wait would hand the same frame number to
     // the end-of-frame hook again, and a scripted key of the next frame
@@ -292,7 +313,7 @@ void TOrvaleDraw::HandleKey(platform::Key key) {
     if ((key == Key::F4 && !altHeld_) || ((key == Key::Return || key == Key::KpEnter) && altHeld_)) {
         toggleMode();
     } else if (key == Key::F5) {
-        SetScreenZoom(!screenZoom_);
+        SetScreenScale(screenScale_ >= LargestWindowScale() ? 1 : screenScale_ + 1);
     } else if (key == Key::F12) {
         RequestReset();
     }

@@ -44,9 +44,13 @@ struct OrvalePoint {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 240;
+// Window zooms run from 1 to this; asking for kLargestWindowScale picks the
+// largest that fits the screen.
+inline constexpr int kMaxWindowScale = 4;
+inline constexpr int kLargestWindowScale = 0;
 
-// Where the board goes in a window: doubled when zoomed.
-[[nodiscard]] OrvaleRect WindowDestRect(bool zoom);
+// Where the board goes in a window zoomed `scale` times.
+[[nodiscard]] OrvaleRect WindowDestRect(int scale);
 // Where the board goes over a desktop of the given size: the largest whole
 // multiple of 320x240 that fits (at least 1), centred, the rest black.
 [[nodiscard]] OrvaleRect FullScreenDestRect(int outputWidth, int outputHeight);
@@ -73,8 +77,26 @@ public:
     void SetMaxLag(int frames);  // values below 2 are stored as 1
     [[nodiscard]] TOrvaleScreenMode ScreenMode() const { return screenMode_; }
     void SetScreenMode(TOrvaleScreenMode mode);
-    [[nodiscard]] bool ScreenZoom() const { return screenZoom_; }
+    // Whether the window shows the board larger than 320x240.
+    [[nodiscard]] bool ScreenZoom() const { return screenScale_ > 1; }
+    // Zoomed is twice the size, not zoomed once.
     void SetScreenZoom(bool zoom);
+    // The window's zoom, 1 to kMaxWindowScale. Setting kLargestWindowScale
+    // takes the largest that fits; other values out of range are clamped.
+    [[nodiscard]] int ScreenScale() const { return screenScale_; }
+    void SetScreenScale(int scale);
+    // The largest zoom whose window fits the screen (at least 1; 2 when the
+    // output cannot tell how large the screen is). F5 cycles up to it.
+    [[nodiscard]] int LargestWindowScale() const;
+    // Fast-forward: `factor` frames of the game for every frame shown, the
+    // frames in between neither presented nor waited for (1: normal speed).
+    // The end-of-frame hook sees only the shown frames, so the frames of
+    // input scripts, screenshots and the sound keep the pace of the clock.
+    void SetFastForward(int factor);
+    [[nodiscard]] int FastForward() const { return fastForward_; }
+    // Whether the frame now being made is one that will be shown: the
+    // last of its fast-forward group. Present does nothing in the others.
+    [[nodiscard]] bool PresentDue() const { return subFrame_ + 1 >= fastForward_; }
     bool UseMovie = true;
     // The game's main routine, run from the idle loop; may run for the whole game.
     std::function<void()> OnMain;
@@ -155,7 +177,9 @@ private:
     int frameRate_ = 20;
     int maxLag_ = 4;
     TOrvaleScreenMode screenMode_ = TOrvaleScreenMode::smFullScreen;
-    bool screenZoom_ = false;
+    int screenScale_ = 1;
+    int fastForward_ = 1;
+    int subFrame_ = 0;
     std::string caption_;
 
     std::unique_ptr<TOrvaleBoard> screenBoard_;

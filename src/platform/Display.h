@@ -54,6 +54,10 @@ public:
     virtual void ShowFullScreen() = 0;
     // Pixels of the drawable area as they are now.
     [[nodiscard]] virtual PixelSize OutputSize() const = 0;
+    // The largest drawable area a window can have on the screen it is on:
+    // the desktop less its panels and the window's frame. Nothing when the
+    // output cannot tell.
+    [[nodiscard]] virtual std::optional<PixelSize> LargestWindowClient() const { return std::nullopt; }
     // Clears the whole output to black, scales `board` into `dest` by pixel
     // replication (parts of `dest` outside the output are cut off) and shows
     // the result.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Exception.h"
+#include "platform/TextCodec.h"
 
 namespace vandrel::platform {
 namespace fs = std::filesystem;
@@ -28,10 +29,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
     throw EFileError(what + " \"" + path + "\": " + std::strerror(errno));
 }
 
-bool IsShiftJisLeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+// Raw names are in the running game's code page.
+bool IsShiftJisLeadByte(char c) { return IsGameLeadByte(static_cast<unsigned char>(c)); }
 
 // In Shift-JIS text the second byte of a double-byte character may be an
 // ASCII letter without being one, so whole characters compare exactly.
@@ -225,6 +224,41 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
         throw EFileError("Cannot write file \"" + path + "\": " + error.message());
     }
     SyncFolderOf(path);
+}
+
+bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    // O_EXCL refuses any existing name, a dangling symbolic link included,
+    // so the write can never land outside the folder or on another file.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        if (errno == EEXIST) return false;
+        RaiseFileError("Cannot create file", path);
+    }
+    FileHandle file(::fdopen(descriptor, "wb"));
+    if (!file) {
+        ::close(descriptor);
+        std::remove(path.c_str());
+        RaiseFileError("Cannot create file", path);
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!closed || !written) {
+        const int reason = errno;
+        std::remove(path.c_str());
+        errno = reason;
+        RaiseFileError("Cannot write file", path);
+    }
+    return true;
+}
+
+std::vector<std::string> FolderEntries(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
 }
 
 FileStamp StampOf(const std::string& path) {

@@ -28,6 +28,16 @@ struct FileStamp {
 // file behind. Raises EFileError on failure, with the old file unchanged.
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// Writes a file that must not exist yet, never replacing anything: false
+// when the name is taken (by a file, a folder or a symbolic link, which is
+// not followed). Raises EFileError when the file cannot be created or
+// written; a file that could not be written whole is removed.
+[[nodiscard]] bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The names of the entries of a folder, in no particular order; nothing
+// when the folder cannot be read. Never raises.
+[[nodiscard]] std::vector<std::string> FolderEntries(const std::string& path);
+
 // The steps of WriteWholeFile, where tests interrupt it.
 enum class WriteStep { Create, Write, Flush, Rename };
 enum class WriteOutcome {

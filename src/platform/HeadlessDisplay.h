@@ -22,6 +22,8 @@ public:
     void ShowWindowed(PixelSize clientSize) override;
     void ShowFullScreen() override;
     [[nodiscard]] PixelSize OutputSize() const override;
+    // The whole desktop: a headless window has no frame and no panels.
+    [[nodiscard]] std::optional<PixelSize> LargestWindowClient() const override { return desktopSize_; }
     void Present(const PixelView& board, const PixelRect& dest) override;
     void SetTitle(const std::string& utf8Title) override { title_ = utf8Title; }
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }

@@ -1,5 +1,7 @@
 #include "platform/InputDevice.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cctype>
 #include <string>
@@ -22,7 +24,34 @@ constexpr std::array kNamedKeys{
     NamedKey{"Down", Key::Down},       NamedKey{"Up", Key::Up},            NamedKey{"KpEnter", Key::KpEnter},
     NamedKey{"LCtrl", Key::LCtrl},     NamedKey{"LShift", Key::LShift},    NamedKey{"LAlt", Key::LAlt},
     NamedKey{"RCtrl", Key::RCtrl},     NamedKey{"RShift", Key::RShift},    NamedKey{"RAlt", Key::RAlt},
+    NamedKey{"PrintScreen", Key::PrintScreen}, NamedKey{"ScrollLock", Key::ScrollLock},
+    NamedKey{"Pause", Key::Pause},
 };
+
+struct NamedPadButton {
+    std::string_view Name;
+    std::string_view SdlName;
+    PadButton Button;
+};
+
+constexpr std::array kNamedPadButtons{
+    NamedPadButton{"A", "a", PadButton::A},
+    NamedPadButton{"B", "b", PadButton::B},
+    NamedPadButton{"X", "x", PadButton::X},
+    NamedPadButton{"Y", "y", PadButton::Y},
+    NamedPadButton{"DpadUp", "dpup", PadButton::DpadUp},
+    NamedPadButton{"DpadDown", "dpdown", PadButton::DpadDown},
+    NamedPadButton{"DpadLeft", "dpleft", PadButton::DpadLeft},
+    NamedPadButton{"DpadRight", "dpright", PadButton::DpadRight},
+    NamedPadButton{"Back", "back", PadButton::Back},
+    NamedPadButton{"Guide", "guide", PadButton::Guide},
+    NamedPadButton{"Start", "start", PadButton::Start},
+    NamedPadButton{"LeftStick", "leftstick", PadButton::LeftStick},
+    NamedPadButton{"RightStick", "rightstick", PadButton::RightStick},
+    NamedPadButton{"LeftShoulder", "leftshoulder", PadButton::LeftShoulder},
+    NamedPadButton{"RightShoulder", "rightshoulder", PadButton::RightShoulder},
+};
+static_assert(kNamedPadButtons.size() == PadButtonCount);
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -78,6 +107,23 @@ std::optional<Key> KeyFromName(std::string_view name) {
     }
     if (auto n = NumberAfter(name, "F"); n && *n >= 1 && *n <= 12) {
         return static_cast<Key>(static_cast<int>(Key::F1) + (*n - 1));
+    }
+    // SDL's own names, which its documentation and other programs' settings
+    // use; its table is static, so this works before SDL is started.
+    if (!name.empty() && name.size() < 64) {
+        const int scancode = SDL_GetScancodeFromName(std::string(name).c_str());
+        if (scancode > SDL_SCANCODE_UNKNOWN && scancode < KeyCodeCount) {
+            return static_cast<Key>(scancode);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+    for (const auto& named : kNamedPadButtons) {
+        if (EqualIgnoringCase(named.Name, name) || EqualIgnoringCase(named.SdlName, name)) {
+            return named.Button;
+        }
     }
     return std::nullopt;
 }

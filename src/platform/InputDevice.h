@@ -22,7 +22,7 @@ enum class Key : std::uint16_t {
     Num1 = 30, Num2 = 31, Num3 = 32, Num4 = 33, Num5 = 34, Num6 = 35, Num7 = 36, Num8 = 37, Num9 = 38, Num0 = 39,
     Return = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44,
     F1 = 58, F2 = 59, F3 = 60, F4 = 61, F5 = 62, F6 = 63, F7 = 64, F8 = 65, F9 = 66, F10 = 67, F11 = 68, F12 = 69,
-    Insert = 73, Home = 74, PageUp = 75, Delete = 76, End = 77, PageDown = 78,
+    PrintScreen = 70, ScrollLock = 71, Pause = 72, Insert = 73, Home = 74, PageUp = 75, Delete = 76, End = 77, PageDown = 78,
     Right = 79, Left = 80, Down = 81, Up = 82,
     KpEnter = 88, Kp1 = 89, Kp2 = 90, Kp3 = 91, Kp4 = 92, Kp5 = 93, Kp6 = 94, Kp7 = 95, Kp8 = 96, Kp9 = 97, Kp0 = 98,
     LCtrl = 224, LShift = 225, LAlt = 226, LGui = 227, RCtrl = 228, RShift = 229, RAlt = 230, RGui = 231,
@@ -30,7 +30,8 @@ enum class Key : std::uint16_t {
 inline constexpr int KeyCodeCount = 512;
 
 // The key's name as input scripts write it ("F12", "Left", "Kp0"), matched
-// without regard to case; nothing for an unknown name.
+// without regard to case, or as SDL names it ("Left Shift", "Keypad 2",
+// "PrintScreen"); nothing for an unknown name.
 [[nodiscard]] std::optional<Key> KeyFromName(std::string_view name);
 
 enum class MouseButton : std::uint8_t { Left, Middle, Right };
@@ -38,7 +39,17 @@ enum class MouseButton : std::uint8_t { Left, Middle, Right };
 // Buttons of the first joystick, by position on a standard pad (A is the
 // bottom face button, B the right one, X the left one); a joystick without a
 // known layout gives its first three buttons as A, B and X.
-enum class PadButton : std::uint8_t { A, B, X, Y, DpadUp, DpadDown, DpadLeft, DpadRight, Other };
+enum class PadButton : std::uint8_t {
+    A, B, X, Y, DpadUp, DpadDown, DpadLeft, DpadRight,
+    Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    Other
+};
+inline constexpr int PadButtonCount = static_cast<int>(PadButton::Other);
+
+// A pad button by its name ("A", "Start", "LeftShoulder", "DpadUp"), or as
+// SDL's controller mappings write it ("leftshoulder", "dpup"), without regard
+// to case; nothing for an unknown name.
+[[nodiscard]] std::optional<PadButton> PadButtonFromName(std::string_view name);
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Other };
 
 enum class EventType : std::uint8_t {

@@ -122,6 +122,21 @@ PixelSize SdlDisplay::OutputSize() const {
     return size;
 }
 
+std::optional<PixelSize> SdlDisplay::LargestWindowClient() const {
+    const int screen = SDL_GetWindowDisplayIndex(window_.get());
+    SDL_Rect usable{};
+    if (screen < 0 || SDL_GetDisplayUsableBounds(screen, &usable) != 0) {
+        return std::nullopt;
+    }
+    // The frame is known only once a window manager has decorated the
+    // window; before that, and without a window manager, it counts as none.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    return PixelSize{usable.w - left - right, usable.h - top - bottom};
+}
+
 PixelSize SdlDisplay::WindowSize() const {
     PixelSize size;
     SDL_GetWindowSize(window_.get(), &size.Width, &size.Height);

@@ -37,6 +37,7 @@ public:
     void ShowWindowed(PixelSize clientSize) override;
     void ShowFullScreen() override;
     [[nodiscard]] PixelSize OutputSize() const override;
+    [[nodiscard]] std::optional<PixelSize> LargestWindowClient() const override;
     void Present(const PixelView& board, const PixelRect& dest) override;
     void SetTitle(const std::string& utf8Title) override;
     void SetPointerVisible(bool visible) override;

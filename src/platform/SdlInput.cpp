@@ -16,6 +16,8 @@ static_assert(static_cast<int>(Key::Z) == SDL_SCANCODE_Z);
 static_assert(static_cast<int>(Key::Return) == SDL_SCANCODE_RETURN);
 static_assert(static_cast<int>(Key::Space) == SDL_SCANCODE_SPACE);
 static_assert(static_cast<int>(Key::F12) == SDL_SCANCODE_F12);
+static_assert(static_cast<int>(Key::PrintScreen) == SDL_SCANCODE_PRINTSCREEN);
+static_assert(static_cast<int>(Key::Pause) == SDL_SCANCODE_PAUSE);
 static_assert(static_cast<int>(Key::Insert) == SDL_SCANCODE_INSERT);
 static_assert(static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
 static_assert(static_cast<int>(Key::KpEnter) == SDL_SCANCODE_KP_ENTER);
@@ -42,6 +44,13 @@ PadButton ConvertPadButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
     default: return PadButton::Other;
     }
 }

@@ -14,7 +14,21 @@ constexpr int kRepeatDelay = 6 * kRepeatInterval;
 constexpr int kAxisCentre = (-32768 + 32767) / 2;
 constexpr int kAxisQuarter = ((32767 - -32768) / 2) * 25 / 100;
 
-TMultiInput::TKeyMap StandardKeyMap() {
+std::uint16_t HighestBit(std::uint16_t set) {
+    std::uint16_t bit = 0x8000;
+    while (bit != 0 && (set & bit) == 0) {
+        bit >>= 1;
+    }
+    return bit;
+}
+
+// Modifiers stay buttons while Alt is held: Shift and Ctrl are read with
+// it, and Alt itself is what is held.
+bool IsModifier(Key key) { return key >= Key::LCtrl && key <= Key::RGui; }
+
+}  // namespace
+
+TMultiInput::TKeyMap TMultiInput::StandardKeyMap() {
     TMultiInput::TKeyMap map{};
     const auto fill = [&map](int bit, std::initializer_list<Key> keys) {
         int slot = 0;
@@ -29,20 +43,28 @@ TMultiInput::TKeyMap StandardKeyMap() {
     // Both Enter keys, as one virtual key stood for both.
     fill(4, {Key::Space, Key::Return, Key::KpEnter, Key::Z});
     fill(5, {Key::Escape, Key::Kp0, Key::Insert, Key::X, Key::C, Key::V, Key::B, Key::N});
+    fill(8, {Key::LShift, Key::RShift});
+    fill(9, {Key::LCtrl, Key::RCtrl});
     return map;
 }
 
-std::uint16_t HighestBit(std::uint16_t set) {
-    std::uint16_t bit = 0x8000;
-    while (bit != 0 && (set & bit) == 0) {
-        bit >>= 1;
-    }
-    return bit;
+TMultiInput::TPadMap TMultiInput::StandardPadMap() {
+    using platform::PadButton;
+    TPadMap map{};
+    const auto set = [&map](PadButton button, std::uint16_t buttons) {
+        map[static_cast<std::size_t>(button)] = buttons;
+    };
+    set(PadButton::DpadDown, InputButton::Down);
+    set(PadButton::DpadLeft, InputButton::Left);
+    set(PadButton::DpadRight, InputButton::Right);
+    set(PadButton::DpadUp, InputButton::Up);
+    set(PadButton::A, InputButton::Decision);
+    set(PadButton::X, InputButton::Decision);
+    set(PadButton::B, InputButton::Cancel);
+    return map;
 }
 
-}  // namespace
-
-TMultiInput::TMultiInput() : KeyMap(StandardKeyMap()) {}
+TMultiInput::TMultiInput() : KeyMap(StandardKeyMap()), PadMap(StandardPadMap()) {}
 
 bool TMultiInput::KeyDown(Key key) const {
     const auto index = static_cast<std::size_t>(key);
@@ -56,30 +78,27 @@ bool TMultiInput::KeyNewPress(Key key) const {
 
 std::uint16_t TMultiInput::CurrentButtons() const {
     std::uint16_t buttons = 0;
-    using platform::PadButton;
-    const auto pad = [this](PadButton button) { return padButtons_[static_cast<std::size_t>(button)]; };
-    if (padX_ < kAxisCentre - kAxisQuarter || pad(PadButton::DpadLeft)) buttons |= InputButton::Left;
-    if (padX_ > kAxisCentre + kAxisQuarter || pad(PadButton::DpadRight)) buttons |= InputButton::Right;
-    if (padY_ < kAxisCentre - kAxisQuarter || pad(PadButton::DpadUp)) buttons |= InputButton::Up;
-    if (padY_ > kAxisCentre + kAxisQuarter || pad(PadButton::DpadDown)) buttons |= InputButton::Down;
-    if (pad(PadButton::A) || pad(PadButton::X)) buttons |= InputButton::Decision;
-    if (pad(PadButton::B)) buttons |= InputButton::Cancel;
+    if (padX_ < kAxisCentre - kAxisQuarter) buttons |= InputButton::Left;
+    if (padX_ > kAxisCentre + kAxisQuarter) buttons |= InputButton::Right;
+    if (padY_ < kAxisCentre - kAxisQuarter) buttons |= InputButton::Up;
+    if (padY_ > kAxisCentre + kAxisQuarter) buttons |= InputButton::Down;
+    for (std::size_t button = 0; button < PadMap.size(); ++button) {
+        if (padButtons_[button]) buttons |= PadMap[button];
+    }
 
-    // Alt+Enter belongs to the display; while Alt is held no key is a button.
-    if (!KeyDown(Key::LAlt) && !KeyDown(Key::RAlt)) {
-        for (int bit = 0; bit < kLogicalButtonCount; ++bit) {
-            for (Key key : KeyMap[bit]) {
-                if (key != Key::None && KeyDown(key)) {
-                    buttons |= static_cast<std::uint16_t>(1u << bit);
-                    break;
-                }
+    // Alt+Enter belongs to the display; while Alt is held no key but the
+    // modifiers is a button.
+    const bool altHeld = KeyDown(Key::LAlt) || KeyDown(Key::RAlt);
+    for (int bit = 0; bit < kLogicalButtonCount; ++bit) {
+        for (Key key : KeyMap[bit]) {
+            if (key != Key::None && KeyDown(key) && (!altHeld || IsModifier(key))) {
+                buttons |= static_cast<std::uint16_t>(1u << bit);
+                break;
             }
         }
     }
     if (mouseLeft_) buttons |= InputButton::MouseLeft;
     if (mouseRight_) buttons |= InputButton::MouseRight;
-    if (KeyDown(Key::LShift) || KeyDown(Key::RShift)) buttons |= InputButton::Shift;
-    if (KeyDown(Key::LCtrl) || KeyDown(Key::RCtrl)) buttons |= InputButton::Ctrl;
     return buttons;
 }
 

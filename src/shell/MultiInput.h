@@ -29,13 +29,25 @@ inline constexpr std::uint16_t Ctrl = 512;
 }  // namespace InputButton
 
 inline constexpr int kLogicalButtonCount = 10;
-inline constexpr int kKeySlotCount = 8;
+// Eight slots hold the standard layout (cancel fills them all); the rest
+// leave room for keys a player adds.
+inline constexpr int kKeySlotCount = 16;
 
 class TMultiInput final : public platform::EventListener {
 public:
     // Key codes per logical button (index = bit number); Key::None is an
-    // empty slot. Filled with the standard layout at creation.
+    // empty slot. Filled with the standard layout at creation: the cursor
+    // keys, keypad and H J K L for the directions, Space, Enter and Z to
+    // decide, Esc, keypad 0, Insert and X C V B N to cancel, either Shift
+    // and either Ctrl.
     using TKeyMap = std::array<std::array<platform::Key, kKeySlotCount>, kLogicalButtonCount>;
+    // The logical buttons (a set of bits) that each pad button stands for.
+    // The standard layout: the direction pad for the directions, A and X to
+    // decide, B to cancel. The left stick always gives the directions.
+    using TPadMap = std::array<std::uint16_t, platform::PadButtonCount>;
+
+    [[nodiscard]] static TKeyMap StandardKeyMap();
+    [[nodiscard]] static TPadMap StandardPadMap();
 
     TMultiInput();
 
@@ -65,6 +77,7 @@ public:
     [[nodiscard]] bool KeyNewPress(platform::Key key) const;
 
     TKeyMap KeyMap;
+    TPadMap PadMap;
 
 private:
     [[nodiscard]] std::uint16_t CurrentButtons() const;
@@ -75,7 +88,7 @@ private:
     std::bitset<platform::KeyCodeCount> keys_;
     std::bitset<platform::KeyCodeCount> pendingKeyPresses_;
     std::bitset<platform::KeyCodeCount> newKeyPresses_;
-    std::bitset<static_cast<std::size_t>(platform::PadButton::Other)> padButtons_;
+    std::bitset<platform::PadButtonCount> padButtons_;
     int padX_ = 0;
     int padY_ = 0;
     bool mouseLeft_ = false;

@@ -203,20 +203,20 @@ TEST_F(OrvaleDrawTest, SpecialKeysWhileTheGameRuns) {
         std::string Name;
         std::vector<Event> Events;
         bool FullScreen;
-        bool Zoom;
+        int Scale;
         bool Reset;
     };
     const auto down = [](Key key) { return KeyEv(EventType::KeyDown, key); };
     const auto up = [](Key key) { return KeyEv(EventType::KeyUp, key); };
     const std::vector<Case> cases = {
-        {"F4 goes full screen", {down(Key::F4)}, true, true, false},
-        {"F4 twice comes back", {down(Key::F4), up(Key::F4), down(Key::F4)}, false, true, false},
-        {"Alt+F4 is not the mode key", {down(Key::LAlt), down(Key::F4)}, false, true, false},
-        {"Alt+Enter goes full screen", {down(Key::RAlt), down(Key::Return)}, true, true, false},
-        {"Enter without Alt does nothing", {down(Key::LAlt), up(Key::LAlt), down(Key::Return)}, false, true, false},
-        {"key repeat does not toggle again", {down(Key::F4), [] { Event e; e.Type = EventType::KeyDown; e.KeyCode = Key::F4; e.Repeat = true; return e; }()}, true, true, false},
-        {"F5 toggles the zoom", {down(Key::F5)}, false, false, false},
-        {"F12 resets the game", {down(Key::F12)}, false, true, true},
+        {"F4 goes full screen", {down(Key::F4)}, true, 2, false},
+        {"F4 twice comes back", {down(Key::F4), up(Key::F4), down(Key::F4)}, false, 2, false},
+        {"Alt+F4 is not the mode key", {down(Key::LAlt), down(Key::F4)}, false, 2, false},
+        {"Alt+Enter goes full screen", {down(Key::RAlt), down(Key::Return)}, true, 2, false},
+        {"Enter without Alt does nothing", {down(Key::LAlt), up(Key::LAlt), down(Key::Return)}, false, 2, false},
+        {"key repeat does not toggle again", {down(Key::F4), [] { Event e; e.Type = EventType::KeyDown; e.KeyCode = Key::F4; e.Repeat = true; return e; }()}, true, 2, false},
+        {"F5 takes the next zoom", {down(Key::F5)}, false, 3, false},
+        {"F12 resets the game", {down(Key::F12)}, false, 2, true},
     };
     for (const auto& c : cases) {
         platform::VirtualClock caseClock;
@@ -234,7 +234,7 @@ TEST_F(OrvaleDrawTest, SpecialKeysWhileTheGameRuns) {
         };
         EXPECT_EQ(caseDraw.Run(), 0) << c.Name;
         EXPECT_EQ(caseDisplay.IsFullScreen(), c.FullScreen) << c.Name;
-        EXPECT_EQ(caseDraw.ScreenZoom(), c.Zoom) << c.Name;
+        EXPECT_EQ(caseDraw.ScreenScale(), c.Scale) << c.Name;
         EXPECT_EQ(mainCalls, c.Reset ? 2 : 1) << c.Name;
     }
 }
@@ -266,6 +266,113 @@ TEST_F(OrvaleDrawTest, ZoomResizesTheWindowAndModeChangesKeepThePointerOnTheSame
     EXPECT_EQ(display.LastDest(), (platform::PixelRect{320, 60, 1600, 1020}));
 }
 
+TEST(OrvaleDrawZoom, F5CyclesThroughTheZoomsWhoseWindowFitsTheScreen) {
+    struct Case {
+        platform::PixelSize Desktop;
+        int Start;
+        std::vector<int> AfterEachF5;
+    };
+    const auto f5 = KeyEv(EventType::KeyDown, Key::F5);
+    for (const Case& c : std::vector<Case>{
+             {{1920, 1080}, 2, {3, 4, 1, 2}},  // 4 x 240 = 960 fits under 1080
+             {{1366, 768}, 2, {3, 1}},
+             {{1280, 959}, 3, {1, 2, 3}},       // 960 rows do not fit in 959
+             {{800, 600}, 1, {2, 1}},
+             {{639, 480}, 1, {1}},              // not even twice the width: F5 stays at 1
+             {{3840, 2160}, 4, {1}},            // never beyond 4
+         }) {
+        const std::string name = std::to_string(c.Desktop.Width) + "x" + std::to_string(c.Desktop.Height);
+        platform::VirtualClock clock;
+        TestEvents events(clock);
+        platform::HeadlessDisplay display(c.Desktop);
+        RecordingBox box;
+        TOrvaleDraw draw(display, clock, events, box);
+        draw.SetScreenScale(c.Start);
+        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+        draw.Initialize();
+        std::vector<int> seen;
+        draw.OnMain = [&] {
+            for (std::size_t i = 0; i < c.AfterEachF5.size(); ++i) {
+                events.pending.push_back(f5);
+                draw.ProcessMessages();
+                seen.push_back(draw.ScreenScale());
+                EXPECT_EQ(display.WindowClientSize(),
+                          (platform::PixelSize{320 * draw.ScreenScale(), 240 * draw.ScreenScale()}))
+                    << name;
+            }
+            throw EOrvaleDrawAbort();
+        };
+        EXPECT_EQ(draw.Run(), 0) << name;
+        EXPECT_EQ(seen, c.AfterEachF5) << name;
+    }
+}
+
+TEST(OrvaleDrawZoom, LargestAsksTheScreenAndOtherValuesAreClamped) {
+    platform::VirtualClock clock;
+    TestEvents events(clock);
+    platform::HeadlessDisplay display({1366, 768});
+    RecordingBox box;
+    TOrvaleDraw draw(display, clock, events, box);
+    draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+    draw.SetScreenScale(kLargestWindowScale);
+    draw.Initialize();
+    EXPECT_EQ(draw.ScreenScale(), 3);
+    EXPECT_EQ(display.WindowClientSize(), (platform::PixelSize{960, 720}));
+    draw.SetScreenScale(9);
+    EXPECT_EQ(draw.ScreenScale(), 4);
+    draw.SetScreenScale(-3);
+    EXPECT_EQ(draw.ScreenScale(), 1);
+    EXPECT_FALSE(draw.ScreenZoom());
+    draw.SetScreenZoom(true);
+    EXPECT_EQ(draw.ScreenScale(), 2);
+}
+
+TEST_F(OrvaleDrawTest, FastForwardRunsSeveralFramesPerShownFrameOnTheClocksPace) {
+    // 12 frames at normal speed, then 12 shown frames at four times the
+    // speed, then normal again: the game's frames, the presents, the
+    // end-of-frame hook and the clock per phase.
+    std::vector<std::int64_t> hookFrames;
+    draw.OnFrameEnd = [&](std::int64_t frame) { hookFrames.push_back(frame); };
+    struct Phase {
+        int Factor;
+        int GameFrames;
+        int Presents;
+        std::int64_t ClockMs;  // the clock after the phase
+    };
+    // Shown frame k ends on the first millisecond past k * 16.67 ms,
+    // whatever the speed: 12 of them reach 184 ms, 24 reach 384, 36 reach 584.
+    const Phase phases[] = {{1, 12, 12, 184}, {4, 48, 12, 384}, {1, 12, 12, 584}};
+    for (const Phase& phase : phases) {
+        draw.SetFastForward(phase.Factor);
+        const int presentsBefore = display.PresentCount();
+        const std::size_t hooksBefore = hookFrames.size();
+        for (int frame = 0; frame < phase.GameFrames; ++frame) {
+            draw.Present();
+            draw.WaitFrame();
+        }
+        EXPECT_EQ(display.PresentCount() - presentsBefore, phase.Presents) << "factor " << phase.Factor;
+        EXPECT_EQ(hookFrames.size() - hooksBefore, 12U) << "factor " << phase.Factor;
+        EXPECT_EQ(clock.NowMs(), phase.ClockMs) << "factor " << phase.Factor;
+    }
+    // The hook numbers shown frames without a gap.
+    for (std::size_t i = 0; i < hookFrames.size(); ++i) EXPECT_EQ(hookFrames[i], static_cast<std::int64_t>(i));
+}
+
+TEST_F(OrvaleDrawTest, FastForwardShowsTheLastFrameOfEachGroupAndEndsAtOnceWhenReleased) {
+    draw.SetFastForward(3);
+    std::vector<bool> due;
+    for (int frame = 0; frame < 4; ++frame) {
+        due.push_back(draw.PresentDue());
+        draw.WaitFrame();
+    }
+    EXPECT_EQ(due, (std::vector<bool>{false, false, true, false}));
+    // Released in the middle of a group: the very next frame is shown.
+    draw.SetFastForward(1);
+    EXPECT_TRUE(draw.PresentDue());
+    draw.SetFastForward(0);
+    EXPECT_EQ(draw.FastForward(), 1);
+}
+
 TEST(OrvaleDrawRects, FullScreenUsesTheLargestWholeScaleCentred) {
     struct Case {
         int Width, Height;
@@ -283,8 +390,9 @@ TEST(OrvaleDrawRects, FullScreenUsesTheLargestWholeScaleCentred) {
          }) {
         EXPECT_EQ(FullScreenDestRect(c.Width, c.Height), c.Dest) << c.Width << "x" << c.Height;
     }
-    EXPECT_EQ(WindowDestRect(false), (OrvaleRect{0, 0, 320, 240}));
-    EXPECT_EQ(WindowDestRect(true), (OrvaleRect{0, 0, 640, 480}));
+    EXPECT_EQ(WindowDestRect(1), (OrvaleRect{0, 0, 320, 240}));
+    EXPECT_EQ(WindowDestRect(2), (OrvaleRect{0, 0, 640, 480}));
+    EXPECT_EQ(WindowDestRect(4), (OrvaleRect{0, 0, 1280, 960}));
 }
 
 TEST(OrvaleDrawRects, MousePositionsMapBetweenOutputAndBoard) {

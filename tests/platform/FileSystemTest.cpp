@@ -1,10 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/Exception.h"
 #include "platform/TestHelpers.h"
 
 namespace vandrel::platform {
@@ -96,6 +99,36 @@ TEST(FileSystemTest, ReadOnlyFolderIsNotWritable) {
     EXPECT_TRUE(IsWritableDirectory(temp.Path().string()));
     fs::permissions(temp.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(IsWritableDirectory(temp.Path().string()));
+}
+
+TEST(FileSystemTest, WriteNewFileNeverReplacesAnythingNorFollowsALink) {
+    testing::TempFolder temp;
+    testing::TempFolder outside;
+    const std::vector<std::uint8_t> bytes{'P', 'N', 'G'};
+    EXPECT_TRUE(WriteNewFile(temp / "new.png", bytes));
+    EXPECT_EQ(ReadWholeFile(temp / "new.png"), bytes);
+
+    temp.Write("taken.png", "old");
+    fs::create_directory(temp.Path() / "folder.png");
+    // A dangling link whose target lies outside: writing through it would
+    // create a file there.
+    fs::create_symlink(outside.Path() / "escaped.png", temp.Path() / "link.png");
+    for (const char* name : {"new.png", "taken.png", "folder.png", "link.png"}) {
+        EXPECT_FALSE(WriteNewFile(temp / name, bytes)) << name;
+    }
+    EXPECT_EQ(ReadWholeFile(temp / "taken.png"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(fs::exists(outside.Path() / "escaped.png"));
+    EXPECT_THROW((void)WriteNewFile(temp / "missing-folder/x.png", bytes), EFileError);
+}
+
+TEST(FileSystemTest, FolderEntries) {
+    testing::TempFolder temp;
+    temp.Write("a");
+    temp.Write("sub/b");
+    std::vector<std::string> names = FolderEntries(temp.Path().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "sub"}));
+    EXPECT_TRUE(FolderEntries(temp / "missing").empty());
 }
 
 TEST(FileSystemTest, XdgFolders) {

@@ -73,7 +73,7 @@ TEST(InputScriptTest, ErrorsNameTheLineAndTheFault) {
         {"3 jump up", "Input script line 1: unknown action \"jump\""},
         {"3 press", "Input script line 1: missing button or key"},
         {"3 press sideways", "Input script line 1: unknown button or key \"sideways\""},
-        {"3 press key:F13", "Input script line 1: unknown button or key \"key:F13\""},
+        {"3 press key:F25", "Input script line 1: unknown button or key \"key:F25\""},
         {"3 press Decision", "Input script line 1: unknown button or key \"Decision\""},
         {"3 hold up", "Input script line 1: hold needs a frame count from 1 to 999999999"},
         {"3 hold up 0", "Input script line 1: hold needs a frame count from 1 to 999999999 \"0\""},

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@ using platform::EventType;
 using platform::Key;
 
 std::string Describe(const Event& event) {
-    static const char* const kButtons[] = {"A", "B", "X", "Y", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Other"};
+    static const char* const kButtons[] = {"A",         "B",          "X",           "Y",         "DpadUp",
+                                           "DpadDown",  "DpadLeft",   "DpadRight",   "Back",      "Guide",
+                                           "Start",     "LeftStick",  "RightStick",  "LeftShoulder",
+                                           "RightShoulder", "Other"};
+    static_assert(std::size(kButtons) == platform::PadButtonCount + 1);
     const std::string button = kButtons[static_cast<int>(event.Button)];
     switch (event.Type) {
     case EventType::KeyDown: return "key down " + std::to_string(static_cast<int>(event.KeyCode));

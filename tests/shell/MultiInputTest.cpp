@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/PlayerSettings.h"
+
 namespace vandrel {
 namespace {
 
@@ -125,6 +127,36 @@ TEST(MultiInputTest, SetsPerFrame) {
             EXPECT_EQ(input.KeyRepeat(), frame.KeyRepeat);
             EXPECT_EQ(input.HeldDirection(), frame.Direction);
         }
+    }
+}
+
+TEST(MultiInputTest, RemappedKeysAndPadButtonsReachTheButtons) {
+    using platform::PadButton;
+    const auto reading = shell::ReadPlayerSettings(shell::IniFile::Parse(
+        "[Player]\nDecision = S\nCancel = + Backspace\nShift = Q\nPadDecision = Y\nPadCancel = + Start\n"));
+    ASSERT_TRUE(reading.Warnings.empty());
+    TMultiInput input;
+    input.KeyMap = reading.Settings.KeyMap;
+    input.PadMap = reading.Settings.PadMap;
+    // Per frame: the events before Update, then Held and NewPress.
+    const std::vector<Frame> frames = {
+        {{Press(Key::Z), Press(Key::LShift), Pad(EventType::PadButtonDown, PadButton::A)}, 0, 0, 0, 0},
+        {{Press(Key::S)}, B::Decision, B::Decision, B::Decision, 0},
+        {{Release(Key::S), Press(Key::Backspace), Press(Key::Q)}, B::Cancel | B::Shift, B::Cancel | B::Shift, B::Shift, 0},
+        {{Release(Key::Backspace), Release(Key::Q), Pad(EventType::PadButtonDown, PadButton::Start)}, B::Cancel,
+         B::Cancel, B::Cancel, 0},
+        {{Pad(EventType::PadButtonUp, PadButton::Start), Pad(EventType::PadButtonDown, PadButton::Y)}, B::Decision,
+         B::Decision, B::Decision, 0},
+        // Escape keeps cancelling: the list added to the standard keys.
+        {{Pad(EventType::PadButtonUp, PadButton::Y), Press(Key::Escape)}, B::Cancel, B::Cancel, B::Cancel, 0},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        for (const Event& event : frames[i].Events) input.OnEvent(event);
+        input.Update();
+        EXPECT_EQ(input.Held(), frames[i].Held);
+        EXPECT_EQ(input.NewPress(), frames[i].NewPress);
+        EXPECT_EQ(input.KeyRepeat(), frames[i].KeyRepeat);
     }
 }
 

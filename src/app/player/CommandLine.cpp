@@ -67,8 +67,14 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
          }},
         {"--zoom",
          [](PlayerOptions& o, const std::string& n, const std::string& v) {
-             if (v != "1" && v != "2") throw UsageError("option --zoom needs 1 or 2, not \"" + v + "\"");
-             SetOnce(o.Zoom, n, v == "1" ? 1 : 2);
+             if (v == "max") {
+                 SetOnce(o.Zoom, n, 0);
+                 return;
+             }
+             if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
+                 throw UsageError("option --zoom needs 1, 2, 3, 4 or max, not \"" + v + "\"");
+             }
+             SetOnce(o.Zoom, n, v[0] - '0');
          }},
         {"--frames",
          [](PlayerOptions& o, const std::string& n, const std::string& v) {
@@ -179,7 +185,7 @@ std::string UsageText(const std::string& programName) {
            "                             when it holds VANDREL.ldb, else the current folder)\n"
            "  --rtp DIR                  the runtime package folder, over the config file\n"
            "  --window, --fullscreen     display mode, over the Window argument\n"
-           "  --zoom 1|2                 window zoom\n"
+           "  --zoom 1|2|3|4|max         window zoom (max: the largest that fits)\n"
            "  --headless                 no window, no audio device, virtual clock\n"
            "  --frames N                 stop after N frames\n"
            "  --input FILE               scripted input\n"

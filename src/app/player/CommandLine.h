@@ -31,7 +31,7 @@ struct PlayerOptions {
     std::optional<std::string> GameFolder;
     std::optional<std::string> RuntimePackageFolder;
     std::optional<bool> Windowed;  // --window / --fullscreen over the third argument
-    std::optional<int> Zoom;       // 1 or 2
+    std::optional<int> Zoom;       // 1 to 4, or 0 for the largest that fits
     bool Headless = false;
     std::optional<std::uint64_t> Frames;
     std::optional<std::string> InputScript;

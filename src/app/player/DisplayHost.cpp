@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "platform/FileSystem.h"
 #include "orvale/OrvalePng.h"
+#include "shell/Screenshots.h"
 
 namespace vandrel::player {
 namespace {
@@ -31,8 +32,11 @@ private:
 }  // namespace
 
 DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends& backends,
-                         const std::string& gameTitleShiftJis, platform::MessageBox& messageBox)
-    : options_(options), messageBox_(messageBox) {
+                         const std::string& gameTitleShiftJis, platform::MessageBox& messageBox,
+                         PlayerControls controls)
+    : options_(options), controls_(std::move(controls)), messageBox_(messageBox), keys_(controls_.Settings) {
+    input_.KeyMap = controls_.Settings.KeyMap;
+    input_.PadMap = controls_.Settings.PadMap;
     if (options_.InputScript) {
         script_ = platform::InputScript::Load(*options_.InputScript);
     }
@@ -43,11 +47,15 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     draw_ = std::make_unique<TOrvaleDraw>(*display_, *clock_, *events_, messageBox_);
     draw_->SetFrameRate(60);
     draw_->SetMaxLag(20);
-    draw_->SetScreenZoom(options_.Zoom.value_or(2) == 2);
+    draw_->SetScreenScale(options_.Zoom.value_or(controls_.Settings.Zoom));
     draw_->SetScreenMode(options_.Headless || options_.StartWindowed() ? TOrvaleScreenMode::smWindow
                                                                       : TOrvaleScreenMode::smFullScreen);
     draw_->SetCaption(gameTitleShiftJis);
     draw_->AddEventListener(input_);
+    draw_->AddEventListener(keys_);
+    keys_.FastForwardChanged = [this](bool held) {
+        draw_->SetFastForward(held ? controls_.Settings.FastForwardSpeed : 1);
+    };
     draw_->OnFrameEnd = [this](std::int64_t frame) { EndOfFrame(frame); };
     script_.QueueFrame(0, scriptedEvents_);
     draw_->Initialize();
@@ -55,8 +63,26 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
 
 DisplayHost::~DisplayHost() = default;
 
+void DisplayHost::TakeScreenshot(const TOrvaleBoard& board) {
+    if (!controls_.ScreenshotFolder) return;
+    // A picture that cannot be saved is no reason to stop the game.
+    try {
+        const std::string path = shell::SaveScreenshot(
+            controls_.ScreenshotFolder(),
+            EncodeRgb565Png(board.Pixels(), board.Width(), board.Height(), board.Pitch()));
+        if (controls_.Notices) *controls_.Notices << "vandrel: screenshot saved: " << path << "\n";
+    } catch (const EFileError& error) {
+        if (controls_.Notices) *controls_.Notices << "vandrel: screenshot not saved: " << error.what() << "\n";
+    }
+}
+
 void DisplayHost::EndOfFrame(std::int64_t frame) {
     framesRun_ = frame + 1;
+    // The key went down before this frame was made; the picture is the
+    // frame as it ends, as --screenshot of the same frame takes it.
+    if (keys_.TakeScreenshotRequest()) {
+        if (const TOrvaleBoard* board = draw_->ScreenBoard()) TakeScreenshot(*board);
+    }
     if (const TOrvaleBoard* board = draw_->ScreenBoard()) {
         for (const auto& request : options_.Screenshots) {
             if (request.Frame == static_cast<std::uint64_t>(frame)) {

@@ -17,25 +17,40 @@
 #include "platform/InputScript.h"
 #include "platform/MessageBox.h"
 #include "app/player/CommandLine.h"
+#include "app/player/PlayerKeys.h"
 #include "shell/MultiInput.h"
+#include "shell/PlayerSettings.h"
 
 namespace vandrel::player {
+
+// What the player's settings file asks of the window and the input.
+struct PlayerControls {
+    shell::PlayerSettings Settings;
+    // The folder screenshots go to (the save folder), asked at each one;
+    // without it the screenshot key does nothing.
+    std::function<std::string()> ScreenshotFolder;
+    // Where saved and failed screenshots are reported; nowhere when null.
+    std::ostream* Notices = nullptr;
+};
 
 class DisplayHost {
 public:
     // Opens the window (or the headless output), reads the input script and
     // sets the display up as the player uses it: 60 frames per second, lag
-    // limit 20, the window zoomed unless --zoom 1. Raises vandrel::Exception
-    // when the window cannot be opened or the script is invalid.
-    // The backends and the message box outlive the host.
+    // limit 20, the window zoom of --zoom or else of the settings, the
+    // settings' keys. Raises vandrel::Exception when the window cannot be
+    // opened or the script is invalid.
+    // The backends, the message box and the notices stream outlive the host.
     DisplayHost(const PlayerOptions& options, const platform::Backends& backends,
-                const std::string& gameTitleShiftJis, platform::MessageBox& messageBox);
+                const std::string& gameTitleShiftJis, platform::MessageBox& messageBox,
+                PlayerControls controls = {});
     ~DisplayHost();
     DisplayHost(const DisplayHost&) = delete;
     DisplayHost& operator=(const DisplayHost&) = delete;
 
     [[nodiscard]] TOrvaleDraw& Draw() { return *draw_; }
     [[nodiscard]] TMultiInput& Input() { return input_; }
+    [[nodiscard]] const PlayerKeys& Keys() const { return keys_; }
 
     // Runs `main` as the display's main routine until the window closes, the
     // frame limit is reached or an error ends the program; then writes the
@@ -47,9 +62,11 @@ public:
 
 private:
     void EndOfFrame(std::int64_t frame);
+    void TakeScreenshot(const TOrvaleBoard& board);
     [[nodiscard]] int Finish(int status);
 
     PlayerOptions options_;
+    PlayerControls controls_;
     platform::MessageBox& messageBox_;
     std::unique_ptr<platform::Clock> clock_;
     std::unique_ptr<platform::Display> display_;
@@ -58,6 +75,7 @@ private:
     std::unique_ptr<platform::EventSource> events_;
     platform::InputScript script_;
     TMultiInput input_;
+    PlayerKeys keys_;
     std::unique_ptr<TOrvaleDraw> draw_;
     std::int64_t framesRun_ = 0;
     std::size_t screenshotsTaken_ = 0;

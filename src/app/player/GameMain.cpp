@@ -19,6 +19,7 @@
 #include "platform/Movie.h"
 #include "platform/Version.h"
 #include "shell/LS_Base.h"
+#include "shell/PlayerSettings.h"
 
 namespace vandrel::player {
 namespace {
@@ -34,6 +35,8 @@ void CountFrame(GameObjects& game) {
 
 bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
     TOrvaleDraw& draw = game.Draw();
+    // A fast-forwarded frame that will not be shown is not drawn either.
+    if (!draw.PresentDue()) return false;
     return draw.Lag() < draw.MaxLag() / 2 ||
            (game.CurrentScene() == SceneNumber::Field && scenes[SceneNumber::Field]->FrameDrawRequested());
 }
@@ -139,9 +142,22 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // The audio is bound before the window exists and started when it shows.
     auto audio = std::make_unique<shell::Cantrel>(backends->CreateAudio());
 
+    // The player's keys, zoom and fast-forward from the per-user settings;
+    // what cannot be used is named and left at its default.
+    PlayerControls controls;
+    const std::string settingsFile = startup->Files().UserSettingsFile();
+    shell::PlayerSettingsReading settings = shell::ReadPlayerSettings(shell::IniFile::Load(settingsFile));
+    for (const std::string& warning : settings.Warnings) {
+        err << "vandrel: " << settingsFile << ": " << warning << "\n";
+    }
+    controls.Settings = std::move(settings.Settings);
+    controls.ScreenshotFolder = [files = &startup->Files()] { return files->SaveFolder(); };
+    controls.Notices = &err;
+
     std::unique_ptr<DisplayHost> host;
     try {
-        host = std::make_unique<DisplayHost>(startup->Options(), *backends, startup->GameTitle, *messageBox);
+        host = std::make_unique<DisplayHost>(startup->Options(), *backends, startup->GameTitle, *messageBox,
+                                             std::move(controls));
     } catch (...) {
         return platform::ReportFailure(*messageBox, startup->GameTitle, std::current_exception());
     }
@@ -162,7 +178,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
             hostFrameEnd(frame);
         }
     };
-    InstallMoviePlayer(host->Draw(), [&game] { return platform::CreateMovie(&game->Audio().Backend()); });
+    InstallMoviePlayer(
+        host->Draw(), [&game] { return platform::CreateMovie(&game->Audio().Backend()); },
+        [keys = &host->Keys()](const platform::Event& event) { return keys->IsOwnEvent(event); });
     host->StateJson = [&game](std::int64_t frames) { return StateJson(*game, frames); };
     const int status = host->Run([&game] { OrvaleDrawMain(*game); });
     game->CloseQuery();

@@ -19,7 +19,8 @@ constexpr std::int64_t kLongestStepMs = 250;
 // it, and the window losing and regaining the focus.
 class MovieWatch final : public platform::EventListener {
 public:
-    MovieWatch(TOrvaleDraw& draw, platform::Movie& movie) : draw_(draw), movie_(movie) {
+    MovieWatch(TOrvaleDraw& draw, platform::Movie& movie, const OwnEventFilter& ownEvent)
+        : draw_(draw), movie_(movie), ownEvent_(ownEvent) {
         draw_.AddEventListener(*this);
     }
     ~MovieWatch() override { draw_.RemoveEventListener(*this); }
@@ -29,6 +30,7 @@ public:
     void OnEvent(const platform::Event& event) override {
         using platform::EventType;
         using platform::Key;
+        if (ownEvent_ && ownEvent_(event)) return;
         switch (event.Type) {
         case EventType::KeyDown:
             if (event.KeyCode == Key::LAlt || event.KeyCode == Key::RAlt) {
@@ -74,6 +76,7 @@ private:
 
     TOrvaleDraw& draw_;
     platform::Movie& movie_;
+    const OwnEventFilter& ownEvent_;
     bool aborted_ = false;
     bool altHeld_ = false;
     bool away_ = false;
@@ -82,7 +85,7 @@ private:
 }  // namespace
 
 void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path,
-                       const OrvaleRect& boardRect) {
+                       const OrvaleRect& boardRect, const OwnEventFilter& ownEvent) {
     if (!movie.Open(path)) {
         throw Exception("Movie Error(" + movie.Error() + ")");
     }
@@ -90,7 +93,7 @@ void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::str
         platform::Movie& movie;
         ~StopAtEnd() { movie.Stop(); }
     } stopAtEnd{movie};
-    MovieWatch watch(draw, movie);
+    MovieWatch watch(draw, movie, ownEvent);
     const platform::MovieRect rect{boardRect.Left, boardRect.Top, boardRect.Width(), boardRect.Height()};
     double seconds = 0;
     for (;;) {
@@ -107,10 +110,11 @@ void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::str
     }
 }
 
-void InstallMoviePlayer(TOrvaleDraw& draw, MovieFactory factory) {
-    draw.MoviePlayer = [&draw, factory = std::move(factory)](const std::string& path, const OrvaleRect& boardRect) {
+void InstallMoviePlayer(TOrvaleDraw& draw, MovieFactory factory, OwnEventFilter ownEvent) {
+    draw.MoviePlayer = [&draw, factory = std::move(factory), ownEvent = std::move(ownEvent)](
+                           const std::string& path, const OrvaleRect& boardRect) {
         const std::unique_ptr<platform::Movie> movie = factory();
-        PlayMovieBlocking(draw, *movie, path, boardRect);
+        PlayMovieBlocking(draw, *movie, path, boardRect, ownEvent);
     };
 }
 

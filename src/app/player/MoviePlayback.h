@@ -16,6 +16,9 @@ namespace vandrel::player {
 
 // Makes the decoder for one playback.
 using MovieFactory = std::function<std::unique_ptr<platform::Movie>()>;
+// Events the player takes for itself (its screenshot and fast-forward
+// keys), which leave the movie playing.
+using OwnEventFilter = std::function<bool(const platform::Event&)>;
 
 // Plays `path` into `boardRect` (left, top, right, bottom in board pixels)
 // of the display's screen board and returns when it has ended or was
@@ -23,11 +26,11 @@ using MovieFactory = std::function<std::unique_ptr<platform::Movie>()>;
 // be opened; a reset (F12) or the window closing pass through, the movie
 // stopped.
 void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path,
-                       const OrvaleRect& boardRect);
+                       const OrvaleRect& boardRect, const OwnEventFilter& ownEvent = {});
 
 // Installs PlayMovieBlocking as the display's movie player, with a fresh
 // decoder from `factory` for each movie. The display must not outlive what
 // the factory uses.
-void InstallMoviePlayer(TOrvaleDraw& draw, MovieFactory factory);
+void InstallMoviePlayer(TOrvaleDraw& draw, MovieFactory factory, OwnEventFilter ownEvent = {});
 
 }  // namespace vandrel::player

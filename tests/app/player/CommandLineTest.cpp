@@ -52,6 +52,8 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.DumpStateFile, "state.json");
     EXPECT_EQ(o.Zoom, 2);
     EXPECT_FALSE(o.StartWindowed()) << "--fullscreen wins over the Window argument";
+    EXPECT_EQ(ParseCommandLine({"--zoom=4"}).Options.Zoom, 4);
+    EXPECT_EQ(ParseCommandLine({"--zoom", "max"}).Options.Zoom, 0) << "the largest that fits";
     EXPECT_TRUE(ParseCommandLine({"--window"}).Options.StartWindowed());
     EXPECT_TRUE(ParseCommandLine({"--help"}).Options.ShowHelp);
     EXPECT_TRUE(ParseCommandLine({"--version"}).Options.ShowVersion);
@@ -69,7 +71,8 @@ TEST(CommandLineTest, BadArguments) {
         {{"--game", "a", "--game", "b"}, "option --game given more than once"},
         {{"--window", "--fullscreen"}, "option --fullscreen given more than once"},
         {{"--headless=yes"}, "option --headless takes no value"},
-        {{"--zoom", "3"}, "option --zoom needs 1 or 2, not \"3\""},
+        {{"--zoom", "5"}, "option --zoom needs 1, 2, 3, 4 or max, not \"5\""},
+        {{"--zoom", "0"}, "option --zoom needs 1, 2, 3, 4 or max, not \"0\""},
         {{"--frames", "-1"}, "option --frames needs a non-negative integer, not \"-1\""},
         {{"--frames", "10x"}, "option --frames needs a non-negative integer, not \"10x\""},
         {{"--seed", "4294967296"}, "option --seed needs a non-negative integer, not \"4294967296\""},

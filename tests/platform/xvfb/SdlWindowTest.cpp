@@ -168,8 +168,11 @@ TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
     draw.Initialize();
 
     // One key every 30 frames; what the window looks like just before each.
-    const std::map<std::int64_t, SDL_Scancode> keys{
-        {5, SDL_SCANCODE_F5}, {35, SDL_SCANCODE_F5}, {65, SDL_SCANCODE_F4}, {95, SDL_SCANCODE_F4}};
+    // The 1280x1024 screen has room for every zoom up to four times, and F5
+    // goes round them.
+    const std::map<std::int64_t, SDL_Scancode> keys{{5, SDL_SCANCODE_F5},   {35, SDL_SCANCODE_F5},
+                                                    {65, SDL_SCANCODE_F5},  {95, SDL_SCANCODE_F5},
+                                                    {125, SDL_SCANCODE_F4}, {155, SDL_SCANCODE_F4}};
     std::vector<std::string> seen;
     draw.OnFrameEnd = [&](std::int64_t frame) {
         if (frame % 30 == 4) {
@@ -177,7 +180,7 @@ TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
             seen.push_back(display.IsFullScreen() ? "full" : std::to_string(size.Width) + "x" + std::to_string(size.Height));
         }
         if (auto key = keys.find(frame); key != keys.end()) PushKey(key->second);
-        if (frame == 125) {
+        if (frame == 185) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
@@ -190,7 +193,8 @@ TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
         }
     };
     EXPECT_EQ(draw.Run(), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"320x240", "640x480", "320x240", "full", "320x240"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"320x240", "640x480", "960x720", "1280x960", "320x240", "full",
+                                              "320x240"}));
 }
 
 }  // namespace
