@@ -6,7 +6,12 @@
 # beaten, and the event's defeat case runs: its line shows on the map, and
 # once it is dismissed the party is fully healed, still in the hollow, with
 # the Warden's switch 4 off. A second run (DemoBossEscape.input) escapes at
-# once and gets the escape case's line instead. Walking there through random encounters would
+# once and gets the escape case's line instead. A third (DemoBossVictory.input)
+# brings the party a player has after a few random battles in the hollow
+# and a visit to the shop: both at level 3, Maren with the staff and the
+# buckler, Tobin with the spear. It wins: the victory case's line shows,
+# then switch 4 is on, the Warden is gone from the alcove and the party
+# holds the Warden's gold and the staff it drops. Walking there through random encounters would
 # make the run long and fragile, so a copy of the demo starts the new game
 # on the tile below the Warden (vandrel-kit dumps the map tree, the start
 # moves, vandrel-kit builds it again). Pictures of the page's line and of the
@@ -34,7 +39,7 @@ MOVE
 run() {
     local input=$1 name=$2 frames=$3
     shift 3
-    timeout -k 5 200 "$player" TestPlay HideTitle --headless --game "$work/game" --frames "$frames" --seed 7 \
+    timeout -k 5 200 "$player" TestPlay HideTitle --headless --game "$work/${folder:-game}" --frames "$frames" --seed 7 \
         --input "$here/$input.input" --dump-state "$work/$name.json" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
@@ -68,10 +73,55 @@ check_state escaped '["You slip away into the dark."]' '[40, 43]'
 run DemoBossEscape away 760
 check_state away '[]' '[40, 43]'
 
-for picture in 0684_turn2_line:turn2_line 0688_wisps:wisps; do
+# The prepared party: the copy's database starts the two at level 3 with the
+# equipment bought in town (slots as five 16-bit item ids: weapon, shield, ...).
+cp -r "$work/game" "$work/prepared"
+"$kit" dump "$work/prepared/VANDREL.ldb" >"$work/prepared.json"
+/usr/bin/python3 - "$work/prepared.json" <<'PREPARE'
+import json, sys
+database = json.load(open(sys.argv[1]))
+maren, tobin = database["actors"][0], database["actors"][1]
+assert (maren["name"], tobin["name"]) == ("Maren", "Tobin")
+maren.update(initialLevel=3, initialEquipment="02000400000000000000")   # Walking Staff, Oak Buckler
+tobin.update(initialLevel=3, initialEquipment="05000000000000000000")   # Boar Spear
+json.dump(database, open(sys.argv[1], "w"))
+PREPARE
+"$kit" build "$work/prepared.json" "$work/prepared/VANDREL.ldb"
+
+# Back on the map after the victory: the victory case's line, the Warden
+# still in the alcove until it is dismissed.
+folder=prepared run DemoBossVictory won 4700 --screenshot "4699:$work/won_line.png"
+/usr/bin/python3 - "$work/won.json" <<'CHECK' || { echo "state dump won:"; cat "$work/won.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["scene"] == 0 and state["mapId"] == 4, state
+assert state["message"] == ["The Warden sinks back into the mud."], state["message"]
+assert 4 not in state["switches"], state["switches"]
+CHECK
+# Dismissed: switch 4 on and the Warden gone. The spoils: 120 gold from the
+# Warden and 12 from each wisp, the Walking Staff it always drops; 60 + 8 + 8
+# experience keeps both at level 3 (level 4 takes 172 in all); nobody fell.
+folder=prepared run DemoBossVictory gone 4800 --screenshot "4799:$work/gone.png"
+/usr/bin/python3 - "$work/gone.json" <<'CHECK' || { echo "state dump gone:"; cat "$work/gone.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["scene"] == 0 and state["message"] == [], state
+assert (state["mapId"], state["partyX"], state["partyY"]) == (4, 10, 4), state
+assert 4 in state["switches"], state["switches"]
+assert state["gold"] == 144, state["gold"]
+assert {"id": 2, "count": 1} in state["items"], state["items"]
+assert [m["level"] for m in state["party"]] == [3, 3], state["party"]
+assert all(0 < m["hp"] <= 49 for m in state["party"]), state["party"]
+CHECK
+# The alcove above the hero is empty once the Warden is gone.
+if /usr/bin/python3 "$here/ComparePictures.py" same "$work/won_line.png" "$work/gone.png" >/dev/null; then
+    echo "the map did not change after the victory"; exit 1
+fi
+
+for picture in 0684_turn2_line:turn2_line 0688_wisps:wisps 4699_won_line:won_line 4799_gone:gone; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/${picture##*:}.png" "$golden/demo_boss_${picture%%:*}.png"
     fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_boss_${picture%%:*}.png" "$work/${picture##*:}.png"
 done
-echo "demo boss: the Warden calls out at turn 2 and the wisps appear; the party falls, wakes healed in the hollow and the Warden stays; an escape takes the escape case"
+echo "demo boss: the Warden calls out at turn 2 and the wisps appear; the party falls, wakes healed in the hollow and the Warden stays; an escape takes the escape case; a prepared party wins and the Warden is gone"

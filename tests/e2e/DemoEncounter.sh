@@ -37,9 +37,9 @@ CHECK
 run battle 1488 --screenshot "1237:$work/command.png" --screenshot "1487:$work/message.png"
 check_state battle 2 0
 
-# Two wisps give 10 gold each; the run goes on well past the return.
+# Two wisps give 12 gold each; the run goes on well past the return.
 run won 2587
-check_state won 0 20
+check_state won 0 24
 
 for picture in 1237_command:command 1487_message:message; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
