@@ -6,6 +6,14 @@
 # dump shows the seed held while she is chosen and spent afterwards, and
 # the menu returns to the town. With VANDREL_UPDATE_GOLDEN=1 the picture is
 # written anew (look at it).
+# A second run plays the menus with the gold of the town's random battle
+# (DemoEncounter.input, then DemoMenuPlay.input): the Walking Staff comes
+# off Maren in the equipment screen, Maren's Mend heals her from the skill
+# list, the party buys a Herb Tonic in the shop and sells the staff, the tonic is
+# used on Tobin from the item list, and the inn takes 10 G for a night
+# that restores the SP. State dumps follow the gold, the bag, HP and SP;
+# golden pictures show Mend's target screen, the sell list and the used
+# tonic.
 # Usage: DemoMenu.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -17,7 +25,7 @@ run() {
     local name=$1 frames=$2
     shift 2
     timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "$here/DemoMenu.input" --dump-state "$work/$name.json" "$@" \
+        --input "${input:-$here/DemoMenu.input}" --dump-state "$work/$name.json" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" || {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
 }
@@ -41,8 +49,38 @@ check_state used 1 '[]'
 run back 1187
 check_state back 0 '[]'
 
-if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/used.png" "$golden/demo_menu_1046_used.png"
-fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_menu_1046_used.png" "$work/used.png"
-echo "demo menu: a seed from the basket is used on Maren from the item list and the menu returns to the town"
+cat "$here/DemoEncounter.input" "$here/DemoMenuPlay.input" >"$work/play.input"
+input=$work/play.input
+# A Python expression over the state dump `state` that must hold.
+check() {
+    /usr/bin/python3 - "$work/$1.json" "$2" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+hp_sp = [(m["hp"], m["sp"]) for m in state["party"]]
+assert eval(sys.argv[2]), (sys.argv[2], state)
+CHECK
+}
+run won 2600
+check won 'state["scene"] == 0 and state["gold"] == 24 and state["items"] == [] and hp_sp == [(37, 40), (42, 43)]'
+run unequipped 2780
+check unequipped 'state["scene"] == 1 and state["items"] == [{"id": 2, "count": 1}]'
+run mended 2941 --screenshot "2940:$work/mended.png"
+check mended 'state["scene"] == 1 and hp_sp == [(40, 37), (42, 43)]'
+run bought 3290
+check bought 'state["scene"] == 3 and state["gold"] == 4 and state["items"] == [{"id": 1, "count": 1}, {"id": 2, "count": 1}]'
+run sold 3500 --screenshot "3369:$work/sell_list.png"
+check sold 'state["scene"] == 3 and state["gold"] == 34 and state["items"] == [{"id": 1, "count": 1}]'
+run thanked 3620
+check thanked 'state["scene"] == 0 and state["message"] == ["Thank you kindly!"] and state["gold"] == 34'
+run tonic 3790 --screenshot "3789:$work/tonic.png"
+check tonic 'state["scene"] == 1 and state["items"] == [] and hp_sp == [(40, 37), (43, 43)]'
+run rested 4200
+check rested 'state["scene"] == 0 and state["message"] == ["Sleep well, traveller!"] and state["gold"] == 24 and hp_sp == [(40, 40), (43, 43)] and (state["partyX"], state["partyY"]) == (5, 5)'
+
+for picture in 1046_used:used 2940_mended:mended 3369_sell_list:sell_list 3789_tonic:tonic; do
+    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+        cp "$work/${picture##*:}.png" "$golden/demo_menu_${picture%%:*}.png"
+    fi
+    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_menu_${picture%%:*}.png" "$work/${picture##*:}.png"
+done
+echo "demo menu: a seed from the basket is used on Maren from the item list and the menu returns to the town; with the gold of a battle the staff comes off, Mend heals, a tonic is bought and the staff sold in the shop, the tonic is used and the inn rests the party"
