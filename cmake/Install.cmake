@@ -79,7 +79,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, fonts-ipafont-gothic, fonts-ipafont-mincho")
+  "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, xfonts-efont-unicode, fonts-ipafont-gothic, fonts-ipafont-mincho")
 include(CPack)
 
 # The package test builds the package from this very tree, so it adds no

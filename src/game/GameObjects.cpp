@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameCodePage.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
@@ -57,6 +58,12 @@ void GameObjects::Show() {
     mapTree_.Load(folder);
     map_.SetGameFolder(folder);
     database_.Load(folder);
+    // From here on every text of the game reads in its code page, the
+    // window's caption too.
+    const CodePageChoice codePage = ChooseCodePage(files_.ReadCodePageSetting(), SampleTexts(database_));
+    if (!codePage.Warning.empty()) std::fprintf(stderr, "vandrel: %s\n", codePage.Warning.c_str());
+    platform::SetGameCodePage(codePage.Page, codePage.Source);
+    draw_.SetCaption(draw_.Caption());
     map_.SetChipSets(&database_.ChipSets());
     ResetGameState();
 }

@@ -81,6 +81,22 @@ FaceHandle OpenBitmapFace(FT_Library library, const std::string& path, std::vect
     return face;
 }
 
+// The wide-coverage bitmap font of translated games, at its one size and
+// with its Unicode charmap; nothing when it is missing or not that.
+FaceHandle OpenUnicodeFace(FT_Library library, const std::string& path, std::vector<std::uint8_t>& bytes) {
+    auto read = ReadFontFile(path);
+    if (!read) return nullptr;
+    bytes = std::move(*read);
+    FT_Face opened = nullptr;
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &opened) != 0) return nullptr;
+    FaceHandle face(opened);
+    if (face->num_fixed_sizes < 1 || FT_Select_Size(face.get(), 0) != 0 ||
+        FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) {
+        return nullptr;
+    }
+    return face;
+}
+
 FaceHandle OpenOutlineFace(FT_Library library, const std::string& path) {
     FaceHandle face = OpenFace(library, path);
     if (face && (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0 ||
@@ -115,21 +131,6 @@ bool DrawGlyph(FT_Face face, std::uint32_t code, GlyphMask& mask) {
     return true;
 }
 
-// The Unicode code point of one Shift-JIS character, if it has one.
-std::optional<std::uint32_t> CodePointOf(std::string_view character) {
-    const std::optional<std::string> utf8 = ShiftJisToUtf8(character);
-    if (!utf8 || utf8->empty()) return std::nullopt;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8->data());
-    const std::size_t size = utf8->size();
-    if (p[0] < 0x80) return p[0];
-    if ((p[0] & 0xE0) == 0xC0 && size >= 2) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-    if ((p[0] & 0xF0) == 0xE0 && size >= 3) return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    if ((p[0] & 0xF8) == 0xF0 && size >= 4) {
-        return ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 struct FreeTypeGlyphs::Fonts {
@@ -142,6 +143,8 @@ struct FreeTypeGlyphs::Fonts {
     FaceHandle halfWidth;
     FaceHandle gothicFull;
     FaceHandle minchoFull;
+    std::vector<std::uint8_t> unicodeFile;
+    FaceHandle unicode;
     FaceHandle gothicOutline;
     FaceHandle minchoOutline;
 };
@@ -150,7 +153,7 @@ GlyphFontFiles GlyphFontFiles::Installed() {
     const std::string misc = "/usr/share/fonts/X11/misc/";
     const std::string opentype = "/usr/share/fonts/opentype/";
     return {misc + "shnm6x12r.pcf.gz", misc + "shnmk12.pcf.gz", misc + "shnmk12min.pcf.gz",
-            opentype + "ipafont-gothic/ipag.ttf", opentype + "ipafont-mincho/ipam.ttf"};
+            opentype + "ipafont-gothic/ipag.ttf", opentype + "ipafont-mincho/ipam.ttf", misc + "b12.pcf.gz"};
 }
 
 std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail) {
@@ -183,12 +186,18 @@ FreeTypeGlyphs::FreeTypeGlyphs(const GlyphFontFiles& files) : fonts_(std::make_u
     fonts_->minchoFull = OpenBitmapFace(library, files.MinchoFull, fonts_->minchoFullFile);
     fonts_->gothicOutline = OpenOutlineFace(library, files.GothicOutline);
     fonts_->minchoOutline = OpenOutlineFace(library, files.MinchoOutline);
+    fonts_->unicode = OpenUnicodeFace(library, files.Unicode, fonts_->unicodeFile);
 }
 
 FreeTypeGlyphs::~FreeTypeGlyphs() = default;
 
 const GlyphMask& FreeTypeGlyphs::Glyph(GlyphStyle style, std::string_view character) {
     if (character.empty() || character.size() > 2) return empty_;
+    // The same bytes are other letters in another code page.
+    if (const std::uint64_t generation = GameCodePageGeneration(); generation != cacheGeneration_) {
+        cache_.clear();
+        cacheGeneration_ = generation;
+    }
     std::uint32_t key = static_cast<std::uint8_t>(character[0]);
     if (character.size() == 2) key = (key << 8) | static_cast<std::uint8_t>(character[1]);
     key |= (style == GlyphStyle::Mincho ? 1u : 0u) << 16;
@@ -200,6 +209,16 @@ GlyphMask FreeTypeGlyphs::Render(GlyphStyle style, std::string_view character) {
     GlyphMask mask;
     const auto first = static_cast<std::uint8_t>(character[0]);
     FT_Face outline = (style == GlyphStyle::Mincho ? fonts_->minchoOutline : fonts_->gothicOutline).get();
+    const CodePage& page = GameCodePage();
+    if (!page.IsShiftJis() && (character.size() == 2 || first >= 0x80)) {
+        const std::optional<char32_t> codePoint = page.CodePointOf(character);
+        // Translated text keeps its ASCII in the Japanese half-width font; its
+        // other letters come from the wide-coverage font, 6 pixels wide as
+        // ASCII is, so a byte is still a half-width column.
+        if (codePoint && DrawGlyph(fonts_->unicode.get(), *codePoint, mask)) return mask;
+        if (codePoint) DrawGlyph(outline, *codePoint, mask);
+        return mask;
+    }
     if (character.size() == 1) {
         if (DrawGlyph(fonts_->halfWidth.get(), first, mask)) return mask;
     } else {
@@ -207,7 +226,7 @@ GlyphMask FreeTypeGlyphs::Render(GlyphStyle style, std::string_view character) {
         const std::uint16_t jis = ShiftJisToJis(first, static_cast<std::uint8_t>(character[1]));
         if (jis != 0 && DrawGlyph(full, jis, mask)) return mask;
     }
-    if (const auto codePoint = CodePointOf(character)) DrawGlyph(outline, *codePoint, mask);
+    if (const auto codePoint = page.CodePointOf(character)) DrawGlyph(outline, *codePoint, mask);
     return mask;
 }
 

@@ -2,7 +2,9 @@
 // Glyphs from installed fonts through FreeType: the 12-pixel bitmap fonts
 // (6x12 half-width, 12x12 full-width in gothic and mincho), addressed by
 // converting Shift-JIS to their JIS codes, and an outline font rendered
-// monochrome at 12 pixels for the characters they lack. The bitmap fonts are
+// monochrome at 12 pixels for the characters they lack. Games in another
+// code page draw their letters above ASCII from a Unicode bitmap font of the
+// same height, through the running game's code page. The bitmap fonts are
 // read into memory whole when they open (a few milliseconds), so that a
 // character drawn for the first time costs microseconds. Rendered masks are
 // cached.
@@ -22,8 +24,12 @@ struct GlyphFontFiles {
     std::string MinchoFull;
     std::string GothicOutline;  // Unicode outline font, for what the bitmaps lack
     std::string MinchoOutline;
+    // Unicode bitmap font, 12 pixels high, for the letters of translated
+    // games (Cyrillic, accented Latin); optional.
+    std::string Unicode;
 
-    // The fonts of Debian's xfonts-shinonome and IPA font packages.
+    // The fonts of Debian's xfonts-shinonome, IPA font and
+    // xfonts-efont-unicode packages.
     [[nodiscard]] static GlyphFontFiles Installed();
 };
 
@@ -33,8 +39,9 @@ struct GlyphFontFiles {
 
 class FreeTypeGlyphs : public Glyphs {
 public:
-    // Opens the fonts. The bitmap fonts must open (raises EFileError naming
-    // the file); a missing outline font only leaves its characters blank.
+    // Opens the fonts. The Japanese bitmap fonts must open (raises
+    // EFileError naming the file); a missing outline or Unicode font only
+    // leaves its characters blank.
     explicit FreeTypeGlyphs(const GlyphFontFiles& files = GlyphFontFiles::Installed());
     ~FreeTypeGlyphs() override;
     FreeTypeGlyphs(const FreeTypeGlyphs&) = delete;
@@ -48,6 +55,7 @@ private:
 
     std::unique_ptr<Fonts> fonts_;
     std::unordered_map<std::uint32_t, GlyphMask> cache_;
+    std::uint64_t cacheGeneration_ = 0;
     GlyphMask empty_;
 };
 

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/TextCodec.h"
 #include "shell/GameFolder.h"
 
 namespace vandrel {
 
 namespace {
 
-[[nodiscard]] bool IsLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+[[nodiscard]] bool IsLeadByte(char c) { return platform::IsGameLeadByte(static_cast<unsigned char>(c)); }
 
 [[nodiscard]] char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

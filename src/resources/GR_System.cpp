@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/TextCodec.h"
 #include "shell/GameFolder.h"
 
 namespace vandrel {
@@ -19,10 +20,15 @@ constexpr int kDigitX = 32;
 constexpr int kDigitY = 32;
 constexpr int kColonX = 112;
 
-[[nodiscard]] bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+[[nodiscard]] bool IsLeadByte(std::uint8_t b) { return platform::IsGameLeadByte(b); }
 [[nodiscard]] bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-// Single bytes that some font draws: ASCII and half-width katakana.
-[[nodiscard]] bool IsPrintableSingle(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+// Single bytes that some font draws: ASCII and half-width katakana, or in
+// a translated game's code page every byte above ASCII that leads nothing.
+[[nodiscard]] bool IsPrintableSingle(std::uint8_t b) {
+    if (b >= 0x20 && b <= 0x7E) return true;
+    if (platform::GameCodePage().IsShiftJis()) return b >= 0xA1 && b <= 0xDF;
+    return b >= 0x80 && !IsLeadByte(b);
+}
 
 enum class TokenKind { NarrowSpace, ExFontGlyph, Character, Space };
 
@@ -57,8 +63,8 @@ TextToken NextToken(std::string_view text, std::size_t pos) {
 
 // "、", "。", "，", "．" may sit exactly at the right-edge limit.
 [[nodiscard]] bool IsClosingPunctuation(std::string_view c) {
-    return c.size() == 2 && static_cast<std::uint8_t>(c[0]) == 0x81 && static_cast<std::uint8_t>(c[1]) >= 0x41 &&
-           static_cast<std::uint8_t>(c[1]) <= 0x44;
+    return platform::GameCodePage().IsShiftJis() && c.size() == 2 && static_cast<std::uint8_t>(c[0]) == 0x81 &&
+           static_cast<std::uint8_t>(c[1]) >= 0x41 && static_cast<std::uint8_t>(c[1]) <= 0x44;
 }
 
 void SetPixel(TOrvaleSheet& sheet, int x, int y, std::uint8_t index) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
+#include "platform/TextCodec.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_System.h"
 
@@ -351,7 +352,7 @@ void TLcfHelpWindow::SetText(std::string_view text) {
     std::string narrowed(text);
     for (std::size_t i = 0; i < narrowed.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(narrowed[i]);
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+        if (platform::IsGameLeadByte(b)) {
             ++i;  // a trail byte is part of its character, never a space
         } else if (b == ' ') {
             narrowed[i] = '\x01';

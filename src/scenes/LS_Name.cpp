@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "orvale/OrvaleDraw.h"
+#include "platform/TextCodec.h"
 #include "shell/MultiInput.h"
 
 namespace vandrel {
 namespace name_cells {
 namespace {
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) { return platform::IsGameLeadByte(b); }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Page 0: letters, digits and signs, each followed by its space.

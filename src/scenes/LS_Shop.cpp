@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orvale/OrvaleDraw.h"
+#include "platform/TextCodec.h"
 #include "resources/GR_CharSet.h"
 #include "shell/MultiInput.h"
 
@@ -21,7 +22,7 @@ std::string Number(const char* format, long long value) {
     return text;
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) { return platform::IsGameLeadByte(b); }
 
 // The first `length` bytes, without splitting a double-byte character.
 std::string CutLine(const std::string& text, int length) {

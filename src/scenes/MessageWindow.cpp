@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/TextCodec.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -23,7 +24,7 @@ constexpr int kDigitXFaceLeft = 92;
 constexpr int kDigitWidth = 12;
 constexpr int kPlainTypeInset = 14;
 
-bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(std::uint8_t b) { return platform::IsGameLeadByte(b); }
 
 std::uint8_t ByteAt(std::string_view text, std::size_t i) { return static_cast<std::uint8_t>(text[i]); }
 

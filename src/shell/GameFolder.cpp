@@ -39,11 +39,11 @@ struct NameForm {
     platform::NameEncoding Encoding;
 };
 
-// Names from the game data are Shift-JIS; a game unpacked on Linux usually
-// has UTF-8 file names, one copied byte for byte keeps the raw bytes.
+// Names from the game data are in its code page; a game unpacked on Linux
+// usually has UTF-8 file names, one copied byte for byte keeps the raw bytes.
 std::vector<NameForm> NameForms(std::string_view name) {
     std::vector<NameForm> forms;
-    if (const auto utf8 = platform::ShiftJisToUtf8(name); utf8 && *utf8 != name) {
+    if (const auto utf8 = platform::GameCodePage().ToUtf8(name); utf8 && *utf8 != name) {
         forms.push_back({*utf8, platform::NameEncoding::Utf8});
     }
     forms.push_back({std::string(name), platform::NameEncoding::ShiftJis});
@@ -111,6 +111,10 @@ bool GameFiles::ReadFullPackageFlag() const {
 
 std::string GameFiles::ReadGameTitle() const {
     return IniFile::Load(GameFilePath(GameIniFileName)).ReadString(GameIniSection, "GameTitle", Messages::DefaultGameTitle);
+}
+
+std::optional<std::string> GameFiles::ReadCodePageSetting() const {
+    return IniFile::Load(GameFilePath(GameIniFileName)).Find(GameIniSection, "Codepage");
 }
 
 std::string GameFiles::GameFilePath(std::string_view fileName) const {

@@ -73,14 +73,17 @@ public:
     [[nodiscard]] bool ReadFullPackageFlag() const;
     // "GameTitle" of the game's settings file, as Shift-JIS bytes.
     [[nodiscard]] std::string ReadGameTitle() const;
+    // "Codepage" of the game's settings file, as written; nothing when the
+    // key is absent.
+    [[nodiscard]] std::optional<std::string> ReadCodePageSetting() const;
 
     // A file of the game folder itself (database, map tree, maps, settings),
     // matched regardless of letter case; the plain path when it is missing,
     // so the loader names it in its error.
     [[nodiscard]] std::string GameFilePath(std::string_view fileName) const;
 
-    // Resolves a resource name of the game data (Shift-JIS bytes, "\" or "/"
-    // inside) in `folder`: the game folder before the runtime package, the
+    // Resolves a resource name of the game data (bytes in the game's code
+    // page, "\" or "/" inside) in `folder`: the game folder before the runtime package, the
     // extensions in list order, letter case ignored. An empty string when the
     // name is empty or nothing matches.
     [[nodiscard]] std::string FindGameFile(std::string_view name, std::string_view folder,

@@ -9,6 +9,7 @@
 
 #include "platform/Exception.h"
 #include "platform/TestHelpers.h"
+#include "platform/TextCodec.h"
 
 namespace vandrel::platform {
 namespace {
@@ -135,6 +136,45 @@ TEST(FreeTypeGlyphsTest, DrawsTheFontsPixelsInTheirPlace) {
     for (const auto& c : cases) {
         EXPECT_EQ(Picture(glyphs.Glyph(c.style, c.character)), c.rows) << c.name;
     }
+}
+
+// In a translated game the bytes above ASCII are letters of its code page,
+// drawn from the Unicode bitmap font in the left half-width column; ASCII
+// keeps its Japanese half-width glyphs. The pictures are the font's own.
+TEST(FreeTypeGlyphsTest, DrawsTheLettersOfTheGamesCodePage) {
+    const CodePage saved = GameCodePage();
+    const CodePageSource savedSource = GameCodePageSource();
+    const struct {
+        const char* page;
+        std::string character;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"1251", "\xC6",  // Cyrillic capital zhe
+         {"............", "............", "............", ".#.#.#......", ".#.#.#......", "..###.......",
+          "...#........", "..###.......", ".#.#.#......", ".#.#.#......", "............", "............"}},
+        {"1252", "\xE9",  // e acute
+         {"............", "............", "....#.......", "...#........", "............", "..###.......",
+          ".#...#......", ".####.......", ".#..........", "..###.......", "............", "............"}},
+        {"1250", "\xF5",  // o double acute
+         {"............", "............", "..#..#......", ".#..#.......", "............", "..###.......",
+          ".#...#......", ".#...#......", ".#...#......", "..###.......", "............", "............"}},
+        {"1251", "A",
+         {"............", "..#.........", "..#.........", ".#.#........", ".#.#........", ".#.#........",
+          "#####.......", "#...#.......", "#...#.......", "#...#.......", "............", "............"}},
+    };
+    FreeTypeGlyphs glyphs;
+    for (const auto& c : cases) {
+        SetGameCodePage(*CodePage::Named(c.page), CodePageSource::Setting);
+        EXPECT_EQ(Picture(glyphs.Glyph(GlyphStyle::Gothic, c.character)), c.rows) << c.page << " " << c.character;
+    }
+    // Back in Shift-JIS the byte of zhe is a half-width katakana again, not
+    // the letter the cache drew before.
+    SetGameCodePage(*CodePage::Named(cases[0].page), CodePageSource::Setting);
+    const GlyphMask zhe = glyphs.Glyph(GlyphStyle::Gothic, "\xC6");
+    SetGameCodePage(CodePage(), CodePageSource::Default);
+    EXPECT_NE(Picture(glyphs.Glyph(GlyphStyle::Gothic, "\xC6")), Picture(zhe));
+    EXPECT_GT(InkCount(glyphs.Glyph(GlyphStyle::Gothic, "\xC6")), 0);
+    SetGameCodePage(saved, savedSource);
 }
 
 // Fonts that are not compressed read as well as the installed gzip files.

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitFormats.h"
 #include "platform/Exception.h"
@@ -7,9 +8,13 @@
 
 namespace vandrel::kit {
 
-int RunBuild(const Arguments& args, std::ostream&, std::ostream& err) {
+int RunBuild(const Arguments& options, std::ostream&, std::ostream& err) {
+    Arguments args = options;
+    // The game being built is where its settings are.
+    const auto folderOfOut = [](const Arguments& rest) { return rest.size() < 2 ? std::string() : FolderOf(rest[1]); };
+    if (!TakeCodePage(args, err, folderOfOut)) return 2;
     if (args.size() != 2) {
-        err << "usage: vandrel-kit build FILE.json OUT\n";
+        err << "usage: vandrel-kit build FILE.json OUT [--codepage NAME]\n";
         return 2;
     }
     const std::string& source = args[0];

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitFormats.h"
 #include "platform/Exception.h"
@@ -7,9 +8,12 @@
 
 namespace vandrel::kit {
 
-int RunDump(const Arguments& args, std::ostream& out, std::ostream& err) {
+int RunDump(const Arguments& options, std::ostream& out, std::ostream& err) {
+    Arguments args = options;
+    const auto folderOfFile = [](const Arguments& rest) { return rest.empty() ? std::string() : FolderOf(rest[0]); };
+    if (!TakeCodePage(args, err, folderOfFile)) return 2;
     if (args.size() != 1) {
-        err << "usage: vandrel-kit dump FILE\n";
+        err << "usage: vandrel-kit dump FILE [--codepage NAME]\n";
         return 2;
     }
     const std::string& path = args[0];

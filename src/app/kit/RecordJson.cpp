@@ -295,16 +295,21 @@ void ListFromJson(const Json& json, TCatalog& list, const std::string& path) {
 }
 
 Json TextToJson(const std::string& bytes) {
-    if (auto utf8 = platform::ShiftJisToUtf8(bytes)) {
-        if (auto back = platform::Utf8ToShiftJis(*utf8); back && *back == bytes) return *utf8;
+    const platform::CodePage& page = platform::GameCodePage();
+    if (auto utf8 = page.ToUtf8(bytes)) {
+        if (auto back = page.FromUtf8(*utf8); back && *back == bytes) return *utf8;
     }
     return Json{{"hex", ToHex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))}};
 }
 
 std::string TextFromJson(const Json& json, const std::string& path) {
     if (json.is_string()) {
-        auto bytes = platform::Utf8ToShiftJis(json.get<std::string>());
-        if (!bytes) Fail(path, "text has characters that Shift-JIS cannot hold; give its bytes as {\"hex\": ...}");
+        const platform::CodePage& page = platform::GameCodePage();
+        auto bytes = page.FromUtf8(json.get<std::string>());
+        if (!bytes) {
+            Fail(path, "text has characters that code page " + page.Name() +
+                           " cannot hold; give its bytes as {\"hex\": ...} or the game's code page with --codepage");
+        }
         return *bytes;
     }
     if (json.is_object() && json.size() == 1 && json.contains("hex") && json["hex"].is_string()) {

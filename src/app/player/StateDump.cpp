@@ -68,6 +68,10 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
         }
     }
     state["message"] = message;
+
+    static constexpr const char* kCodePageSources[] = {"default", "setting", "detected"};
+    state["codePage"] = {{"name", platform::GameCodePage().Name()},
+                         {"from", kCodePageSources[static_cast<int>(platform::GameCodePageSource())]}};
     return state.dump(2) + "\n";
 }
 

@@ -12,6 +12,7 @@
 #include "app/player/SceneSet.h"
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
+#include "platform/TextCodec.h"
 #include "scenes/LS_Field.h"
 #include "state/LGD_System.h"
 
@@ -176,6 +177,36 @@ TEST(StateDumpTest, TellsTheLinesOfTheMessageWindowWhileItIsShown) {
 
     field.HideMessageWindow();
     EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array());
+}
+
+// The code page the game's text is read in, and the text read in it.
+TEST(StateDumpTest, TellsTheCodePageAndReadsTheTextInIt) {
+    const platform::CodePage saved = platform::GameCodePage();
+    const platform::CodePageSource savedSource = platform::GameCodePageSource();
+    const struct {
+        const char* setting;  // the Codepage line of VANDREL.ini
+        const char* codePage;
+        std::string line;     // as the game holds it
+        const char* shown;
+    } cases[] = {
+        {"", R"({"name": "932", "from": "detected"})", "\x82\xA0", "あ"},
+        {"Codepage=1251\n", R"({"name": "1251", "from": "setting"})", "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+        {"Codepage=cp1252\n", R"({"name": "1252", "from": "setting"})", "Caf\xE9", "Café"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        HeadlessGame player;
+        player.folder.Write("game/VANDREL.ini", std::string("[VANDREL]\nFullPackageFlag=1\n") + c.setting);
+        player.game->Show();
+        player::InstallScenes(*player.game);
+        auto& field = dynamic_cast<TLcfFieldScene&>(player.game->Scene(SceneNumber::Field));
+        field.OpenMessageWindow();
+        field.AddMessageWindowLine(c.line);
+        const nlohmann::json state = Dump(*player.game);
+        EXPECT_EQ(state["codePage"], nlohmann::json::parse(c.codePage));
+        EXPECT_EQ(state["message"], nlohmann::json::array({c.shown}));
+    }
+    platform::SetGameCodePage(saved, savedSource);
 }
 
 }  // namespace
