@@ -34,6 +34,7 @@ add_test(NAME e2e_SourceTreeRoundTrip
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/SourceTreeRoundTrip.sh
           $<TARGET_FILE:vandrel-kit> ${vandrel_e2e_demo} ${vandrel_e2e_work}/SourceTreeRoundTrip)
 set_tests_properties(e2e_SourceTreeRoundTrip PROPERTIES TIMEOUT 180)
+vandrel_e2e_test(TranslatedDemo TIMEOUT 240)
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   vandrel_e2e_test(WindowResetClose TIMEOUT 120 LAUNCHER ${XVFB_RUN} -a -s "-screen 0 1280x1024x24")
