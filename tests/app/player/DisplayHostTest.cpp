@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/TestHelpers.h"
+#include "shell/PlayerSettings.h"
 
 namespace vandrel::player {
 namespace {
@@ -98,6 +99,113 @@ TEST(DisplayHostTest, BadInputScriptIsReportedBeforeTheRun) {
     EXPECT_THROW(DisplayHost(options, Backends(), "Game", box), Exception);
     options.InputScript = folder / "missing.txt";
     EXPECT_THROW(DisplayHost(options, Backends(), "Game", box), EFileError);
+}
+
+// Each frame a white dot one pixel further on, so every frame differs.
+void RunMovingDot(DisplayHost& host, int& frames) {
+    for (;;) {
+        host.Draw().ScreenBoard()->Clear();
+        host.Draw().ScreenBoard()->Pixels()[frames] = 0xFFFF;
+        ++frames;
+        host.Draw().WaitFrame();
+    }
+}
+
+TEST(DisplayHostTest, ScreenshotKeySavesTheFrameAsItEndsIntoTheSaveFolder) {
+    testing::TempFolder folder;
+    const std::string saves = folder.Path().string() + "/saves/";
+    folder.Write("saves/screenshot-0001.png", "an older picture");
+    PlayerOptions options = Headless();
+    options.Frames = 8;
+    // The same frames by key (F11 held for two frames counts once; a click
+    // is no screenshot key; then the second key) and by the command line.
+    options.InputScript = folder.Write("input.txt", "3 hold key:F11 2\n6 tap key:Tab\n5 tap mouse-left\n");
+    options.Screenshots = {{3, folder / "three.png"}, {6, folder / "six.png"}};
+    PlayerControls controls;
+    controls.Settings.ScreenshotKeys = {platform::Key::F11, platform::Key::Tab};
+    controls.Settings.FastForwardKeys.clear();
+    controls.ScreenshotFolder = [&] { return saves; };
+    std::ostringstream notices;
+    controls.Notices = &notices;
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    DisplayHost host(options, Backends(), "Game", box, controls);
+    int frames = 0;
+    EXPECT_EQ(host.Run([&] { RunMovingDot(host, frames); }), 0) << err.str();
+
+    EXPECT_EQ(platform::ReadWholeFile(saves + "screenshot-0002.png"), platform::ReadWholeFile(folder / "three.png"));
+    EXPECT_EQ(platform::ReadWholeFile(saves + "screenshot-0003.png"), platform::ReadWholeFile(folder / "six.png"));
+    EXPECT_FALSE(platform::IsRegularFile(saves + "screenshot-0004.png"));
+    EXPECT_EQ(ReadText(saves + "screenshot-0001.png"), "an older picture");
+    EXPECT_EQ(notices.str(), "vandrel: screenshot saved: " + saves + "screenshot-0002.png\n" +
+                                 "vandrel: screenshot saved: " + saves + "screenshot-0003.png\n");
+}
+
+TEST(DisplayHostTest, AScreenshotThatCannotBeSavedIsReportedAndTheGameGoesOn) {
+    testing::TempFolder folder;
+    PlayerOptions options = Headless();
+    options.Frames = 4;
+    options.InputScript = folder.Write("input.txt", "1 tap key:F11\n");
+    PlayerControls controls;
+    controls.ScreenshotFolder = [&] { return folder.Path().string() + "/missing/"; };
+    std::ostringstream notices;
+    controls.Notices = &notices;
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    DisplayHost host(options, Backends(), "Game", box, controls);
+    int frames = 0;
+    EXPECT_EQ(host.Run([&] { RunMovingDot(host, frames); }), 0);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(notices.str().rfind("vandrel: screenshot not saved: Cannot create file", 0), 0U) << notices.str();
+}
+
+TEST(DisplayHostTest, FastForwardRunsTheSpeedsGameFramesPerFrameWhileHeld) {
+    testing::TempFolder folder;
+    PlayerOptions options = Headless();
+    options.Frames = 8;
+    // Held through frames 2, 3 and 4.
+    options.InputScript = folder.Write("input.txt", "2 hold key:Tab 3\n");
+    PlayerControls controls;
+    controls.Settings.FastForwardSpeed = 3;
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    DisplayHost host(options, Backends(), "Game", box, controls);
+    std::vector<bool> shown;
+    const int status = host.Run([&] {
+        for (;;) {
+            host.Input().Update();
+            shown.push_back(host.Draw().PresentDue());
+            host.Draw().WaitFrame();
+        }
+    });
+    EXPECT_EQ(status, 0) << err.str();
+    // 2 frames, 3 x 3 fast ones of which every third is shown, 3 frames.
+    const std::vector<bool> expected{true, true, false, false, true, false, false, true, false, false, true,
+                                     true, true, true};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(DisplayHostTest, RemappedKeysReachTheGame) {
+    testing::TempFolder folder;
+    PlayerOptions options = Headless();
+    options.Frames = 4;
+    // "decision" presses Z, which the settings took away.
+    options.InputScript = folder.Write("input.txt", "1 tap key:S\n2 tap decision\n3 tap key:Return\n");
+    PlayerControls controls;
+    controls.Settings = shell::ReadPlayerSettings(shell::IniFile::Parse("[Player]\nDecision = S, Return\n")).Settings;
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    DisplayHost host(options, Backends(), "Game", box, controls);
+    std::vector<int> presses;
+    EXPECT_EQ(host.Run([&] {
+        for (;;) {
+            host.Input().Update();
+            presses.push_back(host.Input().NewPress());
+            host.Draw().WaitFrame();
+        }
+    }),
+              0);
+    EXPECT_EQ(presses, (std::vector<int>{0, InputButton::Decision, 0, InputButton::Decision}));
 }
 
 TEST(DisplayHostTest, GameErrorEndsTheRunWithItsMessage) {
