@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitSaveFormat.h"
 #include "data/DataBaseObj.h"
@@ -553,7 +554,23 @@ int CheckSave(const std::string& saveFile, const std::string& gameFolder, std::o
 
 }  // namespace
 
-int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
+int RunCheck(const Arguments& options, std::ostream& out, std::ostream& err) {
+    Arguments args = options;
+    // The names the data gives its files are in the game's code page.
+    const auto gameFolderOf = [](const Arguments& rest) {
+        for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+            if (rest[i] == "--game") return rest[i + 1];
+        }
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (rest[i] == "--rtp") {
+                ++i;
+            } else if (!rest[i].starts_with("--")) {
+                return platform::IsRegularFile(rest[i]) ? FolderOf(rest[i]) : rest[i];
+            }
+        }
+        return std::string();
+    };
+    if (!TakeCodePage(args, err, gameFolderOf)) return 2;
     std::optional<std::string> folder;
     std::optional<std::string> runtimePackage;
     std::optional<std::string> gameFolder;
@@ -570,7 +587,8 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
         }
     }
     if (!folder) {
-        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR]\n       vandrel-kit check SAVEFILE [--game GAMEDIR]\n";
+        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR] [--codepage NAME]\n"
+               "       vandrel-kit check SAVEFILE [--game GAMEDIR] [--codepage NAME]\n";
         return 2;
     }
     if (platform::IsRegularFile(*folder)) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -115,6 +116,21 @@ TEST_F(KitCheckTest, ReportsEveryProblemOnALineOfItsOwn) {
     };
     for (const std::string& line : expected) EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+}
+
+// A translated game names its files in its code page; a file unpacked on
+// Linux has the UTF-8 name.
+TEST_F(KitCheckTest, FileNamesReadInTheGamesCodePage) {
+    platform::WriteWholeFile((folder_ / "CharSet" / "Герой.png").string(), {0});
+    database_.Actors().Obtain(1).CharSetName = "\xC3\xE5\xF0\xEE\xE9";  // "Герой" in code page 1251
+    std::ofstream(folder_ / "VANDREL.ini") << "[VANDREL]\nCodepage=1251\n";
+    std::string report;
+    EXPECT_EQ(Check(report), 0) << report;
+
+    std::ofstream(folder_ / "VANDREL.ini") << "[VANDREL]\nCodepage=1252\n";
+    EXPECT_EQ(Check(report), 1);
+    EXPECT_NE(report.find("CharSet file \"\xC3\x83\xC3\xA5\xC3\xB0\xC3\xAE\xC3\xA9\" not found"), std::string::npos)
+        << report;
 }
 
 TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
