@@ -94,7 +94,8 @@ void RunOneFrame(HeadlessGame& player) { player.draw.WaitFrame(); }
 
 // Plays `movie` in a headless display, queuing events[n] for the frame wait
 // that ends frame n of the playback.
-void Play(HeadlessGame& player, FakeMovie& movie, const std::vector<std::vector<Event>>& events = {}) {
+void Play(HeadlessGame& player, FakeMovie& movie, const std::vector<std::vector<Event>>& events = {},
+          const OwnEventFilter& ownEvent = {}) {
     RunOneFrame(player);
     player.draw.OnFrameEnd = [&, start = player.draw.FramesWaited()](std::int64_t frame) {
         const auto n = static_cast<std::size_t>(frame - start);
@@ -102,7 +103,7 @@ void Play(HeadlessGame& player, FakeMovie& movie, const std::vector<std::vector<
             for (const Event& event : events[n]) player.events.Push(event);
         }
     };
-    PlayMovieBlocking(player.draw, movie, "/game/Movie/x.avi", {40, 30, 200, 150});
+    PlayMovieBlocking(player.draw, movie, "/game/Movie/x.avi", {40, 30, 200, 150}, ownEvent);
     player.draw.OnFrameEnd = nullptr;
 }
 
@@ -148,13 +149,26 @@ TEST(MoviePlaybackTest, AKeyAClickOrAPadButtonEndsIt) {
              return e;
          }(),
          false},
+        // The player's own keys, as the filter below names them: the
+        // screenshot key and the fast-forward button.
+        {"the screenshot key", KeyEvent(EventType::KeyDown, Key::F11), false},
+        {"the fast-forward button", [] {
+             Event e = Simple(EventType::PadButtonDown);
+             e.Button = platform::PadButton::RightShoulder;
+             return e;
+         }(),
+         false},
+    };
+    const OwnEventFilter ownEvent = [](const Event& e) {
+        return (e.Type == EventType::KeyDown && e.KeyCode == Key::F11) ||
+               (e.Type == EventType::PadButtonDown && e.Button == platform::PadButton::RightShoulder);
     };
     for (const auto& c : cases) {
         HeadlessGame player(SeededFlags());
         FakeMovie movie(1.01);
         std::vector<std::vector<Event>> events(10);
         events[9] = {c.event};
-        Play(player, movie, events);
+        Play(player, movie, events, ownEvent);
         EXPECT_EQ(movie.times.size(), c.aborts ? 10U : 62U) << c.name;
         EXPECT_EQ(movie.stops, 1) << c.name;
     }
