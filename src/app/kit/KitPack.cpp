@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitFormats.h"
 #include "app/kit/SourceTree.h"
@@ -252,6 +254,64 @@ void Walk(const std::string& root, const std::string& relative, const Options& o
     }
 }
 
+// The member of a tree's data document that names the code page of its text
+// when that is not Shift-JIS. A game that does not name its code page in
+// VANDREL.ini has it guessed from its database, which the tree holds only as
+// JSON; the member keeps the guess with the text it applies to.
+constexpr const char* kCodePageMember = "codepage";
+
+// The running code page for a scope, restored after it.
+class CodePageScope {
+public:
+    CodePageScope() : page_(platform::GameCodePage()), source_(platform::GameCodePageSource()) {}
+    ~CodePageScope() { platform::SetGameCodePage(page_, source_); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+
+private:
+    platform::CodePage page_;
+    platform::CodePageSource source_;
+};
+
+// A data file's dump as the tree keeps it.
+Json TreeDocument(const DataFileKind& kind, const Bytes& bytes) {
+    Json json = kind.Dump(bytes);
+    if (platform::GameCodePage().IsShiftJis()) return json;
+    Json document = Json::object();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        document[it.key()] = std::move(*it);
+        if (it.key() == "format") document[kCodePageMember] = platform::GameCodePage().Name();
+    }
+    return document;
+}
+
+// The data file a tree's document describes, its text in the code page the
+// document names, else in the running one.
+Bytes BuildTreeDocument(const DataFileKind& kind, Json json) {
+    const auto member = json.find(kCodePageMember);
+    if (member == json.end()) return kind.Build(json);
+    const std::optional<platform::CodePage> page =
+        member->is_string() ? platform::CodePage::Named(member->get<std::string>()) : std::nullopt;
+    if (!page) throw JsonFormatError(std::string(kCodePageMember) + ": not a code page this system can convert");
+    json.erase(member);
+    const CodePageScope scope;
+    platform::SetGameCodePage(*page, platform::CodePageSource::Setting);
+    return kind.Build(json);
+}
+
+// The first folder named on a command line, where the game's code page
+// setting is looked for.
+std::string FirstFolder(const Arguments& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--exclude") {
+            ++i;
+        } else if (!args[i].starts_with("--")) {
+            return args[i];
+        }
+    }
+    return {};
+}
+
 // Parses the command's arguments; false after printing the usage.
 bool ParseOptions(const Arguments& args, const char* usage, Options& options, std::ostream& err) {
     std::vector<std::string> positional;
@@ -365,7 +425,7 @@ private:
         const DataFileKind* kind = ReadTreeName(TreeNameOf(name, TreeForm::Data)).Kind;
         std::string text;
         try {
-            text = TreeJsonText(kind->Dump(bytes));
+            text = TreeJsonText(TreeDocument(*kind, bytes));
         } catch (...) {
             report_.Problem(source, "cannot be read as a " + std::string(kind->Format) + " file: " + CurrentError() +
                                         "; it is kept as it is");
@@ -373,7 +433,7 @@ private:
         }
         bool exact = false;
         try {
-            exact = kind->Build(Json::parse(text)) == bytes;
+            exact = BuildTreeDocument(*kind, Json::parse(text)) == bytes;
         } catch (...) {
         }
         output_.Write(folder + TreeNameOf(name, TreeForm::Data), Bytes(text.begin(), text.end()));
@@ -480,7 +540,7 @@ private:
             throw JsonFormatError("holds a \"" + format + "\" document, but its name asks for a " + file.Kind->Format +
                                   " file (" + file.Kind->Extension + ")");
         }
-        return file.Kind->Build(json);
+        return BuildTreeDocument(*file.Kind, json);
     }
 
     static Bytes BuildImage(const TreeFile& file, const Bytes& bytes) {
@@ -504,8 +564,12 @@ private:
 
 template <typename Command>
 int Run(const Arguments& args, const char* usage, const char* what, std::ostream& out, std::ostream& err) {
+    // The game's code page, as dump and build find it: --codepage, else the
+    // input folder's VANDREL.ini, else a guess from its database.
+    Arguments rest = args;
+    if (!TakeCodePage(rest, err, FirstFolder)) return 2;
     Options options;
-    if (!ParseOptions(args, usage, options, err)) return 2;
+    if (!ParseOptions(rest, usage, options, err)) return 2;
     if (const int status = Prepare(options, what, err); status != 0) return status;
     Report report(err);
     try {
@@ -526,12 +590,12 @@ int Run(const Arguments& args, const char* usage, const char* what, std::ostream
 }  // namespace
 
 int RunUnpack(const Arguments& args, std::ostream& out, std::ostream& err) {
-    return Run<Unpacker>(args, "usage: vandrel-kit unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]...\n",
+    return Run<Unpacker>(args, "usage: vandrel-kit unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n",
                          "unpack", out, err);
 }
 
 int RunPack(const Arguments& args, std::ostream& out, std::ostream& err) {
-    return Run<Packer>(args, "usage: vandrel-kit pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]...\n", "pack",
+    return Run<Packer>(args, "usage: vandrel-kit pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n", "pack",
                        out, err);
 }
 

@@ -14,6 +14,7 @@
 #include "orvale/OrvaleTestImages.h"
 #include "platform/FileSystem.h"
 #include "platform/TestHelpers.h"
+#include "platform/TextCodec.h"
 
 namespace vandrel::kit {
 namespace {
@@ -159,9 +160,15 @@ protected:
         return Run(RunPack, extra);
     }
 
+    ~KitPackTest() override { platform::SetGameCodePage(savedPage_, savedSource_); }
+
     testing::TempFolder temp_;
     Bytes map_, database_, xyz_, bmp_;
     std::string out_, err_;
+
+private:
+    platform::CodePage savedPage_ = platform::GameCodePage();
+    platform::CodePageSource savedSource_ = platform::GameCodePageSource();
 };
 
 TEST_F(KitPackTest, UnpackWritesJsonAndPngAndPackGivesTheGameBack) {
@@ -338,6 +345,42 @@ TEST_F(KitPackTest, PackReportsBadSourcesAndBuildsTheRest) {
     EXPECT_FALSE(Exists("back/.git"));
     // The good sources are built all the same.
     EXPECT_EQ(Read("back/ChipSet/Town.BMP"), bmp_);
+}
+
+TEST_F(KitPackTest, AGuessedCodePageTravelsWithTheTextOfEachDocument) {
+    // A Russian game whose VANDREL.ini does not name its code page: the kit
+    // guesses 1251 from the database, which the tree no longer holds.
+    temp_.Write("ru.json", R"({"format": "database",
+        "vocabulary": {"monsterAppears": " появляется!", "victory": "Победа!", "escapeFailed": "Бежать некуда!"},
+        "actors": [{"id": 1, "name": "Марен", "title": "Странница"}]})");
+    fs::create_directories(temp_.Path() / "ru");
+    ASSERT_EQ(Run(RunBuild, {temp_ / "ru.json", temp_ / "ru/VANDREL.ldb", "--codepage", "1251"}), 0) << err_;
+    temp_.Write("ru/VANDREL.ini", "[VANDREL]\nGameTitle=Test\n");
+    const Bytes original = Read("ru/VANDREL.ldb");
+    // "Марен" as code page 1251 stores it.
+    const Bytes maren = {0xCC, 0xE0, 0xF0, 0xE5, 0xED};
+    ASSERT_NE(std::search(original.begin(), original.end(), maren.begin(), maren.end()), original.end());
+    platform::SetGameCodePage(platform::CodePage(), platform::CodePageSource::Default);
+
+    ASSERT_EQ(Run(RunUnpack, {temp_ / "ru", temp_ / "ru-tree"}), 0) << err_;
+    const Json document = Json::parse(Read("ru-tree/VANDREL.ldb.json"));
+    EXPECT_EQ(document.begin().key(), "format");
+    EXPECT_EQ(std::next(document.begin()).key(), "codepage");
+    EXPECT_EQ(document["codepage"], "1251");
+    EXPECT_EQ(document["actors"][0]["name"], "Марен");
+
+    // Pack finds no code page in the tree's VANDREL.ini, and Cyrillic fits
+    // Shift-JIS too: only the member keeps the bytes right.
+    platform::SetGameCodePage(platform::CodePage(), platform::CodePageSource::Default);
+    ASSERT_EQ(Run(RunPack, {temp_ / "ru-tree", temp_ / "ru-back"}), 0) << err_;
+    EXPECT_EQ(Read("ru-back/VANDREL.ldb"), original);
+
+    Json unknown = document;
+    unknown["codepage"] = "klingon";
+    temp_.Write("ru-tree/VANDREL.ldb.json", unknown.dump());
+    EXPECT_EQ(Run(RunPack, {temp_ / "ru-tree", temp_ / "ru-back", "--force"}), 1);
+    EXPECT_NE(err_.find("VANDREL.ldb.json: codepage: not a code page this system can convert"), std::string::npos)
+        << err_;
 }
 
 TEST_F(KitPackTest, ExcludedNamesStayOut) {
