@@ -163,7 +163,9 @@ std::optional<CodePage> CodePage::Named(std::string_view setting) {
     std::string upper = Upper(setting);
     while (!upper.empty() && static_cast<unsigned char>(upper.back()) <= ' ') upper.pop_back();
     while (!upper.empty() && static_cast<unsigned char>(upper.front()) <= ' ') upper.erase(0, 1);
-    if (upper.empty()) return std::nullopt;
+    // A suffix such as "//TRANSLIT" would make conversions guess instead of
+    // fail; code page names are short words.
+    if (upper.empty() || upper.size() > 32 || upper.find('/') != std::string::npos) return std::nullopt;
     for (const char* shiftJis : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS_KANJI", "WINDOWS-31J", "CSSHIFTJIS"}) {
         if (upper == shiftJis) return CodePage();
     }

@@ -44,6 +44,7 @@ TEST_F(CodePageTest, NamesOfCodePages) {
         {"", std::nullopt},
         {"klingon", std::nullopt},
         {"99999", std::nullopt},
+        {"CP1251//TRANSLIT", std::nullopt},
         // Neither keeps ASCII single bytes with at most two bytes a letter.
         {"UTF-16", std::nullopt},
         {"UTF-8", std::nullopt},
