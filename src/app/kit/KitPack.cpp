@@ -79,6 +79,11 @@ std::string CurrentError() {
     }
 }
 
+// "1 image", "3 images".
+std::string Count(int count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
@@ -415,8 +420,8 @@ public:
     }
 
     [[nodiscard]] std::string Summary() const {
-        return std::to_string(data_) + " data files as JSON, " + std::to_string(images_) + " images as PNG, " +
-               std::to_string(copied_) + " files copied";
+        return Count(data_, "data file") + " as JSON, " + Count(images_, "image") + " as PNG, " +
+               Count(copied_, "file") + " copied";
     }
 
 private:
@@ -525,8 +530,8 @@ public:
     }
 
     [[nodiscard]] std::string Summary() const {
-        return std::to_string(data_) + " data files built, " + std::to_string(images_) + " images converted, " +
-               std::to_string(copied_) + " files copied";
+        return Count(data_, "data file") + " built, " + Count(images_, "image") + " converted, " +
+               Count(copied_, "file") + " copied";
     }
 
 private:
