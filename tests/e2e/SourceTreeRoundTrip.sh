@@ -5,8 +5,12 @@
 # (map 1's name, edited as text) reaches the packed game and nothing else does.
 # Usage: SourceTreeRoundTrip.sh VANDREL_KIT DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
-kit=$1 demo=$2 work=$3
+kit=$1 built=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
+# A copy, so that a save another test writes into the built demo meanwhile
+# cannot come between the unpack and the comparison.
+demo=$work/demo
+cp -r "$built" "$demo"
 
 "$kit" unpack "$demo" "$work/tree" >"$work/unpack.out" 2>"$work/unpack.err" || {
     echo "unpack failed:"; cat "$work/unpack.err"; exit 1; }
