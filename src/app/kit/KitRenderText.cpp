@@ -17,15 +17,17 @@ namespace vandrel::kit {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vandrel-kit render-text [--colour N] [--mincho] [--tile] [--scale N] SKIN TEXT OUT.png\n"
+    "usage: vandrel-kit render-text [--colour N] [--mincho] [--tile] [--scale N] [--codepage NAME] SKIN TEXT OUT.png\n"
     "  SKIN is a system graphic file or \"default\" for the built-in one; TEXT is UTF-8 or\n"
-    "  Shift-JIS, \"\\n\" starts a new line, \"$A\" to \"$z\" draw the special glyphs.\n";
+    "  in the code page (Shift-JIS unless --codepage names another), \"\\n\" starts a new line,\n"
+    "  \"$A\" to \"$z\" draw the special glyphs.\n";
 
 struct Options {
     int colour = 0;
     bool mincho = false;
     bool tile = false;
     int scale = 1;
+    std::optional<std::string> codePage;
     std::vector<std::string> positional;
 };
 
@@ -57,6 +59,12 @@ std::optional<Options> ParseOptions(const Arguments& args, std::ostream& err) {
             }
             (colour ? options.colour : options.scale) = *value;
             ++i;
+        } else if (arg == "--codepage") {
+            if (i + 1 >= args.size()) {
+                err << "vandrel-kit: --codepage needs a code page, such as 1252\n";
+                return std::nullopt;
+            }
+            options.codePage = args[++i];
         } else if (arg.size() > 2 && arg.starts_with("--")) {
             err << "vandrel-kit: unknown option " << arg << "\n";
             return std::nullopt;
@@ -69,10 +77,10 @@ std::optional<Options> ParseOptions(const Arguments& args, std::ostream& err) {
 }
 
 // The text as the game stores it: UTF-8 is converted, anything else is
-// taken as Shift-JIS already.
+// taken as in the code page already.
 std::optional<std::string> GameText(const std::string& text) {
     if (!platform::IsValidUtf8(text)) return text;
-    return platform::Utf8ToShiftJis(text);
+    return platform::GameCodePage().FromUtf8(text);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -94,11 +102,21 @@ int RunRenderText(const Arguments& args, std::ostream&, std::ostream& err) {
         err << kUsage;
         return 2;
     }
+    const std::optional<platform::CodePage> page =
+        options->codePage ? platform::CodePage::Named(*options->codePage) : platform::CodePage();
+    if (!page) {
+        err << "vandrel-kit: unknown code page \"" << *options->codePage
+            << "\"; give a Windows code page number such as 1252 or a name iconv knows\n";
+        return 2;
+    }
+    platform::SetGameCodePage(*page, options->codePage ? platform::CodePageSource::Setting
+                                                       : platform::CodePageSource::Default);
     const std::string& skin = options->positional[0];
     const std::string& output = options->positional[2];
     const std::optional<std::string> text = GameText(options->positional[1]);
     if (!text) {
-        err << "vandrel-kit: the text holds a character that Shift-JIS cannot encode\n";
+        err << "vandrel-kit: the text holds a character that "
+            << (page->IsShiftJis() ? std::string("Shift-JIS") : "code page " + page->Name()) << " cannot encode\n";
         return 1;
     }
     const std::string* stage = &skin;

@@ -28,6 +28,10 @@ TEST(KitRenderText, RefusesBadArgumentsAndInput) {
         {"unreadable skin", {notAnImage, "x", out}, 1, "skin.bmp"},
         {"text outside Shift-JIS", {"default", "\xf0\x9f\x98\x80", out}, 1, "Shift-JIS cannot encode"},
         {"output folder missing", {"default", "x", temp / "no/such/folder.png"}, 1, "folder.png"},
+        {"unknown code page", {"--codepage", "klingon", "default", "x", out}, 2, "unknown code page \"klingon\""},
+        {"code page without a name", {"default", "x", out, "--codepage"}, 2, "--codepage needs a code page"},
+        {"text outside the code page", {"--codepage", "1252", "default", "\xd0\x96", out}, 1,
+         "code page 1252 cannot encode"},
     };
     for (const auto& c : cases) {
         std::ostringstream stdOut, stdErr;
@@ -52,6 +56,22 @@ TEST(KitRenderText, DrawsUtf8AndShiftJisAlike) {
     const OrvaleImage big = ReadImage(platform::ReadWholeFile(temp / "big.png"));
     EXPECT_EQ(big.Width, 3 * 32);
     EXPECT_EQ(big.Height, 3 * 32);
+}
+
+// A translated game's letters are a half-width column each; in Shift-JIS
+// the same Cyrillic letters are double-byte and twice as wide.
+TEST(KitRenderText, DrawsInTheCodePageGiven) {
+    testing::TempFolder temp;
+    std::ostringstream out, err;
+    const std::string zhes = "\xd0\x96\xd0\x96\xd0\x96\xd0\x96";  // "ЖЖЖЖ" in UTF-8
+    ASSERT_EQ(RunRenderText({"--codepage", "1251", "default", zhes, temp / "cyrillic.png"}, out, err), 0) << err.str();
+    ASSERT_EQ(RunRenderText({"--codepage", "1251", "default", "\xC6\xC6\xC6\xC6", temp / "bytes.png"}, out, err), 0);
+    const auto cyrillic = platform::ReadWholeFile(temp / "cyrillic.png");
+    EXPECT_EQ(cyrillic, platform::ReadWholeFile(temp / "bytes.png")) << "UTF-8 and code page bytes alike";
+    EXPECT_EQ(ReadImage(cyrillic).Width, 4 * 6 + 16);
+
+    ASSERT_EQ(RunRenderText({"default", zhes, temp / "japanese.png"}, out, err), 0) << err.str();
+    EXPECT_EQ(ReadImage(platform::ReadWholeFile(temp / "japanese.png")).Width, 4 * 12 + 16);
 }
 
 }  // namespace
