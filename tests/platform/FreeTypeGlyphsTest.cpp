@@ -174,6 +174,14 @@ TEST(FreeTypeGlyphsTest, DrawsTheLettersOfTheGamesCodePage) {
     SetGameCodePage(CodePage(), CodePageSource::Default);
     EXPECT_NE(Picture(glyphs.Glyph(GlyphStyle::Gothic, "\xC6")), Picture(zhe));
     EXPECT_GT(InkCount(glyphs.Glyph(GlyphStyle::Gothic, "\xC6")), 0);
+
+    // Without the Unicode font the outline font draws the letter instead.
+    GlyphFontFiles withoutUnicode = GlyphFontFiles::Installed();
+    withoutUnicode.Unicode = "/nonexistent/b12.pcf.gz";
+    FreeTypeGlyphs outlineOnly(withoutUnicode);
+    SetGameCodePage(*CodePage::Named("1251"), CodePageSource::Setting);
+    EXPECT_GT(InkCount(outlineOnly.Glyph(GlyphStyle::Gothic, "\xC6")), 0);
+    EXPECT_NE(Picture(outlineOnly.Glyph(GlyphStyle::Gothic, "\xC6")), cases[0].rows);
     SetGameCodePage(saved, savedSource);
 }
 
