@@ -375,6 +375,15 @@ TEST_F(KitPackTest, AGuessedCodePageTravelsWithTheTextOfEachDocument) {
     ASSERT_EQ(Run(RunPack, {temp_ / "ru-tree", temp_ / "ru-back"}), 0) << err_;
     EXPECT_EQ(Read("ru-back/VANDREL.ldb"), original);
 
+    // A translator's tree names its code page in VANDREL.ini instead.
+    Json plain = document;
+    plain.erase("codepage");
+    temp_.Write("ru-tree/VANDREL.ldb.json", plain.dump());
+    temp_.Write("ru-tree/VANDREL.ini", "[VANDREL]\nCodepage=1251\n");
+    platform::SetGameCodePage(platform::CodePage(), platform::CodePageSource::Default);
+    ASSERT_EQ(Run(RunPack, {"--exclude", "*.ini", temp_ / "ru-tree", temp_ / "ru-ini", "--force"}), 0) << err_;
+    EXPECT_EQ(Read("ru-ini/VANDREL.ldb"), original);
+
     Json unknown = document;
     unknown["codepage"] = "klingon";
     temp_.Write("ru-tree/VANDREL.ldb.json", unknown.dump());
