@@ -143,6 +143,10 @@ struct FreeTypeGlyphs::Fonts {
     FaceHandle halfWidth;
     FaceHandle gothicFull;
     FaceHandle minchoFull;
+    // Opened when a translated game first draws a letter: Japanese games
+    // never pay for reading it.
+    std::string unicodePath;
+    bool unicodeTried = false;
     std::vector<std::uint8_t> unicodeFile;
     FaceHandle unicode;
     FaceHandle gothicOutline;
@@ -186,7 +190,7 @@ FreeTypeGlyphs::FreeTypeGlyphs(const GlyphFontFiles& files) : fonts_(std::make_u
     fonts_->minchoFull = OpenBitmapFace(library, files.MinchoFull, fonts_->minchoFullFile);
     fonts_->gothicOutline = OpenOutlineFace(library, files.GothicOutline);
     fonts_->minchoOutline = OpenOutlineFace(library, files.MinchoOutline);
-    fonts_->unicode = OpenUnicodeFace(library, files.Unicode, fonts_->unicodeFile);
+    fonts_->unicodePath = files.Unicode;
 }
 
 FreeTypeGlyphs::~FreeTypeGlyphs() = default;
@@ -212,6 +216,10 @@ GlyphMask FreeTypeGlyphs::Render(GlyphStyle style, std::string_view character) {
     const CodePage& page = GameCodePage();
     if (!page.IsShiftJis() && (character.size() == 2 || first >= 0x80)) {
         const std::optional<char32_t> codePoint = page.CodePointOf(character);
+        if (!fonts_->unicodeTried) {
+            fonts_->unicodeTried = true;
+            fonts_->unicode = OpenUnicodeFace(fonts_->library.get(), fonts_->unicodePath, fonts_->unicodeFile);
+        }
         // Translated text keeps its ASCII in the Japanese half-width font; its
         // other letters come from the wide-coverage font, 6 pixels wide as
         // ASCII is, so a byte is still a half-width column.

@@ -4,7 +4,8 @@
 // converting Shift-JIS to their JIS codes, and an outline font rendered
 // monochrome at 12 pixels for the characters they lack. Games in another
 // code page draw their letters above ASCII from a Unicode bitmap font of the
-// same height, through the running game's code page. The bitmap fonts are
+// same height, through the running game's code page, read when the first
+// such letter is drawn. The bitmap fonts are
 // read into memory whole when they open (a few milliseconds), so that a
 // character drawn for the first time costs microseconds. Rendered masks are
 // cached.
