@@ -154,16 +154,10 @@ std::vector<std::uint8_t> EncodeScript(const TLcfEventScriptList& script, std::u
                                                                                        : script.Count();
     for (int i = 0; i < count; ++i) {
         const TLcfEventScriptLine& line = script.Line(i);
-        std::size_t entry = kCodeCount;
-        for (std::size_t k = 0; k < kCodeCount && k < kCode16; ++k) {
-            if (static_cast<std::int32_t>(kEventCodes[k].Code) == line.Code) entry = k;
-        }
-        if (entry < kCodeCount) {
-            out.push_back(static_cast<std::uint8_t>(entry));
-        } else {
-            out.push_back(kCode32);
-            for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(line.Code) >> (8 * b)));
-        }
+        // The code in full, so the seeds keep their meaning when the table
+        // of codes grows; mutations of the kind byte reach the table.
+        out.push_back(kCode32);
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(line.Code) >> (8 * b)));
         out.push_back(static_cast<std::uint8_t>(std::min(line.Indent, 255)));
         const std::size_t length = std::min<std::size_t>(line.Text.size(), 255);
         out.push_back(static_cast<std::uint8_t>(length));
