@@ -126,7 +126,7 @@ Bytes ReadInputFile(const std::string& path) {
 // it is reached from this handle one name at a time, never through a link.
 class OutputFolder {
 public:
-    explicit OutputFolder(const std::string& root) : root_(root) {
+    explicit OutputFolder(const std::string& root) {
         fd_ = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) throw EFileError(SystemError("cannot be opened as a folder"));
     }
@@ -196,7 +196,6 @@ private:
         return current;
     }
 
-    std::string root_;
     int fd_ = -1;
 };
 
