@@ -83,7 +83,11 @@ public:
     }
 
     void Warn(const std::string& key, const std::string& fault) {
-        Warnings.push_back("[" + std::string(PlayerIniSection) + "] " + key + ": " + fault);
+        // Appended piece by piece: GCC 12 at -O3 reports a false overlap
+        // (-Wrestrict) for the chain of operator+ that starts with a literal.
+        std::string warning = "[";
+        warning.append(PlayerIniSection).append("] ").append(key).append(": ").append(fault);
+        Warnings.push_back(std::move(warning));
     }
 
     // The keys of a list; nothing when the list is to be left alone (absent,

@@ -91,7 +91,9 @@ void Layout(const Json& json, std::size_t indent, std::string& out) {
         if (json.is_object()) out += Scalar(Json(it.key())) + ": ";
         Layout(*it, indent + 2, out);
     }
-    out += "\n" + std::string(indent, ' ') + (json.is_array() ? "]" : "}");
+    out += '\n';
+    out.append(indent, ' ');
+    out += json.is_array() ? ']' : '}';
 }
 
 }  // namespace
