@@ -101,6 +101,17 @@ add_custom_command(
   VERBATIM)
 list(APPEND vandrel_demo_outputs ${vandrel_demo_movie})
 
+# The demo's music and sounds are written by tools/DemoAudio.cpp.
+add_executable(vandrel_demoaudio ${CMAKE_SOURCE_DIR}/tools/DemoAudio.cpp)
+set(vandrel_demo_audio ${vandrel_demo_folder}/Music/Beacon.mid ${vandrel_demo_folder}/Sound/Thunder.wav)
+add_custom_command(
+  OUTPUT ${vandrel_demo_audio}
+  COMMAND vandrel_demoaudio ${vandrel_demo_folder}
+  DEPENDS vandrel_demoaudio
+  COMMENT "Writing the demo's music and sounds"
+  VERBATIM)
+list(APPEND vandrel_demo_outputs ${vandrel_demo_audio})
+
 set(vandrel_demo_stamp ${CMAKE_BINARY_DIR}/demo.checked)
 add_custom_command(
   OUTPUT ${vandrel_demo_stamp}

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the layers and events of the demo's maps as demo/Map0001.lmu.json
-(the town of Harbour Green) and demo/Map0002.lmu.json (Skyreach, islands in
-the sky that loop both ways). The committed JSON is the source; run this
-again only to redo a map from its plan below:
+(the town of Harbour Green), demo/Map0002.lmu.json (Skyreach, islands in
+the sky that loop both ways) and demo/Map0005.lmu.json (Beacon Point, where
+the story ends). The committed JSON is the source; run this again only to
+redo a map from its plan below:
 
-    python3 tools/DemoMaps.py demo
+    python3 tools/DemoMaps.py demo            # maps 1 and 2
+    python3 tools/DemoMaps.py demo headland   # map 5 alone
 
 Water and autotiles take the shape that joins them to their neighbours (an
 edge towards every side where the neighbour is something else, an inner
@@ -325,6 +327,130 @@ def skyreach():
     return p.json("Skyreach", extra)
 
 
+def line(code, params=(), text="", indent=0):
+    return {"code": code, "indent": indent, "text": text, "params": list(params)}
+
+
+def say(*lines):
+    return [line(10110, text=lines[0])] + [line(20110, text=more) for more in lines[1:]]
+
+
+# Character references and move-route codes of the event commands.
+HERO, THIS_EVENT = 10001, 10005
+UP, RIGHT, DOWN, LEFT, FACE_DOWN, THROUGH_ON = 0, 1, 2, 3, 14, 36
+LIGHTHOUSE_SWITCHES = {"arrived": 5, "lit": 6}
+KEY_VARIABLE = 3
+
+
+def route(target, *moves, frequency=8):
+    """Set move route: target, frequency, no repeat, no skipping, moves."""
+    return line(11330, [target, frequency, 0, 0, *moves])
+
+
+def headland():
+    """Beacon Point: a headland south of the town with a dark beacon at its
+    tip. Arriving, night falls with rain; lighting the beacon brings a storm's
+    flash and shake, a look out to sea where the fishing fleet turns home,
+    the hero rowing out to meet it, and the end of the story."""
+    p = Plan(20, 30, loops=False)
+    p.rect(0, 0, 20, 30, water(DEEP))
+    p.rect(0, 4, 20, 16, water(SHORE))
+    p.rect(0, 0, 20, 4, GRASS)
+    p.rect(0, 4, 5, 1, auto(SAND))
+    p.rect(16, 4, 4, 1, auto(SAND))
+    p.rect(5, 4, 11, 10, auto(SAND))
+    p.rect(6, 4, 9, 9, GRASS)
+    sprinkle(p)
+    p.rect(10, 0, 1, 9, auto(PATH))
+    p.rect(8, 9, 5, 3, STONE_FLOOR)
+    p.rect(11, 12, 1, 4, STONE_FLOOR)
+    p.rect(6, 6, 2, 2, auto(TALL_GRASS))
+    p.put(13, 5, ROCK)
+    p.put(7, 11, BUSH)
+    p.put(3, 2, ROCK)
+    p.fir(1, 0), p.fir(4, 1), p.round_tree(15, 0), p.fir(18, 1), p.fir(7, 1), p.fir(13, 2)
+    p.top(7, 10, 34)
+    p.top(13, 10, 34)
+
+    dark = LIGHTHOUSE_SWITCHES["arrived"]
+    lit = LIGHTHOUSE_SWITCHES["lit"]
+    arrival = [
+        line(11530),
+        line(11510, [1000, 100, 100, 50], "Beacon"),
+        line(11030, [55, 60, 95, 70, 20, 1]),
+        line(11070, [1, 2]),
+        *say("Night falls over Beacon Point, and rain",
+             "sweeps in from the sea. The old beacon",
+             "at the end of the point stands dark."),
+        line(10210, [0, dark, dark, 0]),
+        line(0),
+    ]
+    p.event("Nightfall", 0, 3, "", 0, layer=0, script=arrival)
+    p.events[-1]["pages"][0]["trigger"] = "03"
+    p.events[-1]["pages"].append({"id": 2, "condition": {"flags": "01", "switchAId": dark},
+                                  "charsetName": "", "charsetIndex": 0, "direction": "02", "pattern": 1,
+                                  "moveType": "00", "layer": "00", "script": [line(0)]})
+
+    # Going back to town clears the night and the rain and brings the town's
+    # music back; the night falls again on the next visit.
+    leave = [
+        line(11030, [100, 100, 100, 100, 0, 0]),
+        line(11070, [0, 0]),
+        line(11540),
+        line(10210, [0, dark, dark, 1]),
+        line(10810, [1, 28, 10]),
+        line(0),
+    ]
+    p.event("Path to town", 10, 0, "", 0, layer=0, script=leave)
+    p.events[-1]["pages"][0]["trigger"] = "01"
+
+    ship = len(p.events) + 2
+    ending = [
+        *say("The beacon has been dark since the Warden", "woke in the mire. You strike a light..."),
+        line(11550, [100, 100, 50], "Thunder"),
+        line(11040, [31, 31, 28, 31, 8, 0]),
+        line(11050, [6, 7, 12, 1]),
+        line(10210, [0, lit, lit, 0]),
+        *say("Lightning strikes the tower, and the", "beacon blazes up!"),
+        line(11060, [2, DOWN, 11, 3, 1]),
+        route(ship, THROUGH_ON, UP, UP, UP, UP, UP, frequency=6),
+        line(11340),
+        *say("Far out in the rain, a sail turns", "toward the light."),
+        line(11110, [1, 0, 160, 300, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0], "Homeward"),
+        line(11120, [1, 0, 160, 64, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 25, 1]),
+        *say("The fishing fleet is coming home!"),
+        line(11130, [1]),
+        line(11070, [0, 0]),
+        line(11030, [100, 88, 80, 100, 30, 1]),
+        line(11060, [3, 0, 0, 3, 1]),
+        *say("A rowing boat is tied at the jetty.", "Time to guide them in."),
+        route(HERO, RIGHT, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, FACE_DOWN, frequency=8),
+        line(11340),
+        line(10850, [0, 0, 5, 11, 16]),
+        line(10840),
+        line(11410, [6]),
+        route(HERO, DOWN, DOWN, DOWN, frequency=8),
+        line(11340),
+        *say("The lights of Harbour Green answer across",
+             "the bay. The mire is quiet, and the",
+             "river town sleeps safe tonight."),
+        line(11520, [3000]),
+        line(11110, [2, 0, 160, 120, 0, 100, 100, 0, 100, 100, 100, 100, 0, 0], "TheEnd"),
+        line(11120, [2, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 20, 1]),
+        line(11610, [KEY_VARIABLE, 1, 0, 1, 1]),
+        line(12510),
+        line(0),
+    ]
+    p.event("Beacon", 10, 10, "", 5, layer=1, script=ending)
+    p.events[-1]["pages"].append({"id": 2, "condition": {"flags": "01", "switchAId": lit},
+                                  "charsetName": "", "charsetIndex": 34, "direction": "02", "pattern": 1,
+                                  "moveType": "00", "layer": "01", "script": [line(0)]})
+    p.event("Fishing boat", 9, 27, "Vehicles", 1, direction=0, layer=1)
+    assert p.events[-1]["id"] == ship
+    extra = {}
+    return p.json("Beacon Point", extra)
+
+
 def write(path, doc):
     with open(path, "w", encoding="utf-8") as out:
         out.write("{\n")
@@ -344,5 +470,9 @@ def write(path, doc):
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "demo"
-    write(f"{folder}/Map0001.lmu.json", town())
-    write(f"{folder}/Map0002.lmu.json", skyreach())
+    if sys.argv[2:] == ["headland"]:
+        # Maps 1 and 2 were edited by hand after the plan wrote them.
+        write(f"{folder}/Map0005.lmu.json", headland())
+    else:
+        write(f"{folder}/Map0001.lmu.json", town())
+        write(f"{folder}/Map0002.lmu.json", skyreach())
