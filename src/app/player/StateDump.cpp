@@ -1,9 +1,14 @@
 #include "app/player/StateDump.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
+#include "game/GameMap.h"
 #include "platform/TextCodec.h"
 #include "scenes/LS_Field.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 
 namespace vandrel::player {
@@ -68,6 +73,23 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
         }
     }
     state["message"] = message;
+
+    TLcfgScreen& screen = game.World().Screen();
+    nlohmann::ordered_json pictures = nlohmann::ordered_json::array();
+    for (std::int32_t id = 1; id <= TLcfgPicture::kPictureCount; ++id) {
+        const TLcfgPictureItem* picture = game.World().Pictures().Picture(id);
+        if (picture == nullptr || picture->FileName.empty()) continue;
+        pictures.push_back({{"id", id},
+                            {"name", platform::DisplayText(picture->FileName)},
+                            {"x", std::lround(picture->X)},
+                            {"y", std::lround(picture->Y)},
+                            {"transparency", std::lround(picture->Transparency)}});
+    }
+    state["screen"] = {{"tint",
+                        {screen.CurrentRed(), screen.CurrentGreen(), screen.CurrentBlue(), screen.CurrentSaturation()}},
+                       {"weather", screen.Weather},
+                       {"weatherStrength", screen.WeatherStrength},
+                       {"pictures", pictures}};
 
     static constexpr const char* kCodePageSources[] = {"default", "setting", "detected"};
     state["codePage"] = {{"name", platform::GameCodePage().Name()},

@@ -13,7 +13,10 @@
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
 #include "platform/TextCodec.h"
+#include "game/GameMap.h"
 #include "scenes/LS_Field.h"
+#include "state/LGD_Picture.h"
+#include "state/LGD_Screen.h"
 #include "state/LGD_System.h"
 
 namespace vandrel {
@@ -177,6 +180,35 @@ TEST(StateDumpTest, TellsTheLinesOfTheMessageWindowWhileItIsShown) {
 
     field.HideMessageWindow();
     EXPECT_EQ(Dump(*player.game)["message"], nlohmann::json::array());
+}
+
+// What event commands lay over the map: the tint as it stands now (not its
+// target), the weather and the pictures that have a file, with their
+// current place and transparency rounded.
+TEST(StateDumpTest, TellsTheTintTheWeatherAndThePicturesShown) {
+    HeadlessGame player;
+    player.game->Show();
+    nlohmann::json state = Dump(*player.game);
+    EXPECT_EQ(state["screen"], nlohmann::json::parse(
+                                   R"({"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []})"));
+
+    TLcfgScreen& screen = player.game->World().Screen();
+    screen.StartTint(40, 60, 120, 0, 0);
+    screen.StartTint(0, 0, 0, 100, 10);  // a new target; the current tint has not moved yet
+    screen.SetWeather(2, 1);
+    TLcfgPicture& pictures = player.game->World().Pictures();
+    TLcfgPictureItem& sun = *pictures.Picture(20);
+    sun.FileName = "Sun";
+    sun.X = 12.4;
+    sun.Y = -30.6;
+    sun.Transparency = 49.5;
+    pictures.Picture(3)->X = 99.0;  // no file: not shown
+    state = Dump(*player.game);
+    EXPECT_EQ(state["screen"]["tint"], nlohmann::json::array({40, 60, 120, 0}));
+    EXPECT_EQ(state["screen"]["weather"], 2);
+    EXPECT_EQ(state["screen"]["weatherStrength"], 1);
+    EXPECT_EQ(state["screen"]["pictures"],
+              nlohmann::json::parse(R"([{"id": 20, "name": "Sun", "x": 12, "y": -31, "transparency": 50}])"));
 }
 
 // The code page the game's text is read in, and the text read in it.
