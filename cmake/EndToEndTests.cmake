@@ -29,6 +29,7 @@ vandrel_e2e_test(DemoBattleTest TIMEOUT 300)
 vandrel_e2e_test(DemoEncounter TIMEOUT 240)
 vandrel_e2e_test(DemoBoss TIMEOUT 300)
 vandrel_e2e_test(DemoMenu TIMEOUT 240)
+vandrel_e2e_test(DemoEnding TIMEOUT 600)
 vandrel_e2e_test(PlayerSettings TIMEOUT 240)
 # The demo unpacked into a source tree and packed again is the same folder.
 add_test(NAME e2e_SourceTreeRoundTrip

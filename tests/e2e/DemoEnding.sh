@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The demo's ending, in two test plays of copies of the demo. First the way
+# there (DemoEndingPath.input): the copy starts on the town's road beside
+# the headland path, without the opening scene; the path's end only tells
+# of the marsh mist until switch 4 (the Warden's defeat) is turned on in the
+# debug screen, then it leads to Beacon Point, where night falls with rain
+# and the point's own music. Then the ending itself (DemoEnding.input),
+# from a copy that starts on the point: the beacon is lit, a banner picture
+# rises over the sea, the rain stops and dawn comes, the hero rows out in the
+# boat boarded by event, The End shows and a key brings the title back.
+# The state dump is checked at each step (map, place, switches, message,
+# tint, weather, pictures, scene); pictures of the night, the banner, The
+# End and the title are compared with golden pictures (with
+# VANDREL_UPDATE_GOLDEN=1 they are written anew: look at them).
+# Usage: DemoEnding.sh PLAYER DEMO_FOLDER WORK_FOLDER
+set -euo pipefail
+player=$1 demo=$2 work=$3
+kit=$(dirname "$player")/vandrel-kit
+here=$(cd "$(dirname "$0")" && pwd)
+golden=$here/../fixtures/golden
+rm -rf "$work" && mkdir -p "$work"
+
+# A copy of the demo whose new game starts on map $2 at ($3, $4); "quiet"
+# as $5 also takes the opening scene out of the town.
+variant() {
+    local name=$1
+    cp -r "$demo" "$work/$name"
+    "$kit" dump "$work/$name/VANDREL.lmt" >"$work/$name.tree.json"
+    "$kit" dump "$work/$name/Map0001.lmu" >"$work/$name.town.json"
+    /usr/bin/python3 - "$work/$name" "$2" "$3" "$4" "${5:-}" <<'MOVE'
+import json, sys
+folder, map_id, x, y, quiet = sys.argv[1], *map(int, sys.argv[2:5]), sys.argv[5]
+tree = json.load(open(folder + ".tree.json"))
+assert [e["name"] for e in tree["entries"] if e["id"] == 5] == ["Beacon Point"], tree["entries"]
+tree["startPosition"].update(partyMapId=map_id, partyX=x, partyY=y)
+json.dump(tree, open(folder + ".tree.json", "w"))
+town = json.load(open(folder + ".town.json"))
+if quiet:
+    town["events"] = [e for e in town["events"] if e["name"] != "Opening"]
+json.dump(town, open(folder + ".town.json", "w"))
+MOVE
+    "$kit" build "$work/$name.tree.json" "$work/$name/VANDREL.lmt"
+    "$kit" build "$work/$name.town.json" "$work/$name/Map0001.lmu"
+}
+variant path 1 28 10 quiet
+variant point 5 10 1
+
+run() {
+    local game=$1 input=$2 name=$3 frames=$4
+    shift 4
+    timeout -k 5 300 "$player" TestPlay --headless --game "$work/$game" --frames "$frames" --seed 7 \
+        --input "$here/$input.input" --dump-state "$work/$name.json" "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" || {
+        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+}
+
+# Expected: a JSON object of the fields that must have these values.
+check_state() {
+    /usr/bin/python3 - "$work/$1.json" "$2" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+for key, value in json.loads(sys.argv[2]).items():
+    where = state
+    for part in key.split("."):
+        where = where[part]
+    assert where == value, f"{key}: {where!r}, expected {value!r}"
+CHECK
+}
+
+night='[55, 60, 95, 70]'
+# The path's end before the Warden is beaten: its line, and nothing opens.
+run path DemoEndingPath mist 251
+check_state mist '{"scene": 0, "mapId": 1, "partyX": 29, "partyY": 10, "switches": [],
+  "message": ["Marsh mist hangs over the headland path.", "Something down in the hollow feeds it."]}'
+# With switch 4 on, the path leads to the point: night has fallen (the tint
+# of the event, reached after its two seconds), it rains hard, the point's
+# music plays and the nightfall's line shows.
+run path DemoEndingPath arrived 701 --screenshot "690:$work/night.png"
+check_state arrived '{"scene": 0, "mapId": 5, "partyX": 10, "partyY": 1, "switches": [4],
+  "music": {"name": "Beacon", "playing": true},
+  "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2, "pictures": []},
+  "message": ["Night falls over Beacon Point, and rain", "sweeps in from the sea. The old beacon",
+              "at the end of the point stands dark."]}'
+
+# The beacon lit, the banner risen from below the screen to (160, 64) over
+# the sea, still at night in the rain.
+run point DemoEnding banner 1321 --screenshot "1320:$work/banner.png"
+check_state banner '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5, 6],
+  "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2,
+             "pictures": [{"id": 1, "name": "Homeward", "x": 160, "y": 64, "transparency": 0}]},
+  "message": ["The fishing fleet is coming home!"]}'
+# Dawn, no rain, the banner gone; the hero has walked down the jetty,
+# boarded the boat by event and rowed out to (11, 19).
+run point DemoEnding rowed 1966
+check_state rowed '{"mapId": 5, "partyX": 11, "partyY": 19, "vehicle": 1,
+  "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0, "pictures": []},
+  "message": ["The lights of Harbour Green answer across", "the bay. The mire is quiet, and the",
+              "river town sleeps safe tonight."]}'
+# The End has faded in fully and waits for a key.
+run point DemoEnding end 2201 --screenshot "2200:$work/end.png"
+check_state end '{"scene": 0, "mapId": 5, "message": [],
+  "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0,
+             "pictures": [{"id": 2, "name": "TheEnd", "x": 160, "y": 120, "transparency": 0}]}}'
+# The key returns to the title: the game is reset, nothing of it is left.
+run point DemoEnding title 2401 --screenshot "2400:$work/title.png"
+check_state title '{"scene": 6, "mapId": 0, "switches": [], "vehicle": 0,
+  "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
+
+for picture in night banner end title; do
+    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+        cp "$work/$picture.png" "$golden/demo_ending_$picture.png"
+    fi
+    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_ending_$picture.png" "$work/$picture.png"
+done
+echo "demo ending: the path opens with the Warden's switch; night, rain, the beacon, the banner, the boat, The End and the title again"
