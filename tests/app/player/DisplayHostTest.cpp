@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,30 @@ TEST(DisplayHostTest, RemappedKeysReachTheGame) {
     }),
               0);
     EXPECT_EQ(presses, (std::vector<int>{0, InputButton::Decision, 0, InputButton::Decision}));
+}
+
+TEST(DisplayHostTest, TheCommandLinesZoomWinsOverTheSettings) {
+    const struct {
+        std::optional<int> CommandLine;
+        int Settings;
+        int Scale;
+    } cases[] = {
+        {std::nullopt, 2, 2},
+        {std::nullopt, 3, 3},
+        {std::nullopt, 0, 4},  // the largest that fits the headless 1280x960 desktop
+        {1, 3, 1},
+        {0, 1, 4},
+    };
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    for (const auto& c : cases) {
+        PlayerOptions options = Headless();
+        options.Zoom = c.CommandLine;
+        PlayerControls controls;
+        controls.Settings.Zoom = c.Settings;
+        DisplayHost host(options, Backends(), "Game", box, controls);
+        EXPECT_EQ(host.Draw().ScreenScale(), c.Scale) << c.CommandLine.value_or(-1) << " over " << c.Settings;
+    }
 }
 
 TEST(DisplayHostTest, GameErrorEndsTheRunWithItsMessage) {
