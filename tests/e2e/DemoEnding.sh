@@ -4,10 +4,11 @@
 # the headland path, without the opening scene; the path's end only tells
 # of the marsh mist until switch 4 (the Warden's defeat) is turned on in the
 # debug screen, then it leads to Beacon Point, where night falls with rain
-# and the point's own music. Then the ending itself (DemoEnding.input),
-# from a copy that starts on the point: the beacon is lit, a banner picture
-# rises over the sea, the rain stops and dawn comes, the hero rows out in the
-# boat boarded by event, The End shows and a key brings the title back.
+# and the point's own music, and going back lifts them. Then the ending
+# itself (DemoEnding.input), from a copy that starts on the point: the
+# beacon is lit, a banner picture rises over the sea, the rain stops and
+# dawn comes, the hero rows out in the boat boarded by event, The End shows
+# and a key brings the title back.
 # The state dump is checked at each step (map, place, switches, message,
 # tint, weather, pictures, scene); pictures of the night, the banner, The
 # End and the title are compared with golden pictures (with
@@ -81,6 +82,14 @@ check_state arrived '{"scene": 0, "mapId": 5, "partyX": 10, "partyY": 1, "switch
   "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2, "pictures": []},
   "message": ["Night falls over Beacon Point, and rain", "sweeps in from the sea. The old beacon",
               "at the end of the point stands dark."]}'
+
+# Back up the path the night and the rain stay behind, the town's silence
+# comes back with the memorised music, and the point's night will fall
+# again on the next visit (switch 5 off).
+run path DemoEndingPath back 901
+check_state back '{"scene": 0, "mapId": 1, "partyX": 28, "partyY": 10, "switches": [4],
+  "music": {"name": "", "playing": false},
+  "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
 
 # The beacon lit, the banner risen from below the screen to (160, 64) over
 # the sea, still at night in the rain.
