@@ -14,6 +14,11 @@ function(vandrel_e2e_test name)
     COMMAND ${ARG_LAUNCHER} bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh
             $<TARGET_FILE:vandrel> ${vandrel_e2e_demo} ${vandrel_e2e_work}/${name})
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The player reads keys and zoom from the user's own settings file; the
+  # runs must not depend on whoever runs them. A script that wants settings
+  # sets the folder itself.
+  set_property(TEST e2e_${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "XDG_CONFIG_HOME=set:${vandrel_e2e_work}/no-user-settings")
 endfunction()
 
 vandrel_e2e_test(HeadlessDemoRun TIMEOUT 180)
