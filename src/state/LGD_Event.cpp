@@ -1,5 +1,7 @@
 #include "state/LGD_Event.h"
 
+#include <algorithm>
+
 #include "data/LD_Map.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -391,6 +393,7 @@ TLcfgMapEventView TLcfgEventItem::View() const {
 TLcfgEvent::TLcfgEvent(TLcfgEventWorld& world) : TCatalog(kEventClass), world_(world) {}
 
 TCatalogItem* TLcfgEvent::PlaceItemForLoading(void* storage, std::int32_t id) const {
+    indexStale_ = true;
     if (building_) return new (storage) TLcfgEventItem(id, world_);
     return new (storage) TLcfgEventItem(id, world_, TLcfgEventItem::ForLoading{});
 }
@@ -426,8 +429,55 @@ TLcfgEventItem& TLcfgEvent::Event(std::int32_t id) {
     return static_cast<TLcfgEventItem&>(FindOrRaise(id, Messages::InvalidEventName));
 }
 
+void TLcfgEvent::BuildPageIndex() {
+    index_ = PageIndex{};
+    index_.Count = Count();
+    using Flag = TEventConditionFlag;
+    for (int index = 0; index < Count(); ++index) {
+        const TLcfEventItem* mapEvent = Items(index)->MapEvent();
+        bool always = mapEvent == nullptr;
+        bool unconditional = false;
+        for (int p = 0; mapEvent != nullptr && p < mapEvent->Pages.Count(); ++p) {
+            const TLcfEventCondition& condition = mapEvent->Pages.Items(p)->Condition;
+            if (condition.Has(Flag::Item) || condition.Has(Flag::Actor) || condition.Has(Flag::Timer)) always = true;
+            if (condition.Has(Flag::SwitchA)) index_.BySwitch[condition.SwitchAId].push_back(index);
+            if (condition.Has(Flag::SwitchB)) index_.BySwitch[condition.SwitchBId].push_back(index);
+            if (condition.Has(Flag::Variable)) index_.ByVariable[condition.VariableId].push_back(index);
+            if (!condition.Has(Flag::SwitchA) && !condition.Has(Flag::SwitchB) && !condition.Has(Flag::Variable) &&
+                !condition.Has(Flag::Item) && !condition.Has(Flag::Actor) && !condition.Has(Flag::Timer)) {
+                unconditional = true;
+            }
+        }
+        // Without a page that always applies, the event may lose its page,
+        // and an event without one is reset on every refresh.
+        if (always || !unconditional) index_.Always.push_back(index);
+    }
+    indexStale_ = false;
+}
+
 void TLcfgEvent::RefreshAll() {
-    for (int index = 0; index < Count(); ++index) Items(index)->SelectPage();
+    TLcfgSystem& system = world_.Game.System;
+    const TLcfgSystem::TChanges& changes = system.Changes();
+    if (indexStale_ || index_.Count != Count() || changes.All) {
+        for (int index = 0; index < Count(); ++index) Items(index)->SelectPage();
+        // Every event now has the page the values give it.
+        BuildPageIndex();
+        system.ForgetChanges();
+        return;
+    }
+    refreshing_ = index_.Always;
+    const auto add = [this](const std::unordered_map<std::int32_t, std::vector<int>>& byId, std::int32_t id) {
+        if (const auto found = byId.find(id); found != byId.end()) {
+            refreshing_.insert(refreshing_.end(), found->second.begin(), found->second.end());
+        }
+    };
+    for (const std::int32_t id : changes.Switches) add(index_.BySwitch, id);
+    for (const std::int32_t id : changes.Variables) add(index_.ByVariable, id);
+    system.ForgetChanges();
+    // In list order, as a refresh of all would go.
+    std::sort(refreshing_.begin(), refreshing_.end());
+    refreshing_.erase(std::unique(refreshing_.begin(), refreshing_.end()), refreshing_.end());
+    for (const int index : refreshing_) Items(index)->SelectPage();
 }
 
 bool TLcfgEvent::StartAt(std::int32_t x, std::int32_t y, int trigger, bool byAction, bool heroLevel) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
@@ -165,7 +167,11 @@ public:
     [[nodiscard]] TLcfgEventItem& EventAt(int index);
     [[nodiscard]] TLcfgEventItem& Event(std::int32_t id);
 
-    // SelectPage for every event in list order.
+    // SelectPage for every event in list order whose page can have changed
+    // since the last refresh: those with a page on a switch or variable
+    // written since (the system keeps note), and those whose pages ask for
+    // items, members or the timer, have no page without conditions, or have
+    // no record in the map file. The others would keep their page.
     void RefreshAll();
 
     // Starts every active event with a page on (x, y) whose trigger is
@@ -185,9 +191,23 @@ protected:
     TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
 
 private:
+    // For every switch and variable, the positions of the events with a page
+    // on it; and those that must always be looked at again.
+    struct PageIndex {
+        int Count = -1;
+        std::vector<int> Always;
+        std::unordered_map<std::int32_t, std::vector<int>> BySwitch;
+        std::unordered_map<std::int32_t, std::vector<int>> ByVariable;
+    };
+    void BuildPageIndex();
+
     TLcfgEventWorld& world_;
     // Build creates fresh events through the loading path.
     bool building_ = false;
+    // Made again after the list was built or loaded.
+    mutable bool indexStale_ = true;
+    PageIndex index_;
+    std::vector<int> refreshing_;
 };
 
 }  // namespace vandrel

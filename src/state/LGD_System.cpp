@@ -119,6 +119,7 @@ void TLcfgSystem::ResetFields() {
     MessageFontOverride = 0;
     Switches.clear();
     Variables.clear();
+    NoteAllChanged();
     switchCountChunk_ = 0;
     variableCountChunk_ = 0;
     variableBytes_.clear();
@@ -187,6 +188,7 @@ void TLcfgSystem::AfterLoad() {
     variableBytes_.clear();
     switchCountChunk_ = SwitchCount();
     variableCountChunk_ = VariableCount();
+    NoteAllChanged();
 }
 
 void TLcfgSystem::BeforeSave() {
@@ -224,10 +226,12 @@ void TLcfgSystem::SetSwitch(int id, bool on) {
     if (id < 1 || id > SwitchIdCeiling()) return;
     if (id > SwitchCount()) Switches.resize(static_cast<std::size_t>(id), 0);
     Switches[static_cast<std::size_t>(id - 1)] = on ? 1 : 0;
+    NoteChange(changes_.Switches, id);
 }
 
 void TLcfgSystem::SetSwitchCount(int count) {
     Switches.resize(static_cast<std::size_t>(std::clamp(count, 0, SwitchIdCeiling())), 0);
+    NoteAllChanged();
 }
 
 std::int32_t TLcfgSystem::Variable(int id) const {
@@ -239,10 +243,41 @@ void TLcfgSystem::SetVariable(int id, std::int32_t value) {
     if (id < 1 || id > VariableIdCeiling()) return;
     if (id > VariableCount()) Variables.resize(static_cast<std::size_t>(id), 0);
     Variables[static_cast<std::size_t>(id - 1)] = value;
+    NoteChange(changes_.Variables, id);
 }
 
 void TLcfgSystem::SetVariableCount(int count) {
     Variables.resize(static_cast<std::size_t>(std::clamp(count, 0, VariableIdCeiling())), 0);
+    NoteAllChanged();
+}
+
+namespace {
+
+// Past this many writes between two refreshes a refresh of every event is
+// as quick as looking up the ones concerned.
+constexpr std::size_t kListedChanges = 64;
+
+}  // namespace
+
+void TLcfgSystem::NoteChange(std::vector<std::int32_t>& list, int id) {
+    if (changes_.All) return;
+    if (changes_.Switches.size() + changes_.Variables.size() >= kListedChanges) {
+        NoteAllChanged();
+        return;
+    }
+    list.push_back(id);
+}
+
+void TLcfgSystem::NoteAllChanged() {
+    changes_.All = true;
+    changes_.Switches.clear();
+    changes_.Variables.clear();
+}
+
+void TLcfgSystem::ForgetChanges() {
+    changes_.All = false;
+    changes_.Switches.clear();
+    changes_.Variables.clear();
 }
 
 // --------------------------------------------------------- effective settings

@@ -114,6 +114,19 @@ public:
     [[nodiscard]] int SwitchIdCeiling() const;
     [[nodiscard]] int VariableIdCeiling() const;
 
+    // The switches and variables written since ForgetChanges, so that the
+    // map's events re-select only the pages that can have changed. `All`
+    // when the lists would grow long or the values were replaced wholesale
+    // (reset, loaded, counts changed). Writes that bypass SetSwitch and
+    // SetVariable go unnoticed: change the vectors below only through them.
+    struct TChanges {
+        bool All = true;
+        std::vector<std::int32_t> Switches;
+        std::vector<std::int32_t> Variables;
+    };
+    [[nodiscard]] const TChanges& Changes() const { return changes_; }
+    void ForgetChanges();
+
     // --- effective settings: the game's override, else the database's ---
     [[nodiscard]] const TLcfMusic& SystemMusic(TLcfSystemMusicKind kind) const;
     void SetSystemMusic(TLcfSystemMusicKind kind, const TLcfMusic& music);
@@ -191,6 +204,9 @@ public:
     TOrvaleSheet FaceSheet;
 
 private:
+    void NoteChange(std::vector<std::int32_t>& list, int id);
+    void NoteAllChanged();
+    TChanges changes_;
     void ResetFields();
     // Reserves the effective menu sounds, cancelling what was reserved
     // before, so every reserve keeps exactly one cancel.

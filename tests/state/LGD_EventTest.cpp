@@ -134,6 +134,86 @@ TEST_F(EventTest, TheHighestApplyingPageWins) {
     EXPECT_EQ(Live(1).PageId(), 3);
 }
 
+// A refresh looks again only at the events whose pages can have changed;
+// each case changes what page 2 of event 1 asks for in a way a refresh must
+// still notice. Event 2 stands by with a page on another switch.
+TEST_F(EventTest, ARefreshNoticesEveryChangeSinceTheLastOne) {
+    using Flag = TEventConditionFlag;
+    struct Case {
+        const char* name;
+        Flag flag;
+        std::function<void()> change;
+        std::int32_t page;
+    };
+    const Case cases[] = {
+        {"its switch written", Flag::SwitchA, [&] { system_.SetSwitch(3, true); }, 2},
+        {"another switch written", Flag::SwitchA, [&] { system_.SetSwitch(4, true); }, 1},
+        {"its variable written", Flag::Variable, [&] { system_.SetVariable(3, 5); }, 2},
+        {"its switch written among many others",
+         Flag::SwitchA,
+         [&] {
+             for (int id = 10; id < 200; ++id) system_.SetVariable(id, id);
+             system_.SetSwitch(3, true);
+         },
+         2},
+        {"an item gained", Flag::Item, [&] { party_->AddItem(1, 1); }, 2},
+        {"a member joined", Flag::Actor, [&] { party_->AddMember(1); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system_.Switches.clear();
+        system_.Variables.clear();
+        party_->Reset();
+        party_->Members.clear();
+        OnePage();
+        TLcfEventCondition& condition = Page(1, 2).Condition;
+        condition.Flags = static_cast<std::uint8_t>(c.flag);
+        condition.SwitchAId = 3;
+        condition.VariableId = 3;
+        condition.VariableValue = 5;
+        condition.ItemId = 1;
+        condition.ActorId = 1;
+        MapEvent(2, 6, 6);
+        Page(2, 2).Condition.Flags = static_cast<std::uint8_t>(Flag::SwitchA);
+        Page(2, 2).Condition.SwitchAId = 4;
+        Build();
+        events_.RefreshAll();
+        ASSERT_EQ(Live(1).PageId(), 1);
+        c.change();
+        events_.RefreshAll();
+        EXPECT_EQ(Live(1).PageId(), c.page);
+    }
+}
+
+TEST_F(EventTest, AChangeWithoutARefreshOfItsOwnIsNoticedByTheNext) {
+    TLcfEventPageItem& page = OnePage();
+    page.Condition.Flags = static_cast<std::uint8_t>(TEventConditionFlag::SwitchA);
+    page.Condition.SwitchAId = 1;
+    TLcfEventPageItem& second = Page(1, 2);
+    second.Condition.Flags = static_cast<std::uint8_t>(TEventConditionFlag::Variable);
+    second.Condition.VariableId = 2;
+    second.Condition.VariableValue = 1;
+    system_.SetSwitch(1, true);
+    Build();
+    events_.RefreshAll();
+    ASSERT_EQ(Live(1).PageId(), 1);
+
+    // Written where nothing refreshes (a move route, a battle), then a
+    // refresh for something else entirely.
+    system_.SetVariable(2, 1);
+    system_.SetSwitch(9, true);
+    events_.RefreshAll();
+    EXPECT_EQ(Live(1).PageId(), 2);
+
+    // Values replaced wholesale: the switch is gone with a smaller count.
+    system_.SetVariable(2, 0);
+    events_.RefreshAll();
+    ASSERT_EQ(Live(1).PageId(), 1);
+    system_.SetSwitchCount(0);
+    events_.RefreshAll();
+    EXPECT_EQ(Live(1).PageId(), 0);
+}
+
 TEST_F(EventTest, WithoutAnApplyingPageTheEventIsWalkThroughAndCannotStart) {
     TLcfEventPageItem& page = OnePage();
     page.Condition.Flags = static_cast<std::uint8_t>(TEventConditionFlag::SwitchA);
