@@ -8,7 +8,8 @@
 # with F9 still held: the map is back, Old Hanne shows her second page at
 # once, and the screen did not open again (DemoDebug.input). Golden pictures
 # of the three screens; VANDREL_UPDATE_GOLDEN=1 writes them anew (look at
-# them).
+# them). The opening's own name input is used to call the hero "Ada"
+# (DemoOpeningName.input), with a golden picture of the name before Done.
 # Usage: DemoShopNameDebug.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -41,6 +42,11 @@ check shop '[item for item in state["items"] if item["count"] > 0] == []'
 run name DemoName.input 1027 --screenshot "952:$work/name.png"
 check name 'state["scene"] == 0 and [m["name"] for m in state["party"]] == ["MarA", "Tobin"]'
 
+# A new game names the hero in its opening: "Maren" erased and "Ada"
+# typed (DemoOpeningName.input); Done ends the opening, whose switch 3 is on.
+run opening DemoOpeningName.input 800 --screenshot "750:$work/opening.png"
+check opening 'state["scene"] == 0 and [m["name"] for m in state["party"]] == ["Ada", "Tobin"] and state["switches"] == [3]'
+
 run debug DemoDebug.input 477 TestPlay --screenshot "372:$work/map_before.png" \
     --screenshot "407:$work/debug.png" --screenshot "467:$work/map_after.png"
 check debug 'state["scene"] == 0 and 1 in state["switches"] and 2 not in state["switches"]'
@@ -53,7 +59,9 @@ if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
     cp "$work/shop.png" "$golden/demo_shop_0877_buy_list.png"
     cp "$work/name.png" "$golden/demo_name_0952_done.png"
     cp "$work/debug.png" "$golden/demo_debug_0407_switch_on.png"
+    cp "$work/opening.png" "$golden/demo_opening_0750_named.png"
 fi
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_opening_0750_named.png" "$work/opening.png"
 /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_shop_0877_buy_list.png" "$work/shop.png"
 /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_name_0952_done.png" "$work/name.png"
 /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_debug_0407_switch_on.png" "$work/debug.png"
