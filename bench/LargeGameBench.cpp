@@ -225,7 +225,7 @@ void BM_LargeGameLoadDatabase(benchmark::State& state) {
     }
     if (database->Items().Count() != bench::RecordsPerList) state.SkipWithError("the items were not all read");
 }
-BENCHMARK(BM_LargeGameLoadDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeGameLoadDatabase)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LargeGameLoadMapTree(benchmark::State& state) {
     const std::string folder = LargeGame::Shared().GameFolder();
