@@ -46,8 +46,11 @@ namespace {
 
 using namespace vandrel;
 
-// Ten seconds of play at most: time for a few waits, messages and a scene.
-constexpr int kFrameBudget = 240;
+// Two seconds of play: time for a few waits, a message or a scene's
+// opening. A loop without waits runs its full budget of lines in each of
+// these frames, which keeps an input within the fuzzer's time limit.
+constexpr int kFrameBudget = 120;
+constexpr int kDrawPeriod = 4;
 constexpr int kDecisionPeriod = 6;
 constexpr int kCancelPeriod = 45;
 
@@ -265,7 +268,9 @@ private:
                 loaded = true;
             }
             if (game.CurrentScene() != scene && ++switches <= player::kMaxSceneSwitchesPerFrame) continue;
-            if (game.CurrentScene() == scene) {
+            // Drawing is most of a frame's time; every few frames still
+            // draws what the commands did to the screen.
+            if (game.CurrentScene() == scene && framesLeft_ % kDrawPeriod == 0) {
                 scenes_[scene]->Draw();
                 game.Draw().Present();
             }

@@ -3,7 +3,8 @@
 // a hang, another exception) is a finding. What parses must hold only the
 // frames, keys and buttons a script can name, in frame order; queuing frame
 // by frame must hand over exactly those events; and the events written
-// back as one press, release or close per line must parse to the same list.
+// back as one press, release or close per line (keys by their documented
+// names) must parse to the same list.
 
 #include <algorithm>
 #include <cstddef>
@@ -53,7 +54,9 @@ bool SameEvent(const Event& a, const Event& b) {
            a.Button == b.Button && a.Axis == b.Axis && a.AxisValue == b.AxisValue;
 }
 
-// One line that gives `event` in `frame`.
+// One line that gives `event` in `frame`; empty for a key named in a way
+// other than the documented names (the key names of the settings file, for
+// instance), which has no name to write back.
 std::string LineOf(std::int64_t frame, const Event& event) {
     std::string line = std::to_string(frame);
     switch (event.Type) {
@@ -70,7 +73,7 @@ std::string LineOf(std::int64_t frame, const Event& event) {
         __builtin_trap();
     }
     const auto name = KeyNames().find(event.KeyCode);
-    if (name == KeyNames().end()) __builtin_trap();
+    if (name == KeyNames().end()) return {};
     return line + "key:" + name->second + "\n";
 }
 
@@ -101,11 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<platform::ScriptedEvent>& events = script.Events();
     std::string written;
+    std::vector<const platform::ScriptedEvent*> rewritten;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const platform::ScriptedEvent& event = events[i];
         if (event.Frame < 0 || event.Frame > kMaxFrame) __builtin_trap();
         if (i > 0 && events[i - 1].Frame > event.Frame) __builtin_trap();
-        written += LineOf(event.Frame, event.Action);
+        const std::string line = LineOf(event.Frame, event.Action);
+        if (line.empty()) continue;
+        written += line;
+        rewritten.push_back(&event);
     }
     // Frame by frame, each frame's events come out in order, and only they.
     for (std::size_t i = 0; i < events.size();) {
@@ -124,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
         __builtin_trap();
     }
-    if (again.Events().size() != events.size()) __builtin_trap();
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (again.Events()[i].Frame != events[i].Frame || !SameEvent(again.Events()[i].Action, events[i].Action)) {
+    if (again.Events().size() != rewritten.size()) __builtin_trap();
+    for (std::size_t i = 0; i < rewritten.size(); ++i) {
+        if (again.Events()[i].Frame != rewritten[i]->Frame || !SameEvent(again.Events()[i].Action, rewritten[i]->Action)) {
             __builtin_trap();
         }
     }
