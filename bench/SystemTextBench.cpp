@@ -9,6 +9,7 @@
 
 #include "orvale/OrvaleSheet.h"
 #include "platform/FreeTypeGlyphs.h"
+#include "platform/TextCodec.h"
 #include "resources/GR_System.h"
 
 namespace {
@@ -90,6 +91,49 @@ void BM_FirstRenderOfAnOutlineGlyph(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstRenderOfAnOutlineGlyph)->Unit(benchmark::kMicrosecond);
+
+// A translated game (code page 1251): each iteration draws a Cyrillic
+// letter not drawn before, from the Unicode bitmap font, which the first
+// letter of each round opens outside the timing.
+void BM_FirstRenderOfATranslatedLetter(benchmark::State& state) {
+    const vandrel::platform::CodePage saved = vandrel::platform::GameCodePage();
+    vandrel::platform::SetGameCodePage(*vandrel::platform::CodePage::Named("1251"),
+                                       vandrel::platform::CodePageSource::Setting);
+    std::unique_ptr<vandrel::platform::FreeTypeGlyphs> glyphs;
+    int next = 0x100;
+    for (auto _ : state) {
+        if (next == 0x100) {
+            state.PauseTiming();
+            glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
+            benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, "\xBF"));
+            next = 0xC0;
+            state.ResumeTiming();
+        }
+        const std::string letter(1, static_cast<char>(next++));
+        benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, letter));
+    }
+    vandrel::platform::SetGameCodePage(saved, vandrel::platform::CodePageSource::Default);
+}
+BENCHMARK(BM_FirstRenderOfATranslatedLetter)->Unit(benchmark::kMicrosecond);
+
+// "Привет, путник! Hello $A" in code page 1251, every glyph cached.
+void BM_DrawTranslatedTextLine(benchmark::State& state) {
+    const vandrel::platform::CodePage saved = vandrel::platform::GameCodePage();
+    vandrel::platform::SetGameCodePage(*vandrel::platform::CodePage::Named("1251"),
+                                       vandrel::platform::CodePageSource::Setting);
+    const char* line = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEF\xF3\xF2\xED\xE8\xEA! Hello $A";
+    vandrel::platform::FreeTypeGlyphs glyphs;
+    TLcfSystemGraphic graphic(glyphs);
+    TOrvaleSheet sheet;
+    sheet.SetSize(320, 32);
+    graphic.DrawText(sheet, 8, 8, 0, line);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(graphic.DrawText(sheet, 8, 8, 0, line));
+    }
+    state.SetItemsProcessed(state.iterations());
+    vandrel::platform::SetGameCodePage(saved, vandrel::platform::CodePageSource::Default);
+}
+BENCHMARK(BM_DrawTranslatedTextLine);
 
 void BM_CachedGlyph(benchmark::State& state) {
     vandrel::platform::FreeTypeGlyphs glyphs;
