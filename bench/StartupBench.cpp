@@ -38,9 +38,9 @@
 namespace vandrel {
 namespace {
 
-// The frame after the 20 frames that follow the reset, in which the first
-// logo is drawn.
-constexpr int kFirstPictureFrames = 22;
+// Frames 0 to 30: the reset's black frames, then the first logo fading in
+// from black, first seen (dimly) in frame 30.
+constexpr int kFirstPictureFrames = 31;
 constexpr int kTownMap = 1;
 
 const std::filesystem::path kDemo = std::filesystem::path(VANDREL_BINARY_DIR) / "demo";
