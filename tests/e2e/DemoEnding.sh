@@ -10,9 +10,10 @@
 # dawn comes, the hero rows out in the boat boarded by event, The End shows
 # and a key brings the title back.
 # The state dump is checked at each step (map, place, switches, message,
-# tint, weather, pictures, scene); pictures of the night, the banner, The
-# End and the title are compared with golden pictures (with
-# VANDREL_UPDATE_GOLDEN=1 they are written anew: look at them).
+# tint, weather, flash, shake, pictures, scene); pictures of the night,
+# the storm, the banner, The End and the title are compared with golden
+# pictures (with VANDREL_UPDATE_GOLDEN=1 they are written anew: look at
+# them).
 # Usage: DemoEnding.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
@@ -55,16 +56,19 @@ run() {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
 }
 
-# Expected: a JSON object of the fields that must have these values.
+# Expected: a JSON object of the fields that must have these values; in an
+# object given as a value only the fields named are compared.
 check_state() {
     /usr/bin/python3 - "$work/$1.json" "$2" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
 import json, sys
-state = json.load(open(sys.argv[1]))
-for key, value in json.loads(sys.argv[2]).items():
-    where = state
-    for part in key.split("."):
-        where = where[part]
-    assert where == value, f"{key}: {where!r}, expected {value!r}"
+def check(actual, expected, path):
+    if isinstance(expected, dict):
+        for key, value in expected.items():
+            assert key in actual, f"{path}{key}: missing"
+            check(actual[key], value, f"{path}{key}.")
+    else:
+        assert actual == expected, f"{path[:-1]}: {actual!r}, expected {expected!r}"
+check(json.load(open(sys.argv[1])), json.loads(sys.argv[2]), "")
 CHECK
 }
 
@@ -91,6 +95,19 @@ check_state back '{"scene": 0, "mapId": 1, "partyX": 28, "partyY": 10, "switches
   "music": {"name": "", "playing": false},
   "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
 
+# The beacon struck: the white flash (strength 31 over 0.8 s) is fading and
+# the screen shakes, still at night in the rain; switch 6 (the beacon lit)
+# comes only once the shake is over.
+run point DemoEnding storm 673 --screenshot "672:$work/storm.png"
+check_state storm '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5], "message": [],
+  "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2, "pictures": []}}'
+/usr/bin/python3 - "$work/storm.json" <<'STORM' || { echo "state dump storm:"; cat "$work/storm.json"; exit 1; }
+import json, sys
+screen = json.load(open(sys.argv[1]))["screen"]
+assert 0 < screen["flash"] < 31, screen
+assert screen["shake"] != 0, screen
+STORM
+
 # The beacon lit, the banner risen from below the screen to (160, 64) over
 # the sea, still at night in the rain.
 run point DemoEnding banner 1321 --screenshot "1320:$work/banner.png"
@@ -115,7 +132,7 @@ run point DemoEnding title 2401 --screenshot "2400:$work/title.png"
 check_state title '{"scene": 6, "mapId": 0, "switches": [], "vehicle": 0,
   "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
 
-for picture in night banner end title; do
+for picture in night storm banner end title; do
     if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
         cp "$work/$picture.png" "$golden/demo_ending_$picture.png"
     fi

@@ -89,6 +89,8 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
                         {screen.CurrentRed(), screen.CurrentGreen(), screen.CurrentBlue(), screen.CurrentSaturation()}},
                        {"weather", screen.Weather},
                        {"weatherStrength", screen.WeatherStrength},
+                       {"flash", screen.CurrentFlashLevel()},
+                       {"shake", screen.ShakeX},
                        {"pictures", pictures}};
 
     static constexpr const char* kCodePageSources[] = {"default", "setting", "detected"};

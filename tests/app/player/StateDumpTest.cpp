@@ -183,19 +183,23 @@ TEST(StateDumpTest, TellsTheLinesOfTheMessageWindowWhileItIsShown) {
 }
 
 // What event commands lay over the map: the tint as it stands now (not its
-// target), the weather and the pictures that have a file, with their
-// current place and transparency rounded.
+// target), the weather, the flash's strength, the shake's offset and the
+// pictures that have a file, with their current place and transparency
+// rounded.
 TEST(StateDumpTest, TellsTheTintTheWeatherAndThePicturesShown) {
     HeadlessGame player;
     player.game->Show();
     nlohmann::json state = Dump(*player.game);
     EXPECT_EQ(state["screen"], nlohmann::json::parse(
-                                   R"({"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []})"));
+                                   R"({"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "flash": 0,
+                                       "shake": 0, "pictures": []})"));
 
     TLcfgScreen& screen = player.game->World().Screen();
     screen.StartTint(40, 60, 120, 0, 0);
     screen.StartTint(0, 0, 0, 100, 10);  // a new target; the current tint has not moved yet
     screen.SetWeather(2, 1);
+    screen.StartFlash(31, 31, 31, 20, 12);
+    screen.ShakeX = -7;
     TLcfgPicture& pictures = player.game->World().Pictures();
     TLcfgPictureItem& sun = *pictures.Picture(20);
     sun.FileName = "Sun";
@@ -207,6 +211,8 @@ TEST(StateDumpTest, TellsTheTintTheWeatherAndThePicturesShown) {
     EXPECT_EQ(state["screen"]["tint"], nlohmann::json::array({40, 60, 120, 0}));
     EXPECT_EQ(state["screen"]["weather"], 2);
     EXPECT_EQ(state["screen"]["weatherStrength"], 1);
+    EXPECT_EQ(state["screen"]["flash"], 20);
+    EXPECT_EQ(state["screen"]["shake"], -7);
     EXPECT_EQ(state["screen"]["pictures"],
               nlohmann::json::parse(R"([{"id": 20, "name": "Sun", "x": 12, "y": -31, "transparency": 50}])"));
 }
