@@ -335,9 +335,10 @@ def say(*lines):
     return [line(10110, text=lines[0])] + [line(20110, text=more) for more in lines[1:]]
 
 
-# Character references and move-route codes of the event commands.
-HERO, THIS_EVENT = 10001, 10005
-UP, RIGHT, DOWN, LEFT, FACE_DOWN, THROUGH_ON = 0, 1, 2, 3, 14, 36
+# The hero's character reference and the move-route codes of the event
+# commands.
+HERO = 10001
+UP, RIGHT, DOWN, FACE_DOWN, THROUGH_ON = 0, 1, 2, 14, 36
 LIGHTHOUSE_SWITCHES = {"arrived": 5, "lit": 6}
 KEY_VARIABLE = 3
 
