@@ -428,6 +428,8 @@ def headland():
         route(HERO, RIGHT, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, FACE_DOWN, frequency=8),
         line(11340),
         line(10850, [0, 0, 5, 11, 16]),
+        # The boat's own music would silence the point's tune.
+        line(10660, [3, 0, 100, 100, 50], "Beacon"),
         line(10840),
         line(11410, [6]),
         route(HERO, DOWN, DOWN, DOWN, frequency=8),

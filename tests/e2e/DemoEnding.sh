@@ -116,15 +116,18 @@ check_state banner '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5, 6],
              "pictures": [{"id": 1, "name": "Homeward", "x": 160, "y": 64, "transparency": 0}]},
   "message": ["The fishing fleet is coming home!"]}'
 # Dawn, no rain, the banner gone; the hero has walked down the jetty,
-# boarded the boat by event and rowed out to (11, 19).
+# boarded the boat by event and rowed out to (11, 19); the point's tune,
+# made the boat's music first, plays on.
 run point DemoEnding rowed 1966
 check_state rowed '{"mapId": 5, "partyX": 11, "partyY": 19, "vehicle": 1,
+  "music": {"name": "Beacon", "playing": true},
   "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0, "pictures": []},
   "message": ["The lights of Harbour Green answer across", "the bay. The mire is quiet, and the",
               "river town sleeps safe tonight."]}'
-# The End has faded in fully and waits for a key.
+# The End has faded in fully and waits for a key; the music's three-second
+# fade-out is over.
 run point DemoEnding end 2201 --screenshot "2200:$work/end.png"
-check_state end '{"scene": 0, "mapId": 5, "message": [],
+check_state end '{"scene": 0, "mapId": 5, "message": [], "music": {"name": "Beacon", "playing": false},
   "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0,
              "pictures": [{"id": 2, "name": "TheEnd", "x": 160, "y": 120, "transparency": 0}]}}'
 # The key returns to the title: the game is reset, nothing of it is left.
