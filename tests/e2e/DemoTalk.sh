@@ -2,7 +2,7 @@
 # Talking in the demo town (DemoTalk.input): the hero walks to the merchant
 # and presses the decision key; his message shows on the screen (golden
 # picture) and in the state dump. Then the hero crosses the bridge to the
-# chest, which gives a Herb Tonic once and is empty when opened again. In a
+# chest, which gives a Herb Tonic and 25 G once and is empty when opened again. In a
 # run of its own (DemoSign.input) the hero reads the sign by the river. With
 # VANDREL_UPDATE_GOLDEN=1 the pictures are written anew (look at them).
 # Usage: DemoTalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
@@ -30,6 +30,8 @@ state = json.load(open(sys.argv[1]))
 assert state["scene"] == 0, state["scene"]
 assert state["message"] == json.loads(sys.argv[2]), state["message"]
 assert state["items"] == json.loads(sys.argv[3]), state["items"]
+# The chest's 25 G come with its item, once; nothing else pays on the way.
+assert state["gold"] == (25 if state["items"] else 0), state["gold"]
 CHECK
 }
 
@@ -37,7 +39,7 @@ run merchant 747 --screenshot "746:$work/merchant.png"
 check_state merchant '["Fresh goods from the harbour!"]' '[]'
 
 run chest 1017 --screenshot "1016:$work/chest.png"
-check_state chest '["You found a Herb Tonic!"]' '[{"id": 1, "count": 1}]'
+check_state chest '["You found a Herb Tonic and 25 G!"]' '[{"id": 1, "count": 1}]'
 
 run empty 1117
 check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
