@@ -49,3 +49,4 @@ if(XVFB_RUN)
   # LeakSanitizer cannot attribute.
   set_tests_properties(e2e_WindowResetClose PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endif()
+vandrel_e2e_test(Playthrough TIMEOUT 900)
