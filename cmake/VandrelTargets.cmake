@@ -32,6 +32,7 @@ function(vandrel_tests folder library)
   set(target tests_${name})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE ${vandrel_test_compile_options})
   target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     VANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
