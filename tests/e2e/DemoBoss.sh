@@ -3,9 +3,9 @@
 # talks to the Bog Warden in Mire Hollow, which starts the battle against
 # troop 3 with result cases of its own. At turn 2 the troop's page has the
 # Warden call out and two hidden wisps appear; the level 1 and 2 party is
-# beaten, and the event's defeat case runs: its line shows on the map, and
-# once it is dismissed the party is fully healed, still in the hollow, with
-# the Warden's switch 4 off. A second run (DemoBossEscape.input) escapes at
+# beaten, and the event's defeat case runs: the party wakes fully healed at
+# the hollow's edge by the stairs, where the case's line shows, with the
+# Warden's switch 4 off. A second run (DemoBossEscape.input) escapes at
 # once and gets the escape case's line instead. A third (DemoBossVictory.input)
 # brings the party a player has after a few random battles in the hollow
 # and a visit to the shop: both at level 3, Maren with the staff and the
@@ -45,13 +45,15 @@ run() {
         echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
 }
 
-# Expected: the map's message lines (JSON), then the party's HP (JSON).
+# Expected: the map's message lines (JSON), then the party's HP (JSON), and
+# the party's place in the hollow as "X Y" (below the Warden by default).
 check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
+    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "${4:-10 4}" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
 import json, sys
 state = json.load(open(sys.argv[1]))
 assert state["scene"] == 0, state["scene"]
-assert (state["mapId"], state["partyX"], state["partyY"]) == (4, 10, 4), state
+place = [4] + [int(n) for n in sys.argv[4].split()]
+assert [state["mapId"], state["partyX"], state["partyY"]] == place, state
 assert 4 not in state["switches"], state["switches"]
 assert state["gold"] == 0 and state["items"] == [], state
 assert state["message"] == json.loads(sys.argv[2]), state["message"]
@@ -59,13 +61,16 @@ assert [m["hp"] for m in state["party"]] == json.loads(sys.argv[3]), state["part
 CHECK
 }
 
-# Back on the map after the defeat, the defeat case's line is shown and the
-# party still down; the victory case's line and switch never come.
-run DemoBoss defeated 4990 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
-check_state defeated '["You wake at the edge of the hollow, aching."]' '[0, 0]'
-# Once it is dismissed the case heals everyone fully (Maren 40, Tobin 43).
-run DemoBoss healed 5060
-check_state healed '[]' '[40, 43]'
+# Back on the map after the defeat, the party is still down until the case
+# heals everyone fully (Maren 40, Tobin 43) and moves the party to the
+# hollow's edge at (10, 12), where the line is shown; the victory case's line
+# and switch never come.
+run DemoBoss fallen 4930
+check_state fallen '[]' '[0, 0]'
+run DemoBoss defeated 5060 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
+check_state defeated '["You wake at the edge of the hollow, aching."]' '[40, 43]' '10 12'
+run DemoBoss healed 5120
+check_state healed '[]' '[40, 43]' '10 12'
 # Escaped on the first command (DemoBossEscape.input): the escape case's
 # line, nobody hurt, and nothing left once it is dismissed.
 run DemoBossEscape escaped 690
