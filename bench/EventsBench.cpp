@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 
 #include "HeadlessGameHarness.h"
@@ -36,23 +35,14 @@ constexpr int kParallelEvents = 100;
 constexpr int kQuietEvents = 20;
 constexpr int kCommandBudget = 10000;
 
-void AddLine(TLcfEventScriptList& script, TEventCode code, int indent, std::initializer_list<int> params) {
-    TLcfEventScriptLine& line = script.AddLine();
-    line.Code = CodeNumber(code);
-    line.Indent = indent;
-    line.SetParamCount(static_cast<int>(params.size()));
-    int i = 0;
-    for (const int value : params) line.SetParam(i++, value);
-}
-
 // Variable `id` += 1, and from the 30th frame on switch `id` flips every
 // frame: the counting and toggling that parallel events do.
 void CountingScript(TLcfEventScriptList& script, int id) {
     script.Clear();
-    AddLine(script, TEventCode::ControlVariables, 0, {0, id, id, 1, 0, 1});
-    AddLine(script, TEventCode::ConditionalBranch, 0, {1, id, 0, 30, 1});
-    AddLine(script, TEventCode::ControlSwitches, 1, {0, id, id, 2});
-    AddLine(script, TEventCode::BranchEnd, 0, {});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 0, {0, id, id, 1, 0, 1});
+    bench::AddScriptLine(script, TEventCode::ConditionalBranch, 0, {1, id, 0, 30, 1});
+    bench::AddScriptLine(script, TEventCode::ControlSwitches, 1, {0, id, id, 2});
+    bench::AddScriptLine(script, TEventCode::BranchEnd, 0, {});
     script.AddLine();
 }
 
@@ -108,12 +98,7 @@ void WriteGame(const std::filesystem::path& folder) {
 class EventGame {
 public:
     explicit EventGame(int mapId) : harness_("eventsbench", WriteGame, std::make_unique<bench::BoxGlyphs>(false)) {
-        harness_.Show();
-        field_ = &harness_.Install<TLcfFieldScene>(SceneNumber::Field);
-        harness_.InstallIdleScenes();
-        GameObjects& game = harness_.Game();
-        game.NewGame();
-        game.SetCurrentScene(SceneNumber::Field);
+        field_ = &harness_.StartOnField();
         if (mapId != kQuietMap) {
             field_->RequestTransfer(mapId, 10, 10);
             field_->PerformTransfer();
@@ -140,12 +125,12 @@ void BM_InterpreterCommands(benchmark::State& state) {
     // loop { switch 1 on; variable 1 += 7; switch 2 off; variable 2 -= 3 }
     TLcfEventScriptList script;
     script.Clear();
-    AddLine(script, TEventCode::Loop, 0, {});
-    AddLine(script, TEventCode::ControlSwitches, 1, {0, 1, 1, 0});
-    AddLine(script, TEventCode::ControlVariables, 1, {0, 1, 1, 1, 0, 7});
-    AddLine(script, TEventCode::ControlSwitches, 1, {0, 2, 2, 1});
-    AddLine(script, TEventCode::ControlVariables, 1, {0, 2, 2, 2, 0, 3});
-    AddLine(script, TEventCode::LoopEnd, 0, {});
+    bench::AddScriptLine(script, TEventCode::Loop, 0, {});
+    bench::AddScriptLine(script, TEventCode::ControlSwitches, 1, {0, 1, 1, 0});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 1, {0, 1, 1, 1, 0, 7});
+    bench::AddScriptLine(script, TEventCode::ControlSwitches, 1, {0, 2, 2, 1});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 1, {0, 2, 2, 2, 0, 3});
+    bench::AddScriptLine(script, TEventCode::LoopEnd, 0, {});
     script.AddLine();
     TLcfgScripter& interpreter = game.Game().Events().Interpreter();
     interpreter.Load(0, script);

@@ -90,12 +90,8 @@ void WriteGame(const std::filesystem::path& folder) {
 class FieldFrame {
 public:
     FieldFrame() : harness_("fieldbench", WriteGame, std::make_unique<bench::BoxGlyphs>(false)) {
-        harness_.Show();
-        field_ = &harness_.Install<TLcfFieldScene>(SceneNumber::Field);
-        harness_.InstallIdleScenes();
+        field_ = &harness_.StartOnField();
         GameObjects& game = harness_.Game();
-        game.NewGame();
-        game.SetCurrentScene(SceneNumber::Field);
 
         GameMap& world = game.World();
         world.Screen().SetWeather(1, 2);

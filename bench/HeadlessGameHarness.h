@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/LD_Event.h"
 #include "game/GameObjects.h"
 #include "orvale/OrvaleDraw.h"
 #include "orvale/OrvaleImage.h"
@@ -26,6 +28,8 @@
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
+#include "scenes/LS_Field.h"
+#include "script/EventCode.h"
 #include "shell/Cantrel.h"
 #include "shell/GameFolder.h"
 #include "shell/LS_Base.h"
@@ -79,6 +83,17 @@ inline void WriteSheet(const std::filesystem::path& path, int width, int height,
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Appends a command line to an event script that a benchmark builds.
+inline void AddScriptLine(TLcfEventScriptList& script, TEventCode code, int indent,
+                          std::initializer_list<int> params) {
+    TLcfEventScriptLine& line = script.AddLine();
+    line.Code = CodeNumber(code);
+    line.Indent = indent;
+    line.SetParamCount(static_cast<int>(params.size()));
+    int i = 0;
+    for (const int value : params) line.SetParam(i++, value);
+}
+
 class HeadlessGameHarness {
 public:
     // `writeGame` fills the game folder it is given; the settings file that
@@ -129,6 +144,17 @@ public:
         for (int n = 0; n < kSceneCount; ++n) {
             if (!installed_.contains(n)) game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
         }
+    }
+
+    // Loads the game and starts a new one on the field scene, with every
+    // other scene idle.
+    TLcfFieldScene& StartOnField() {
+        Show();
+        TLcfFieldScene& field = Install<TLcfFieldScene>(SceneNumber::Field);
+        InstallIdleScenes();
+        game_->NewGame();
+        game_->SetCurrentScene(SceneNumber::Field);
+        return field;
     }
 
     void Key(platform::Key key, bool down) {

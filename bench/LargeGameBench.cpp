@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,24 +49,15 @@ constexpr int kNearbyEvents = 60;
 constexpr std::int32_t kThisEvent = 10005;
 constexpr int kTally = 1;
 
-void AddLine(TLcfEventScriptList& script, TEventCode code, int indent, std::initializer_list<int> params) {
-    TLcfEventScriptLine& line = script.AddLine();
-    line.Code = CodeNumber(code);
-    line.Indent = indent;
-    line.SetParamCount(static_cast<int>(params.size()));
-    int i = 0;
-    for (const int value : params) line.SetParam(i++, value);
-}
-
 // Counts in its variable and in the shared tally every tenth of a second; at
 // every tenth count it starts its count again and sends its event two steps
 // and back.
 void ParallelScript(TLcfEventScriptList& script, int variable) {
     script.Clear();
-    AddLine(script, TEventCode::ControlVariables, 0, {0, kTally, kTally, 1, 0, 1});
-    AddLine(script, TEventCode::ControlVariables, 0, {0, variable, variable, 1, 0, 1});
-    AddLine(script, TEventCode::ConditionalBranch, 0, {1, variable, 0, 10, 1});
-    AddLine(script, TEventCode::ControlVariables, 1, {0, variable, variable, 0, 0, 0});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 0, {0, kTally, kTally, 1, 0, 1});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 0, {0, variable, variable, 1, 0, 1});
+    bench::AddScriptLine(script, TEventCode::ConditionalBranch, 0, {1, variable, 0, 10, 1});
+    bench::AddScriptLine(script, TEventCode::ControlVariables, 1, {0, variable, variable, 0, 0, 0});
     std::vector<TLcfMoveRouteItem> route = {{1, "", {}}, {1, "", {}}, {16, "", {}}, {3, "", {}}, {3, "", {}}};
     std::vector<int> params = {kThisEvent, 3, 0, 1};
     for (const std::uint8_t byte : EncodeMoveRoute(route)) params.push_back(byte);
@@ -76,8 +66,8 @@ void ParallelScript(TLcfEventScriptList& script, int variable) {
     move.Indent = 1;
     move.SetParamCount(static_cast<int>(params.size()));
     for (std::size_t i = 0; i < params.size(); ++i) move.SetParam(static_cast<int>(i), params[i]);
-    AddLine(script, TEventCode::BranchEnd, 0, {});
-    AddLine(script, TEventCode::Wait, 0, {1});
+    bench::AddScriptLine(script, TEventCode::BranchEnd, 0, {});
+    bench::AddScriptLine(script, TEventCode::Wait, 0, {1});
     script.AddLine();
 }
 
@@ -180,12 +170,7 @@ void WriteLargeGame(const std::filesystem::path& folder) {
 class LargeGame {
 public:
     LargeGame() : harness_("largegamebench", WriteLargeGame, std::make_unique<bench::BoxGlyphs>(false)) {
-        harness_.Show();
-        field_ = &harness_.Install<TLcfFieldScene>(SceneNumber::Field);
-        harness_.InstallIdleScenes();
-        GameObjects& game = harness_.Game();
-        game.NewGame();
-        game.SetCurrentScene(SceneNumber::Field);
+        field_ = &harness_.StartOnField();
         Frame();
     }
 

@@ -14,25 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
 #include <vector>
 
+#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
-#include "orvale/OrvaleDraw.h"
 #include "orvale/OrvaleImage.h"
-#include "platform/Clock.h"
-#include "platform/Glyphs.h"
-#include "platform/HeadlessAudio.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/MessageBox.h"
-#include "shell/Cantrel.h"
-#include "shell/GameFolder.h"
-#include "shell/MultiInput.h"
-#include "shell/RunFlags.h"
 #include "state/LGD_Picture.h"
 
 namespace vandrel {
@@ -42,14 +31,6 @@ constexpr int kItems = 200;
 constexpr int kEvents = 300;
 constexpr int kPictures = 20;
 constexpr int kSwitches = 5000;
-
-class NoGlyphs final : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
 
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder / "Picture");
@@ -83,55 +64,29 @@ void WriteGame(const std::filesystem::path& folder) {
     const std::vector<std::uint8_t> bytes = WriteImage(picture, OrvaleImageFormat::Xyz);
     std::ofstream(folder / "Picture/Pic.xyz", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::ofstream(folder / "VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
 }
 
-struct FullGame {
-    FullGame()
-        : folder(std::filesystem::temp_directory_path() / ("vandrel-save-bench-" + std::to_string(::getpid()))),
-          box(messages),
-          draw(display, clock, events, box) {
-        WriteGame(folder / "game");
-        files = std::make_unique<shell::GameFiles>((folder / "game/").string(), std::nullopt,
-                                                   shell::UserFolders{(folder / "config").string(),
-                                                                      (folder / "data").string()});
-        flags.Seed = 1;
-        draw.SetFrameRate(60);
-        draw.SetMaxLag(20);
-        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw.Initialize();
-        game = std::make_unique<GameObjects>(*files, flags, draw, input,
-                                             std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-                                             std::make_unique<NoGlyphs>());
-        game->Show();
-        game->Walkers().Hero().SetPosition(1, 5, 5);
-        game->World().State().EnterMap(true);
-        for (int id = 1; id <= kItems; ++id) game->Party().AddItem(id, id % 99 + 1);
+class FullGame {
+public:
+    FullGame() : harness_("save-bench", WriteGame, std::make_unique<bench::BoxGlyphs>(false)) {
+        harness_.Show();
+        GameObjects& game = harness_.Game();
+        game.Walkers().Hero().SetPosition(1, 5, 5);
+        game.World().State().EnterMap(true);
+        for (int id = 1; id <= kItems; ++id) game.Party().AddItem(id, id % 99 + 1);
         for (int id = 1; id <= kSwitches; ++id) {
-            game->System().SetSwitch(id, id % 3 == 0);
-            game->System().SetVariable(id, id * 7919);
+            game.System().SetSwitch(id, id % 3 == 0);
+            game.System().SetVariable(id, id * 7919);
         }
         for (int id = 1; id <= kPictures; ++id) {
-            game->World().Pictures().Show(id, "Pic", 10.0 * id, 20.0, false, 100, 0, true, 100, 100, 100, 100, 0, 0);
+            game.World().Pictures().Show(id, "Pic", 10.0 * id, 20.0, false, 100, 0, true, 100, 100, 100, 100, 0, 0);
         }
     }
-    ~FullGame() {
-        game.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 
-    std::filesystem::path folder;
-    std::ostringstream messages;
-    platform::VirtualClock clock;
-    platform::HeadlessDisplay display;
-    platform::QueuedEvents events;
-    platform::StreamMessageBox box;
-    TOrvaleDraw draw;
-    TMultiInput input;
-    shell::RunFlags flags;
-    std::unique_ptr<shell::GameFiles> files;
-    std::unique_ptr<GameObjects> game;
+    [[nodiscard]] GameObjects& Objects() { return harness_.Game(); }
+
+private:
+    bench::HeadlessGameHarness harness_;
 };
 
 FullGame& Game() {
@@ -140,7 +95,7 @@ FullGame& Game() {
 }
 
 void SaveToBytes(benchmark::State& state) {
-    GameObjects& game = *Game().game;
+    GameObjects& game = Game().Objects();
     std::size_t size = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t> file = game.SaveGameToBytes();
@@ -152,14 +107,14 @@ void SaveToBytes(benchmark::State& state) {
 BENCHMARK(SaveToBytes)->Unit(benchmark::kMicrosecond);
 
 void SaveToSlot(benchmark::State& state) {
-    GameObjects& game = *Game().game;
+    GameObjects& game = Game().Objects();
     for (auto _ : state) game.SaveGame(1);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(game.SlotPath(1)));
 }
 BENCHMARK(SaveToSlot)->Unit(benchmark::kMicrosecond);
 
 void LoadFromBytes(benchmark::State& state) {
-    GameObjects& game = *Game().game;
+    GameObjects& game = Game().Objects();
     const std::vector<std::uint8_t> file = game.SaveGameToBytes();
     for (auto _ : state) game.LoadGameFromBytes(file);
     if (game.Events().MapEvents().Count() != kEvents || game.System().Variable(kSwitches) != kSwitches * 7919) {
