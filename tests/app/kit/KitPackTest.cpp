@@ -298,7 +298,7 @@ TEST_F(KitPackTest, FilesThatCannotBeReadAreKeptAsTheyAreAndReported) {
     const std::string broken = "BM not really a picture";
     temp_.Write("game/ChipSet/Broken.bmp", broken);
     Write("game/ChipSet/Deep.bmp", testing::ReadFixture("rgb24.bmp"));
-    temp_.Write("game/Map0002.lmu", "LcfMapUnit? no");
+    temp_.Write("game/Map0002.lmu", "not a map file");
     temp_.Write("game/Notes.lmu.json", "{}");
     EXPECT_EQ(Unpack(), 1);
     EXPECT_NE(err_.find("Broken.bmp: cannot be read as an image: Stream read error"), std::string::npos) << err_;
