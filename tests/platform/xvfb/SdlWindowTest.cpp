@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlInput.h"
+#include "platform/SdlLifetime.h"
 
 namespace vandrel {
 namespace {
@@ -43,47 +44,51 @@ bool SameColour(std::uint32_t actual, std::uint32_t expected) {
     return true;
 }
 
-// Lets the X server carry out a resize, and SDL take note of it, before the
-// output is measured: the renderer adopts a new size only when the window's
-// resize event has been pumped.
-void SettleUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) {
-        SDL_PumpEvents();
-        SDL_Delay(10);
-    }
-}
-
-// Presents until the read-back output matches `expected` (x, y -> colour) or
-// attempts run out (about five seconds), and returns the wrong pixels of the
-// last attempt. A GL driver may take a frame or two to adopt a new window
-// size, and longer on a busy machine.
+// Presents the board once and returns the pixels of the read-back output
+// that differ from `expected` (x, y -> colour), at most five. No waiting is
+// needed: SDL changes a window's size and maps it synchronously with the X
+// server (it syncs and waits for the map), so the output has its new size
+// as soon as the display call returns.
 std::vector<std::string> PresentAndCompare(platform::SdlDisplay& display, const std::vector<std::uint16_t>& board,
                                            const platform::PixelRect& dest,
                                            const std::function<std::uint32_t(int, int)>& expected) {
+    display.Present({board.data(), 320, 240, 320}, dest);
+    const auto pixels = display.ReadOutputPixels();
+    const platform::PixelSize size = display.OutputSize();
     std::vector<std::string> wrong;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        display.Present({board.data(), 320, 240, 320}, dest);
-        const auto pixels = display.ReadOutputPixels();
-        const platform::PixelSize size = display.OutputSize();
-        wrong.clear();
-        for (int y = 0; y < size.Height; ++y) {
-            for (int x = 0; x < size.Width; ++x) {
-                const std::uint32_t actual = pixels[y * size.Width + x];
-                if (!SameColour(actual, expected(x, y)) && wrong.size() < 5) {
-                    std::ostringstream text;
-                    text << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected(x, y);
-                    wrong.push_back(text.str());
-                }
+    for (int y = 0; y < size.Height; ++y) {
+        for (int x = 0; x < size.Width; ++x) {
+            const std::uint32_t actual = pixels[y * size.Width + x];
+            if (!SameColour(actual, expected(x, y)) && wrong.size() < 5) {
+                std::ostringstream text;
+                text << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected(x, y);
+                wrong.push_back(text.str());
             }
-        }
-        if (wrong.empty()) break;
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            SDL_Delay(10);
         }
     }
     return wrong;
 }
+
+// The GL driver keeps state of an X connection beyond SDL's video shutdown:
+// a window of a later start-up of SDL's video in the same process was seen
+// to keep the back buffer of the size it was created with, however long it
+// was presented, after an earlier window had been resized and closed. The
+// player starts SDL's video once per run; so does this program.
+class VideoForTheWholeRun : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        platform::StartSdlSubsystems(SDL_INIT_VIDEO);
+        started_ = true;
+    }
+    void TearDown() override {
+        if (started_) platform::StopSdlSubsystems(SDL_INIT_VIDEO);
+    }
+
+private:
+    bool started_ = false;
+};
+const auto* const kVideo = ::testing::AddGlobalTestEnvironment(new VideoForTheWholeRun);
 
 class SdlWindowTest : public ::testing::Test {
 protected:
@@ -98,7 +103,7 @@ TEST_F(SdlWindowTest, PresentsTheBoardPixelForPixelAtZoomOneAndTwo) {
     for (int zoom : {1, 2}) {
         const platform::PixelSize size{320 * zoom, 240 * zoom};
         display.ShowWindowed(size);
-        SettleUntil([&] { return display.OutputSize() == size && display.WindowSize() == size; });
+        ASSERT_EQ(display.WindowSize(), size) << "zoom " << zoom;
         ASSERT_EQ(display.OutputSize(), size) << "zoom " << zoom;
         EXPECT_EQ(PresentAndCompare(display, board, {0, 0, size.Width, size.Height},
                                     [zoom](int x, int y) { return kColoursRgb[ColourAt(x / zoom, y / zoom)]; }),
@@ -114,7 +119,7 @@ TEST_F(SdlWindowTest, LargerOutputIsLetterboxedAtAWholeScaleInBlack) {
     platform::SdlDisplay display("letterbox");
     const platform::PixelSize output{1000, 700};
     display.ShowWindowed(output);
-    SettleUntil([&] { return display.OutputSize() == output && display.WindowSize() == output; });
+    ASSERT_EQ(display.WindowSize(), output);
     ASSERT_EQ(display.OutputSize(), output);
     const OrvaleRect dest = FullScreenDestRect(output.Width, output.Height);
     ASSERT_EQ(dest, (OrvaleRect{180, 110, 820, 590}));
