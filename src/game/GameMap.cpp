@@ -14,6 +14,38 @@ GameMap::GameMap(TLcfgSaveData& save, TLcfMap& map, const TLcfMapIndex& mapTree,
     state_.Attach(&panorama_, &screen_, &pictures_);
     state_.SetHost(this);
     map.SetGraphics(this);
+    screen_.SetAnimationGraphic(&screenAnimation_);
+}
+
+// The screen belongs to the save data, which may outlive the map world.
+GameMap::~GameMap() { screen_.SetAnimationGraphic(nullptr); }
+
+namespace {
+
+TLcfgFlashColor ToFlashColor(const TLcfAnimationGraphic::Flash& flash) {
+    return {flash.Red, flash.Green, flash.Blue, flash.Level};
+}
+
+}  // namespace
+
+void GameMap::ScreenAnimation::SetAnimation(const TLcfAnimationItem& animation) {
+    graphic_.SetAnimation(&animation, false);
+}
+
+void GameMap::ScreenAnimation::Clear() { graphic_.Clear(); }
+
+TLcfgFlashColor GameMap::ScreenAnimation::ScreenFlash(int frame) const {
+    return ToFlashColor(graphic_.ScreenFlash(frame));
+}
+
+TLcfgFlashColor GameMap::ScreenAnimation::TargetFlash(int frame) const {
+    return ToFlashColor(graphic_.TargetFlash(frame));
+}
+
+void GameMap::ScreenAnimation::PlayFrameSounds(int frame) { graphic_.PlayFrameSounds(frame); }
+
+void GameMap::ScreenAnimation::DrawFrame(TOrvaleBoard& board, int x, int y, int frame) {
+    graphic_.DrawFrame(board, x, y, frame);
 }
 
 void GameMap::PrepareChipSet(const TLcfChipSetItem& chipSet) { chipSet_.SetTileset(&chipSet); }

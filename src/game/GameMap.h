@@ -29,6 +29,7 @@ public:
     // outlive this object; the map file gets this object as its graphics.
     GameMap(TLcfgSaveData& save, TLcfMap& map, const TLcfMapIndex& mapTree, const TLcfGameDatabase& database,
             const shell::GameFiles& files, TRandom& random);
+    ~GameMap() override;
     GameMap(const GameMap&) = delete;
     GameMap& operator=(const GameMap&) = delete;
 
@@ -66,6 +67,22 @@ public:
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
 
 private:
+    // The screen's map animation drawn, flashed and sounded by the
+    // animation graphic.
+    class ScreenAnimation final : public TLcfgScreenAnimation {
+    public:
+        explicit ScreenAnimation(TLcfAnimationGraphic& graphic) : graphic_(graphic) {}
+        void SetAnimation(const TLcfAnimationItem& animation) override;
+        void Clear() override;
+        [[nodiscard]] TLcfgFlashColor ScreenFlash(int frame) const override;
+        [[nodiscard]] TLcfgFlashColor TargetFlash(int frame) const override;
+        void PlayFrameSounds(int frame) override;
+        void DrawFrame(TOrvaleBoard& board, int x, int y, int frame) override;
+
+    private:
+        TLcfAnimationGraphic& graphic_;
+    };
+
     // The party's side of the host: the attached one, or one without a party.
     [[nodiscard]] TLcfgMapHost& Party() const;
 
@@ -76,6 +93,7 @@ private:
     TLcfChipSetGraphic chipSet_;
     TLcfCharSetGraphic charSets_;
     TLcfAnimationGraphic animation_;
+    ScreenAnimation screenAnimation_{animation_};
     mutable TLcfgMapHost noParty_;
     TLcfgMapHost* partyHost_ = nullptr;
 };
