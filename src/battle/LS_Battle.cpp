@@ -18,6 +18,20 @@
 namespace vandrel {
 namespace {
 
+// Holds the battle's "ending" mark for the end sequence, and drops it on
+// every way out: the battle's end, and a reset (F12) during the sequence's
+// transitions, after which the next battle must run its troop pages again.
+class EndingFlag {
+public:
+    explicit EndingFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~EndingFlag() { flag_ = false; }
+    EndingFlag(const EndingFlag&) = delete;
+    EndingFlag& operator=(const EndingFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
 constexpr std::uint16_t kHurry = InputButton::Decision | InputButton::Shift;
 // The narrow space of battle texts.
 constexpr char kNarrowSpace = '\x01';
@@ -268,10 +282,9 @@ void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
 void TLcfBattleScene::SceneSwitched(std::uint8_t /*scene*/) {
     // Leaves as the end sequence would, but without a result: the troop
     // and the windows go, the next battle starts afresh.
-    ending_ = true;
+    const EndingFlag ending(ending_);
     for (int i = 0; i < game_.Actors().Count(); ++i) game_.Actors().Items(i)->EndBattle();
     Reset();
-    ending_ = false;
     throw ELcfBattleEnd();
 }
 
@@ -844,7 +857,7 @@ void TLcfBattleScene::Defeat() {
 void TLcfBattleScene::AbortBattle() { EndBattle(kAbort); }
 
 void TLcfBattleScene::EndBattle(std::uint8_t result) {
-    ending_ = true;
+    const EndingFlag ending(ending_);
     ResultTarget.Store(result);
     ResultTarget = {};
     TLcfgPlayer& actors = game_.Actors();
@@ -874,7 +887,6 @@ void TLcfBattleScene::EndBattle(std::uint8_t result) {
             game_.Scene(SceneNumber::Field).ShowScreen(system.Transition(TLcfTransitionKind::BattleEndShow));
         }
     }
-    ending_ = false;
     throw ELcfBattleEnd();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -604,6 +605,34 @@ TEST(BattleSceneTest, TheRunningTimerAbortsTheBattle) {
     EXPECT_EQ(game.result->at(0), TLcfBattleScene::kAbort);
     EXPECT_EQ(game.Party().Battles, 1);
     EXPECT_EQ(game.Party().Victories + game.Party().Escapes + game.Party().Defeats, 0);
+}
+
+TEST(BattleSceneTest, AResetDuringTheEndingsTransitionLeavesTheNextBattleItsTroopPages) {
+    BattleGame game;
+    game.Party().SetTimer(1);
+    game.Party().StartTimer(true, true);
+    game.Call(1);
+    // F12 once the result is stored: the battle is fading out to the field.
+    game.Pilot = [&](std::int64_t) {
+        if (game.result->at(0) == TLcfBattleScene::kAbort) game.player.draw.RequestReset();
+    };
+    EXPECT_THROW(game.RunToEnd(200), EOrvaleDrawReset);
+    game.Pilot = nullptr;
+    game.Game().ResetGameState();
+    game.battle->Reset();
+
+    game.Game().SetCurrentScene(SceneNumber::Battle);
+    TroopPage(game.Game(), {{TEventCode::EndBattle, ""}});
+    game.result->at(0) = 0xEE;
+    game.Call(1);
+    // A battle that skips its troop pages waits for them inside a frame.
+    int framesLeft = 600;
+    game.Pilot = [&](std::int64_t) {
+        if (--framesLeft == 0) throw std::runtime_error("the battle waits for its troop page for ever");
+    };
+    EXPECT_NO_THROW(game.RunToEnd(300));
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field) << "the troop page never ran";
+    EXPECT_EQ(game.result->at(0), TLcfBattleScene::kAbort);
 }
 
 TEST(BattleSceneTest, ATroopPageSpeaksInTheEventMessageWindowAndEndsTheBattle) {
