@@ -217,6 +217,9 @@ void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
     };
     save_.LoadingFinished = [&] {
         if (check) CheckSavedIds();
+        // The map was entered while the actors and the party still held the
+        // new game's members, so the hero showed the new game's leader.
+        Walkers().Hero().RefreshSprite();
         World().Screen().ResumeAfterLoad();
     };
     const auto detach = [this] {
@@ -234,9 +237,11 @@ void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
 }
 
 void GameObjects::CheckMapExists(std::int32_t mapId) const {
+    // No file name can be formed for an id below 1.
+    if (mapId <= 0) throw EFileError("Cannot open map " + std::to_string(mapId) + ": No such map");
     const TLcfMapIndexItem* entry = mapTree_.Find(mapId);
     const std::string fileName = TLcfMap::FileNameOf(mapId);
-    if (mapId <= 0 || entry == nullptr || entry->IsArea() ||
+    if (entry == nullptr || entry->IsArea() ||
         platform::FindFileIgnoringCase(files_.GameFolder(), fileName).empty()) {
         throw EFileError("Cannot open file \"" + fileName + "\": No such map");
     }
@@ -250,12 +255,13 @@ void GameObjects::CheckSavedIds() {
         const std::int32_t mapId = walkers.Vehicle(kind).MapId;
         if (mapId != 0) CheckMapExists(mapId);
     }
-    // Teleport targets on maps the game no longer has are dropped; the
-    // escape target (element 0) then leads nowhere.
+    // Teleport targets that lead to no map the game has are dropped; the
+    // escape target (element 0) then leads nowhere. A target in an area
+    // leads to the area's map.
     TLcfgTeleport& targets = TeleportTargets();
     for (int i = targets.Count() - 1; i >= 0; --i) {
         auto* target = static_cast<TLcfgTeleportItem*>(targets.Items(i));
-        const TLcfMapIndexItem* entry = mapTree_.Find(target->MapId);
+        const TLcfMapIndexItem* entry = mapTree_.Find(targets.DestinationMap(target->MapId));
         if (entry != nullptr && !entry->IsArea()) continue;
         if (target->Id == 0) {
             target->Reset();

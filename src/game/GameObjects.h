@@ -176,7 +176,8 @@ private:
     // The header of the next save, from the first four party members.
     void RebuildSaveHeader();
     // Resets the game and reads `file` into it: the party's map entered
-    // right after the party, the screen effects resumed at the end. With
+    // right after the party; at the end the hero's sprite taken from the
+    // loaded leader and the screen effects resumed. With
     // `check`, every map the save names (but map 0, no map) must exist and
     // ids the game does not have are dropped.
     void ReadSave(std::span<const std::uint8_t> file, bool check);
