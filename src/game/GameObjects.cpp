@@ -14,10 +14,47 @@
 #include "platform/Messages.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Event.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 
 namespace vandrel {
+
+namespace {
+
+// What entering the map sets anew in the party's record: the sprite of the
+// leader and the pan. A copy of the running game read back must keep them
+// as they were.
+struct TPartyRecordEntryFields {
+    explicit TPartyRecordEntryFields(const TLcfgParty& hero)
+        : SpriteName(hero.SpriteName),
+          SpriteIndex(hero.SpriteIndex),
+          Translucency(hero.Translucency),
+          PanX(hero.PanX),
+          PanY(hero.PanY),
+          TargetPanX(hero.TargetPanX),
+          TargetPanY(hero.TargetPanY) {}
+
+    void PutBack(TLcfgParty& hero) const {
+        hero.SpriteName = SpriteName;
+        hero.SpriteIndex = SpriteIndex;
+        hero.Translucency = Translucency;
+        hero.PanX = PanX;
+        hero.PanY = PanY;
+        hero.TargetPanX = TargetPanX;
+        hero.TargetPanY = TargetPanY;
+    }
+
+    std::string SpriteName;
+    std::int32_t SpriteIndex;
+    std::int32_t Translucency;
+    std::int32_t PanX;
+    std::int32_t PanY;
+    std::int32_t TargetPanX;
+    std::int32_t TargetPanY;
+};
+
+}  // namespace
 
 GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrvaleDraw& draw, TMultiInput& input,
                          std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs)
@@ -207,19 +244,26 @@ void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
 
 void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
     ResetGameState();
+    TLcfgParty& hero = Walkers().Hero();
+    std::optional<TPartyRecordEntryFields> asSaved;
     save_.ObjectLoaded = [&](TSavedObjectId id) {
         if (id != TSavedObjectId::Party) return;
+        asSaved.emplace(hero);
         // A party on no map (map 0) is a game before its start: nothing to enter.
-        const std::int32_t mapId = Walkers().Hero().MapId;
+        const std::int32_t mapId = hero.MapId;
         if (mapId == 0) return;
         if (check) CheckMapExists(mapId);
         World().State().EnterMap(true);
     };
     save_.LoadingFinished = [&] {
-        if (check) CheckSavedIds();
-        // The map was entered while the actors and the party still held the
-        // new game's members, so the hero showed the new game's leader.
-        Walkers().Hero().RefreshSprite();
+        if (check) {
+            CheckSavedIds();
+            // The map was entered while the actors and the party still held
+            // the new game's members, so the hero showed the new game's leader.
+            hero.RefreshSprite();
+        } else if (asSaved) {
+            asSaved->PutBack(hero);
+        }
         World().Screen().ResumeAfterLoad();
     };
     const auto detach = [this] {

@@ -272,6 +272,10 @@ TEST_F(SaveGameTest, AFileThatFailsLeavesTheRunningGameAsItWas) {
     const Bytes good = ReadFile(game().SlotPath(1));
     game().System().SetVariable(7, 77);
     game().Walkers().Hero().SetPosition(1, 2, 2);
+    // A graphic set by a move route and a pan: the party's record holds them,
+    // entering the map would set them anew.
+    game().Walkers().Hero().SpriteName = "Route";
+    game().Walkers().Hero().SetPanOffset(1000);
     const Bytes running = RunningState();
 
     // A copy of the good file whose party stands on map `mapId`.
