@@ -208,6 +208,32 @@ void TCatalogBaseItem::LoadFromStream(ByteStream& stream) {
     LoadChunks(stream);
 }
 
+namespace {
+
+// The length of the chunk `id` that began at `chunkStart`, read next and
+// checked against the bytes left.
+std::int32_t ReadChunkLength(ByteStream& stream, std::int32_t id, std::size_t chunkStart) {
+    const std::int32_t length = ReadCompressedInt(stream);
+    if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) {
+        RaiseReadErrorAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
+                                         " with " + std::to_string(stream.Remaining()) + " bytes left");
+    }
+    return length;
+}
+
+// Reads past one record, its chunks checked as loading checks them.
+void SkipRecord(ByteStream& stream) {
+    for (;;) {
+        const std::size_t chunkStart = stream.Position();
+        const std::int32_t id = ReadCompressedInt(stream);
+        if (id == 0) return;
+        const std::int32_t length = ReadChunkLength(stream, id, chunkStart);
+        stream.SetPosition(stream.Position() + static_cast<std::size_t>(length));
+    }
+}
+
+}  // namespace
+
 void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
     // Every helper sets what reading uses (kind, target, size and, for
     // flags, FlagIsBool), so one description serves every chunk once its
@@ -217,11 +243,7 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
         const std::size_t chunkStart = stream.Position();
         const std::int32_t id = ReadCompressedInt(stream);
         if (id == 0) break;
-        const std::int32_t length = ReadCompressedInt(stream);
-        if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) {
-            RaiseReadErrorAt(chunkStart, "chunk " + std::to_string(id) + " declares length " + std::to_string(length) +
-                                    " with " + std::to_string(stream.Remaining()) + " bytes left");
-        }
+        const std::int32_t length = ReadChunkLength(stream, id, chunkStart);
         data.Kind = TChunkKind::ckNone;
         data.ChunkLength = length;
         DescribeChunk(id, data, true);
@@ -349,11 +371,15 @@ void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
                            " bytes left");
     }
     // The count is bounded by the bytes left, so reserving cannot be made to
-    // take more than a few times the file's size.
+    // take more than a few times the file's size, nor more than the list holds.
     items_ = ItemTable(TCatalogArenaAllocator<ItemPtr>(&arena));
-    items_.reserve(static_cast<std::size_t>(count));
+    items_.reserve(std::min(static_cast<std::size_t>(count), MostHeldOnLoad()));
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t id = ReadCompressedInt(stream);
+        if (!HoldsOnLoad(id)) {
+            SkipRecord(stream);
+            continue;
+        }
         // Files list their elements in id order; this path spares the
         // general search, which costs a twentieth of the whole load.
         if (items_.empty() || id > items_.back()->Id) {
@@ -393,10 +419,11 @@ TCatalogItem* TCatalog::Find(std::int32_t id) {
     if (id >= 1 && id <= Count() && items_[static_cast<std::size_t>(id - 1)]->Id == id) {
         return items_[static_cast<std::size_t>(id - 1)].get();
     }
-    for (const auto& element : items_) {
-        if (element->Id == id) return element.get();
-    }
-    return nullptr;
+    // Ids with gaps: the list is kept in id order. Loading asks for every id
+    // a stream names, and a stream may name millions.
+    const auto found = std::lower_bound(items_.begin(), items_.end(), id,
+                                        [](const ItemPtr& element, std::int32_t wanted) { return element->Id < wanted; });
+    return found != items_.end() && (*found)->Id == id ? found->get() : nullptr;
 }
 
 const TCatalogItem* TCatalog::Find(std::int32_t id) const {

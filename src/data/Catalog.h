@@ -368,9 +368,10 @@ public:
     virtual void Assign(const TCatalog& source);
 
     // Clear, count, then (id, record) pairs; a repeated id reloads the same
-    // element. A count that cannot fit in the remaining bytes (each element
-    // takes at least two) raises EReadError before anything is created. Any
-    // failure clears the list before the error propagates.
+    // element, an id the list does not hold (HoldsOnLoad) is passed over. A
+    // count that cannot fit in the remaining bytes (each element takes at
+    // least two) raises EReadError before anything is created. Any failure
+    // clears the list before the error propagates.
     virtual void LoadFromStream(ByteStream& stream);
     // Count, then each element's id and record in list order.
     virtual void SaveToStream(ByteStream& stream);
@@ -405,6 +406,13 @@ protected:
     virtual TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const {
         return class_->Place(storage, id);
     }
+    // Loading builds only the elements whose id the list can hold; the
+    // others are read past as they come, never built, so a stream that
+    // names more elements than the object holds costs no memory for them.
+    // A list may raise EReadError here to refuse the stream instead.
+    [[nodiscard]] virtual bool HoldsOnLoad(std::int32_t /*id*/) const { return true; }
+    // The most elements loading can keep: no more ids than this are held.
+    [[nodiscard]] virtual std::size_t MostHeldOnLoad() const { return SIZE_MAX; }
 
     // Find for checked lookups: the element or an Exception with `message`.
     [[nodiscard]] TCatalogItem& FindOrRaise(std::int32_t id, const char* message);

@@ -14,10 +14,47 @@
 #include "platform/Messages.h"
 #include "state/LGD_CmnEvent.h"
 #include "state/LGD_Event.h"
+#include "state/LGD_Party.h"
 #include "state/LGD_Screen.h"
 #include "state/LGD_Ship.h"
 
 namespace vandrel {
+
+namespace {
+
+// What entering the map sets anew in the party's record: the sprite of the
+// leader and the pan. A copy of the running game read back must keep them
+// as they were.
+struct TPartyRecordEntryFields {
+    explicit TPartyRecordEntryFields(const TLcfgParty& hero)
+        : SpriteName(hero.SpriteName),
+          SpriteIndex(hero.SpriteIndex),
+          Translucency(hero.Translucency),
+          PanX(hero.PanX),
+          PanY(hero.PanY),
+          TargetPanX(hero.TargetPanX),
+          TargetPanY(hero.TargetPanY) {}
+
+    void PutBack(TLcfgParty& hero) const {
+        hero.SpriteName = SpriteName;
+        hero.SpriteIndex = SpriteIndex;
+        hero.Translucency = Translucency;
+        hero.PanX = PanX;
+        hero.PanY = PanY;
+        hero.TargetPanX = TargetPanX;
+        hero.TargetPanY = TargetPanY;
+    }
+
+    std::string SpriteName;
+    std::int32_t SpriteIndex;
+    std::int32_t Translucency;
+    std::int32_t PanX;
+    std::int32_t PanY;
+    std::int32_t TargetPanX;
+    std::int32_t TargetPanY;
+};
+
+}  // namespace
 
 GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrvaleDraw& draw, TMultiInput& input,
                          std::unique_ptr<shell::Cantrel> audio, std::unique_ptr<platform::Glyphs> glyphs)
@@ -208,16 +245,26 @@ void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
 
 void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
     ResetGameState();
+    TLcfgParty& hero = Walkers().Hero();
+    std::optional<TPartyRecordEntryFields> asSaved;
     save_.ObjectLoaded = [&](TSavedObjectId id) {
         if (id != TSavedObjectId::Party) return;
+        asSaved.emplace(hero);
         // A party on no map (map 0) is a game before its start: nothing to enter.
-        const std::int32_t mapId = Walkers().Hero().MapId;
+        const std::int32_t mapId = hero.MapId;
         if (mapId == 0) return;
         if (check) CheckMapExists(mapId);
         World().State().EnterMap(true);
     };
     save_.LoadingFinished = [&] {
-        if (check) CheckSavedIds();
+        if (check) {
+            CheckSavedIds();
+            // The map was entered while the actors and the party still held
+            // the new game's members, so the hero showed the new game's leader.
+            hero.RefreshSprite();
+        } else if (asSaved) {
+            asSaved->PutBack(hero);
+        }
         World().Screen().ResumeAfterLoad();
     };
     const auto detach = [this] {
@@ -235,9 +282,11 @@ void GameObjects::ReadSave(std::span<const std::uint8_t> file, bool check) {
 }
 
 void GameObjects::CheckMapExists(std::int32_t mapId) const {
+    // No file name can be formed for an id below 1.
+    if (mapId <= 0) throw EFileError("Cannot open map " + std::to_string(mapId) + ": No such map");
     const TLcfMapIndexItem* entry = mapTree_.Find(mapId);
     const std::string fileName = TLcfMap::FileNameOf(mapId);
-    if (mapId <= 0 || entry == nullptr || entry->IsArea() ||
+    if (entry == nullptr || entry->IsArea() ||
         platform::FindFileIgnoringCase(files_.GameFolder(), fileName).empty()) {
         throw EFileError("Cannot open file \"" + fileName + "\": No such map");
     }
@@ -251,12 +300,13 @@ void GameObjects::CheckSavedIds() {
         const std::int32_t mapId = walkers.Vehicle(kind).MapId;
         if (mapId != 0) CheckMapExists(mapId);
     }
-    // Teleport targets on maps the game no longer has are dropped; the
-    // escape target (element 0) then leads nowhere.
+    // Teleport targets that lead to no map the game has are dropped; the
+    // escape target (element 0) then leads nowhere. A target in an area
+    // leads to the area's map.
     TLcfgTeleport& targets = TeleportTargets();
     for (int i = targets.Count() - 1; i >= 0; --i) {
         auto* target = static_cast<TLcfgTeleportItem*>(targets.Items(i));
-        const TLcfMapIndexItem* entry = mapTree_.Find(target->MapId);
+        const TLcfMapIndexItem* entry = mapTree_.Find(targets.DestinationMap(target->MapId));
         if (entry != nullptr && !entry->IsArea()) continue;
         if (target->Id == 0) {
             target->Reset();

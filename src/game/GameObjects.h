@@ -177,8 +177,10 @@ private:
     void RebuildSaveHeader();
     // Resets the game and reads `file` into it: the party's map entered
     // right after the party, the screen effects resumed at the end. With
-    // `check`, every map the save names (but map 0, no map) must exist and
-    // ids the game does not have are dropped.
+    // `check`, every map the save names (but map 0, no map) must exist, ids
+    // the game does not have are dropped and the hero takes the loaded
+    // leader's sprite; without, `file` is a copy of the running game and the
+    // hero keeps the sprite and pan its record holds.
     void ReadSave(std::span<const std::uint8_t> file, bool check);
     void CheckMapExists(std::int32_t mapId) const;
     void CheckSavedIds();

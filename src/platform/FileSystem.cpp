@@ -141,6 +141,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) RaiseFileError("Cannot open file", path);
     std::vector<std::uint8_t> bytes;
+    // Room for the whole file at once: grown step by step, a large file
+    // would be held twice while the last step copies it.
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        std::rewind(file.get());
+    }
     std::uint8_t chunk[65536];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());

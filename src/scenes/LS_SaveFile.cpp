@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "orvale/OrvaleDraw.h"
 #include "platform/Exception.h"
+#include "platform/TextCodec.h"
+#include "resources/GR_System.h"
 #include "shell/MultiInput.h"
 
 namespace vandrel {
@@ -17,11 +20,27 @@ constexpr int kFramesBeforeMusicStops = 48;
 constexpr int kFramesAfterMusicStops = 16;
 constexpr int kArrowBlinkLength = 20;
 constexpr int kFaceSets = 16;
+constexpr int kNameX = 8;
+constexpr int kFacesX = 96;
+constexpr int kFaceSpacing = 56;
 
 std::string Number(const char* format, int value) {
     char text[16];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// The longest start of `text` in whole characters that is at most `width`
+// pixels wide.
+std::string_view FittingStart(std::string_view text, int width) {
+    const platform::CodePage& page = platform::GameCodePage();
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + page.CharacterLength(text, end);
+        if (TLcfSystemGraphic::TextWidth(text.substr(0, next)) > width) break;
+        end = next;
+    }
+    return text.substr(0, end);
 }
 
 }  // namespace
@@ -42,7 +61,9 @@ void TLcfSaveFileWindow::ShowHeader(const TLcfgSaveHeader& header, bool enabled,
     for (std::size_t i = 0; i < Faces.size(); ++i) Faces[i].FreePixels();
     if (!HoldsSave()) return;
 
-    DrawText(8, 24, true, 0, header.Name);
+    // A name from a save made elsewhere may be of any length: it stops
+    // short of the faces.
+    DrawText(kNameX, 24, true, 0, FittingStart(header.Name, kFacesX - kNameX));
     DrawText(8, 40, true, kSystemColour, words.Word(TLcfSaveFileScene::kLevelWord));
     DrawText(20, 40, true, 0, Number("%2d", header.Level));
     DrawText(50, 40, true, kSystemColour, words.Word(TLcfSaveFileScene::kHpWord));
@@ -69,7 +90,7 @@ void TLcfSaveFileWindow::DrawAt(TOrvaleBoard& screen, int top) {
     for (int member = 0; member < kFaceCount; ++member) {
         TOrvaleSheet& face = Faces[static_cast<std::size_t>(member)];
         if (face.Width() == 0) continue;
-        screen.DrawSheet(X() + 96 + member * 56, top + 8, face, {0, 0, face.Width(), face.Height()});
+        screen.DrawSheet(X() + kFacesX + member * kFaceSpacing, top + 8, face, {0, 0, face.Width(), face.Height()});
     }
 }
 

@@ -104,6 +104,13 @@ TLcfgScriptData& TLcfgScriptDataList::FrameAt(int index) {
     return *frame;
 }
 
+bool TLcfgScriptDataList::HoldsOnLoad(std::int32_t id) const {
+    if (id < 1 || id > TLcfgBaseScripter::kMaxFrames) throw EReadError("call stack frame " + std::to_string(id));
+    return true;
+}
+
+std::size_t TLcfgScriptDataList::MostHeldOnLoad() const { return TLcfgBaseScripter::kMaxFrames; }
+
 // ------------------------------------------------------------- interpreter
 
 TLcfgBaseScripter::TLcfgBaseScripter(TLcfgScriptEnvironment& environment) : environment_(environment) {}

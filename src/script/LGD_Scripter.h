@@ -132,6 +132,12 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {
 public:
     // "Invalid Event Name" outside 0 .. Count() - 1.
     [[nodiscard]] TLcfgScriptData& FrameAt(int index);
+
+protected:
+    // A frame deeper than any call can make refuses the stream (EReadError)
+    // before it is built.
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override;
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override;
 };
 
 class TLcfgBaseScripter : public TCatalogBaseItem {

@@ -13,11 +13,17 @@ namespace {
 constexpr std::uint8_t kTriggerAutostart = 3;
 constexpr std::uint8_t kTriggerParallel = 4;
 
-// Reads a stored item and keeps nothing of it.
 class TPassedOverItem : public TCatalogItem {
 public:
     using TCatalogItem::TCatalogItem;
     void DescribeChunk(int, TCatalogVarData&, bool) override {}
+};
+
+// Reads a stored list and keeps nothing of it.
+class TPassedOver final : public TCatalogOf<TPassedOverItem> {
+protected:
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t) const override { return false; }
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override { return 0; }
 };
 
 bool SwitchAllows(const TLcfCommonEventItem& definition, const TLcfgSystem& system) {
@@ -69,6 +75,14 @@ TCatalogItem* TLcfgCommonEvent::PlaceItemForLoading(void* storage, std::int32_t 
     return item;
 }
 
+bool TLcfgCommonEvent::HoldsOnLoad(std::int32_t id) const {
+    return database_.CommonEvents().Find(id) != nullptr;
+}
+
+std::size_t TLcfgCommonEvent::MostHeldOnLoad() const {
+    return static_cast<std::size_t>(database_.CommonEvents().Count());
+}
+
 void TLcfgCommonEvent::CreateMissingItems() {
     const int count = database_.CommonEvents().Count();
     for (int index = 0; index < count; ++index) {
@@ -86,7 +100,7 @@ void TLcfgCommonEvent::LoadFromStream(ByteStream& stream) {
     const bool sameDatabase =
         !savedDatabaseCounter_ || savedDatabaseCounter_() == database_.System().SaveCounter;
     if (!sameDatabase) {
-        TCatalogOf<TPassedOverItem> passedOver;
+        TPassedOver passedOver;
         passedOver.LoadFromStream(stream);
         Reset();
         return;

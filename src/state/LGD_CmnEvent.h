@@ -64,6 +64,9 @@ public:
 
 protected:
     TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
+    // Saved states of common events the database lacks are passed over.
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override;
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override;
 
 private:
     void CreateMissingItems();

@@ -398,6 +398,10 @@ TCatalogItem* TLcfgEvent::PlaceItemForLoading(void* storage, std::int32_t id) co
     return new (storage) TLcfgEventItem(id, world_, TLcfgEventItem::ForLoading{});
 }
 
+bool TLcfgEvent::HoldsOnLoad(std::int32_t id) const { return world_.MapFile.Events.Find(id) != nullptr; }
+
+std::size_t TLcfgEvent::MostHeldOnLoad() const { return static_cast<std::size_t>(world_.MapFile.Events.Count()); }
+
 void TLcfgEvent::Build() {
     // The list makes elements with their world only while loading: the
     // fresh events are "loaded" from a list of empty records.

@@ -189,6 +189,9 @@ public:
 
 protected:
     TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
+    // Saved events the map file does not define are passed over.
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override;
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override;
 
 private:
     // For every switch and variable, the positions of the events with a page

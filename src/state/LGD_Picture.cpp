@@ -166,8 +166,21 @@ void TLcfgPicture::Reset() {
     for (std::int32_t id = 1; id <= kPictureCount; ++id) Obtain(id);
 }
 
+namespace {
+
+// The pictures a save lists, of which only 1 to 20 are built.
+class TSavedPictures final : public TCatalogOf<TLcfgPictureItem> {
+protected:
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override {
+        return id >= 1 && id <= TLcfgPicture::kPictureCount;
+    }
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override { return TLcfgPicture::kPictureCount; }
+};
+
+}  // namespace
+
 void TLcfgPicture::LoadFromStream(ByteStream& stream) {
-    TCatalogOf<TLcfgPictureItem> loaded;
+    TSavedPictures loaded;
     loaded.LoadFromStream(stream);
     Reset();
     for (std::int32_t id = 1; id <= kPictureCount; ++id) {

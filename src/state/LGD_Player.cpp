@@ -775,28 +775,19 @@ void TLcfgPlayer::Reset() {
     }
 }
 
+bool TLcfgPlayer::HoldsOnLoad(std::int32_t id) const {
+    // Actors the database does not have cannot be shown or fought with; the
+    // others keep their ids.
+    return id >= 1 && id <= context_.Database.Actors().Count();
+}
+
+std::size_t TLcfgPlayer::MostHeldOnLoad() const {
+    return static_cast<std::size_t>(context_.Database.Actors().Count());
+}
+
 void TLcfgPlayer::LoadFromStream(ByteStream& stream) {
     TCatalogOf<TLcfgPlayerItem>::LoadFromStream(stream);
     const std::int32_t actors = context_.Database.Actors().Count();
-    bool foreign = false;
-    for (int i = 0; i < Count(); ++i) {
-        const std::int32_t id = Items(i)->Id;
-        foreign = foreign || id < 1 || id > actors;
-    }
-    if (foreign) {
-        // Actors the database does not have cannot be shown or fought with;
-        // the others are kept under their ids (deleting would renumber them).
-        std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> kept;
-        for (int i = 0; i < Count(); ++i) {
-            TLcfgPlayerItem& actor = *Items(i);
-            if (actor.Id >= 1 && actor.Id <= actors) kept.emplace_back(actor.Id, actor.SaveToBytes());
-        }
-        Clear();
-        for (auto& [id, bytes] : kept) {
-            ByteStream record(std::move(bytes));
-            Obtain(id).LoadFromStream(record);
-        }
-    }
     for (int i = 0; i < Count(); ++i) {
         TLcfgPlayerItem& actor = *Items(i);
         actor.Attach(context_);

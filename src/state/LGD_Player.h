@@ -199,6 +199,11 @@ public:
     [[nodiscard]] TLcfgPlayerItem& GetByPosition(int index);
     [[nodiscard]] TLcfgPlayerItem& GetById(std::int32_t id);
 
+protected:
+    // Saved actors the database lacks are passed over.
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override;
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override;
+
 private:
     TLcfgGameContext& context_;
 };

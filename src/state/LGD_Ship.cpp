@@ -12,7 +12,7 @@
 namespace vandrel {
 
 TLcfgShip::TLcfgShip(std::int32_t kind, TLcfgCharacterWorld& world, const TLcfMapIndex& mapTree)
-    : TLcfgCharacter(0, world), Kind(kind), mapTree_(mapTree) {
+    : TLcfgCharacter(0, world), Kind(kind), kind_(kind), mapTree_(mapTree) {
     TLcfgShip::Reset();
 }
 
@@ -29,12 +29,16 @@ void TLcfgShip::DescribeChunk(int id, TCatalogVarData& data, bool reading) {
 
 void TLcfgShip::AfterLoad() {
     TLcfgCharacter::AfterLoad();
+    // Which vehicle a record is follows from where the save keeps it; a
+    // kind stored otherwise would leave the vehicle without start or sprite.
+    Kind = kind_;
     AscentCount = std::clamp<std::int32_t>(AscentCount, 0, kFullAltitude);
     DescentCount = std::clamp<std::int32_t>(DescentCount, 0, kFullAltitude);
 }
 
 void TLcfgShip::Reset() {
     TLcfgCharacter::Reset();
+    Kind = kind_;
     const TLcfMapStartPosition& start = mapTree_.StartPosition;
     switch (Kind) {
         case kBoat: SetPosition(start.BoatMapId, start.BoatX, start.BoatY); break;

@@ -25,10 +25,11 @@ public:
     TLcfgShip(std::int32_t kind, TLcfgCharacterWorld& world, const TLcfMapIndex& mapTree);
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
-    // The start position of the map tree, speed 4 (airship 5), facing left,
-    // and the sprite of the system record unless overridden.
+    // The kind given at construction, the start position of the map tree,
+    // speed 4 (airship 5), facing left, and the sprite of the system record.
     void Reset() override;
-    // Ascent and descent are brought into 0..256.
+    // The kind is the one given at construction whatever the record says;
+    // ascent and descent are brought into 0..256.
     void AfterLoad() override;
 
     [[nodiscard]] bool IsOnScreen() const override;
@@ -59,6 +60,7 @@ public:
 private:
     void SystemSprite(std::string& name, std::int32_t& index) const;
 
+    const std::int32_t kind_;
     const TLcfMapIndex& mapTree_;
 };
 

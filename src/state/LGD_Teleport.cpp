@@ -42,6 +42,15 @@ void TLcfgTeleport::LoadFromStream(ByteStream& stream) {
     Obtain(0);
 }
 
+bool TLcfgTeleport::HoldsOnLoad(std::int32_t id) const {
+    return id == 0 || context_.MapTree == nullptr || context_.MapTree->Find(id) != nullptr;
+}
+
+std::size_t TLcfgTeleport::MostHeldOnLoad() const {
+    if (context_.MapTree == nullptr) return TCatalogOf<TLcfgTeleportItem>::MostHeldOnLoad();
+    return static_cast<std::size_t>(context_.MapTree->Count()) + 1;
+}
+
 TLcfgTeleportItem& TLcfgTeleport::EscapeTarget() { return Obtain(0); }
 
 const TLcfgTeleportItem& TLcfgTeleport::EscapeTarget() const {

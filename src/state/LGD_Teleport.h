@@ -58,6 +58,11 @@ public:
     // The map a target's map id leads to: an area's parent map, else itself.
     [[nodiscard]] std::int32_t DestinationMap(std::int32_t mapId) const;
 
+protected:
+    // The escape target and one target per entry of the map tree.
+    [[nodiscard]] bool HoldsOnLoad(std::int32_t id) const override;
+    [[nodiscard]] std::size_t MostHeldOnLoad() const override;
+
 private:
     TLcfgGameContext& context_;
 };

@@ -436,6 +436,53 @@ TEST(Catalog, NestedListsStayEditableAcrossReloads) {
     EXPECT_EQ(copy.SaveToBytes(), saved);
 }
 
+// An element that counts how many were built.
+class CountedItem : public SampleItem {
+public:
+    explicit CountedItem(std::int32_t id) : SampleItem(id) { ++Built; }
+    static inline int Built = 0;
+};
+
+// A list that holds the elements 1 to 3 only, or refuses any other.
+class ThreeHeld : public TCatalogOf<CountedItem> {
+public:
+    bool RefuseOthers = false;
+
+protected:
+    bool HoldsOnLoad(std::int32_t id) const override {
+        const bool held = id >= 1 && id <= 3;
+        if (!held && RefuseOthers) throw EReadError("element " + std::to_string(id));
+        return held;
+    }
+    std::size_t MostHeldOnLoad() const override { return 3; }
+};
+
+TEST(Catalog, ElementsTheListDoesNotHoldArePassedOverUnbuilt) {
+    // 120 elements, each with chunk 2 = its id, of which 1 to 3 are held.
+    Bytes listed = {0x78};
+    for (std::uint8_t id = 1; id <= 120; ++id) listed.insert(listed.end(), {id, 0x02, 0x01, id, 0x00});
+    ThreeHeld list;
+    CountedItem::Built = 0;
+    ByteStream stream(listed);
+    list.LoadFromStream(stream);
+    EXPECT_EQ(stream.Remaining(), 0u);
+    EXPECT_EQ(CountedItem::Built, 3);
+    ASSERT_EQ(list.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Items(i)->Value, i + 1);
+
+    // An element passed over is read as strictly as one that is held.
+    const Bytes damaged = {0x02, 0x01, 0x00, 0x07, 0x02, 0x05, 0x01, 0x00};
+    ByteStream damagedStream(damaged);
+    EXPECT_THROW(list.LoadFromStream(damagedStream), EReadError);
+    EXPECT_EQ(list.Count(), 0);
+
+    // A list may refuse instead.
+    list.RefuseOthers = true;
+    ByteStream refused(listed);
+    EXPECT_THROW(list.LoadFromStream(refused), EReadError);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(Catalog, EmptyListSavesAsOneZeroByte) {
     SampleList list;
     EXPECT_EQ(list.SaveToBytes(), Bytes{0x00});

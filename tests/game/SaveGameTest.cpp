@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ protected:
             auto& record = static_cast<TLcfPlayerItem&>(actor);
             record.FaceName = "Faces";
             record.FaceIndex = id + 2;
+            record.CharSetName = "Walker" + std::to_string(id);
+            record.CharIndex = id + 1;
         }
         for (int id = 1; id <= 3; ++id) database.Items().Obtain(id);
         database.CommonEvents().Append();
@@ -50,6 +53,13 @@ protected:
         TLcfMapIndex mapTree;
         mapTree.Obtain(1);
         mapTree.Obtain(2);
+        // Area 3 lies on map 1; area 4 on a map the game does not have.
+        TLcfMapIndexItem& area = static_cast<TLcfMapIndexItem&>(mapTree.Obtain(3));
+        area.Kind = TLcfMapIndexItem::kAreaKind;
+        area.ParentId = 1;
+        TLcfMapIndexItem& stray = static_cast<TLcfMapIndexItem&>(mapTree.Obtain(4));
+        stray.Kind = TLcfMapIndexItem::kAreaKind;
+        stray.ParentId = 8;
         mapTree.StartPosition.PartyMapId = 1;
         mapTree.Save(folder + "/" + TLcfMapIndex::kFileName);
         TLcfMap map;
@@ -262,6 +272,10 @@ TEST_F(SaveGameTest, AFileThatFailsLeavesTheRunningGameAsItWas) {
     const Bytes good = ReadFile(game().SlotPath(1));
     game().System().SetVariable(7, 77);
     game().Walkers().Hero().SetPosition(1, 2, 2);
+    // A graphic set by a move route and a pan: the party's record holds them,
+    // entering the map would set them anew.
+    game().Walkers().Hero().SpriteName = "Route";
+    game().Walkers().Hero().SetPanOffset(1000);
     const Bytes running = RunningState();
 
     // A copy of the good file whose party stands on map `mapId`.
@@ -272,6 +286,7 @@ TEST_F(SaveGameTest, AFileThatFailsLeavesTheRunningGameAsItWas) {
         return file;
     };
     const Bytes onMissingMap = withPartyOn(9);
+    const Bytes onNegativeMap = withPartyOn(-5);
     Bytes boatOnMissingMap;
     {
         TLcfgShip& boat = game().Walkers().Vehicle(TLcfgShip::kBoat);
@@ -307,6 +322,7 @@ TEST_F(SaveGameTest, AFileThatFailsLeavesTheRunningGameAsItWas) {
         {"another signature", &badSignature, "Stream read error"},
         {"an object that cannot be read", &badObject, "Stream read error"},
         {"the party on a map the game lacks", &onMissingMap, "Map0009.lmu"},
+        {"the party on a map id below 1", &onNegativeMap, "map -5:"},
         {"the boat on a map the game lacks", &boatOnMissingMap, "Map0012.lmu"},
     };
     for (const Case& c : cases) {
@@ -329,6 +345,9 @@ TEST_F(SaveGameTest, IdsTheGameDoesNotHaveAreDroppedOrMapped) {
     game().System().Scene = 200;
     game().TeleportTargets().SetTarget(7, 1, 1, false, 0);  // map 7 does not exist
     game().TeleportTargets().SetTarget(2, 5, 5, false, 0);
+    game().TeleportTargets().SetTarget(3, 6, 6, false, 0);  // the area on map 1
+    game().TeleportTargets().SetTarget(4, 6, 6, false, 0);  // the area on no map
+    game().TeleportTargets().SetEscapeTarget(3, 2, 2, false, 0);
     game().SaveGame(1);
     // The map loses event 2 without being saved again (same save counter),
     // so the saved events are taken.
@@ -342,8 +361,44 @@ TEST_F(SaveGameTest, IdsTheGameDoesNotHaveAreDroppedOrMapped) {
     EXPECT_EQ(game().System().Scene, 0);
     EXPECT_EQ(game().TeleportTargets().Find(7), nullptr);
     EXPECT_NE(game().TeleportTargets().Find(2), nullptr);
+    EXPECT_NE(game().TeleportTargets().Find(3), nullptr);
+    EXPECT_EQ(game().TeleportTargets().Find(4), nullptr);
+    EXPECT_EQ(game().TeleportTargets().EscapeTarget().MapId, 3);
     EXPECT_NE(game().Events().MapEvents().Find(1), nullptr);
     EXPECT_EQ(game().Events().MapEvents().Find(2), nullptr);
+}
+
+// The map is entered as soon as the party is read, while the actors and the
+// party still hold the new game's: the hero must show the loaded leader.
+TEST_F(SaveGameTest, TheHeroShowsTheLoadedLeader) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> startingMembers;
+        std::function<void()> play;
+        const char* sprite;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        {"the leader changed", {1, 2}, [&] { game().Party().RemoveMember(1); }, "Walker2", 3},
+        {"the leader's graphic set by an event", {1, 2},
+         [&] { game().Actors().Find(1)->SetCharset("Changed", 6, false); }, "Changed", 6},
+        {"a game that starts without a party", {}, [&] { game().Party().AddMember(4); }, "Walker4", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().Database().System().SetStartingMembers(c.startingMembers);
+        game().ResetGameState();
+        StartOnMap(1, 3, 4);
+        c.play();
+        game().Walkers().Hero().RefreshSprite();
+        game().SaveGame(1);
+
+        game().ResetGameState();
+        StartOnMap(2, 0, 0);
+        ASSERT_TRUE(game().LoadGame(1));
+        EXPECT_EQ(game().Walkers().Hero().SpriteName, c.sprite);
+        EXPECT_EQ(game().Walkers().Hero().SpriteIndex, c.index);
+    }
 }
 
 // The save remembers the map file's save counter: a map saved again by the

@@ -173,6 +173,21 @@ TEST(SaveFileSceneTest, ASlotShowsTheFirstMembersNameLevelAndHpAndFourFaces) {
     EXPECT_EQ(screen.ScanLine(top + 8 + 47)[96 + 56 + 47], rgb(testing::kFaceIndex + 6));
 }
 
+// A name of any length stops short of the faces, which begin 96 pixels
+// into the window: 14 letters of 6 pixels from x 8.
+TEST(SaveFileSceneTest, ALongNameStopsShortOfTheFaces) {
+    TitleGame game(NoLogos());
+    game.NewGame();
+    game.Game().Party().Member(0)->SetName(std::string(200, 'W'));
+    game.Game().SaveGame(3);
+    OpenScreen(game, false, false);
+    const TLcfSaveFileWindow& window = Screen(game).SlotWindow(3);
+    for (const TOrvaleSheet* sheet : {&window.ContentSheet, &window.WindowSheet}) {
+        EXPECT_EQ(InkColours(*sheet, {8 + 13 * 6, 24, 8 + 14 * 6, 40}), std::set<int>{0});
+        EXPECT_EQ(InkColours(*sheet, {96, 24, 320, 40}), std::set<int>{});
+    }
+}
+
 TEST(SaveFileSceneTest, TheCursorStopsAtBothEndsAndKeysWaitForTheScroll) {
     TitleGame game(NoLogos());
     game.NewGame();

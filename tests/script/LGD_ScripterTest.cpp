@@ -621,12 +621,12 @@ TEST(ScripterTest, LoadingSavedState) {
 }
 
 TEST(ScripterTest, ASavedStackDeeperThanCallsCanMakeIsRefused) {
-    // A stack of `frames` empty frames: chunk 1 holding the count and
-    // (id, 00) pairs.
-    const auto saved = [](int frames) {
+    // A stack of `frames` empty frames numbered from `first`: chunk 1
+    // holding the count and (id, 00) pairs.
+    const auto saved = [](int frames, int first = 1) {
         ByteStream list;
         WriteCompressedInt(list, frames);
-        for (int id = 1; id <= frames; ++id) {
+        for (int id = first; id < first + frames; ++id) {
             WriteCompressedInt(list, id);
             list.Write("\0", 1);
         }
@@ -642,6 +642,10 @@ TEST(ScripterTest, ASavedStackDeeperThanCallsCanMakeIsRefused) {
     testing::LoadFromBytes(loaded, saved(1001));
     EXPECT_EQ(loaded.Depth(), 1001);
     EXPECT_EQ(MessageOf([&] { testing::LoadFromBytes(loaded, saved(1002)); }), "Stream read error");
+    // Frames are numbered by depth: one numbered deeper, or below 1, is
+    // refused as it is read.
+    EXPECT_EQ(MessageOf([&] { testing::LoadFromBytes(loaded, saved(1, 1002)); }), "Stream read error");
+    EXPECT_EQ(MessageOf([&] { testing::LoadFromBytes(loaded, saved(1, 0)); }), "Stream read error");
 }
 
 }  // namespace

@@ -195,6 +195,33 @@ TEST_F(CommonEventTest, SavedProcessesReturnOnlyWhileTheDatabaseIsTheOneSaved) {
     }
 }
 
+// A save may list any number of items: only those of the database's common
+// events are built, each with its interpreter.
+TEST_F(CommonEventTest, ItemsTheDatabaseLacksArePassedOverUnbuilt) {
+    NewCommon(4);
+    NewCommon(4);
+    int made = 0;
+    TLcfgCommonEvent list(database_, system_, [&made] {
+        ++made;
+        return testing::FakeFactory()();
+    }, [this] { return savedCounter_; });
+    // 120 items, each with an interpreter of 3 frames.
+    std::vector<std::uint8_t> listed = {0x78};
+    for (std::uint8_t id = 1; id <= 120; ++id) {
+        listed.insert(listed.end(), {id, 0x01, 0x04, 0x03, 0x01, 0x03, 0x00, 0x00});
+    }
+    for (std::int32_t counter : {6, 5}) {
+        SCOPED_TRACE(counter);
+        savedCounter_ = counter;
+        made = 0;
+        ByteStream stream(listed);
+        list.LoadFromStream(stream);
+        EXPECT_EQ(stream.Remaining(), 0u);
+        EXPECT_EQ(list.Count(), 2);
+        EXPECT_EQ(made, 2);
+    }
+}
+
 TEST_F(CommonEventTest, ADamagedListLeavesFreshItems) {
     NewCommon(4);
     TLcfgCommonEvent& list = Make();

@@ -890,20 +890,28 @@ TEST_F(EventTest, ASavedEventIsReadOverTheDefaultsNotOverItsPage) {
     }
 }
 
-TEST_F(EventTest, ASavedEventTheMapDoesNotHaveStaysWithoutAPage) {
+// A save may list any number of events: only those of the map file are
+// built, each with its interpreter; the others would have no page to run.
+TEST_F(EventTest, SavedEventsTheMapDoesNotHaveArePassedOverUnbuilt) {
     OnePage();
-    Build();
-    const std::vector<std::uint8_t> list = {0x01, 0x09, 0x65, 0x01, 0x01, 0x00};
-    ByteStream stream(list);
-    events_.LoadFromStream(stream);
-    TLcfgEventItem& event = events_.Event(9);
-    EXPECT_EQ(event.MapEvent(), nullptr);
-    EXPECT_EQ(event.PageId(), 0);
-    EXPECT_FALSE(event.Start());
-    event.Update();
-    event.UpdateIdle();
-    events_.RefreshAll();
-    EXPECT_TRUE(event.WalkThrough);
+    int made = 0;
+    TLcfgEventWorld world{world_, map_, context_,
+                          [&made] {
+                              ++made;
+                              return testing::FakeFactory()();
+                          },
+                          [] { return false; }};
+    TLcfgEvent events(world);
+    // 120 events, each started.
+    std::vector<std::uint8_t> listed = {0x78};
+    for (std::uint8_t id = 1; id <= 120; ++id) listed.insert(listed.end(), {id, 0x65, 0x01, 0x01, 0x00});
+    ByteStream stream(listed);
+    events.LoadFromStream(stream);
+    EXPECT_EQ(stream.Remaining(), 0u);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(events.Count(), 1);
+    EXPECT_EQ(events.Items(0)->Id, 1);
+    EXPECT_TRUE(events.Items(0)->Started);
 }
 
 TEST_F(EventTest, SavedEventsReturnOnlyWhileTheMapFileIsTheOneSaved) {

@@ -149,7 +149,7 @@ TEST_F(ShipTest, SaveChunksReadFromHandEncodedBytes) {
         0x70, 0x01, 0x05,                 // 112 override index 5
         0x00,
     };
-    TLcfgShip ship(TLcfgShip::kShip, world_, tree_);
+    TLcfgShip ship(TLcfgShip::kAirship, world_, tree_);
     ByteStream stream(bytes);
     ship.LoadFromStream(stream);
     EXPECT_EQ(ship.Kind, 3);
@@ -167,6 +167,29 @@ TEST_F(ShipTest, SaveChunksReadFromHandEncodedBytes) {
     ship.LoadFromStream(damagedStream);
     EXPECT_EQ(ship.AscentCount, 256);
     EXPECT_EQ(ship.DescentCount, 0);
+}
+
+// A vehicle is the one its object was made for, whatever kind its record
+// claims; a reset after such a record puts it back at its start.
+TEST_F(ShipTest, TheKindOfARecordCannotChangeTheVehicle) {
+    for (std::uint8_t saved : {std::uint8_t{0}, std::uint8_t{2}, std::uint8_t{3}, std::uint8_t{7}}) {
+        SCOPED_TRACE(static_cast<int>(saved));
+        TLcfgShip boat(TLcfgShip::kBoat, world_, tree_);
+        const std::vector<std::uint8_t> bytes = {0x65, 0x01, saved, 0x00};  // 101 kind
+        ByteStream stream(bytes);
+        boat.LoadFromStream(stream);
+        EXPECT_EQ(boat.Kind, TLcfgShip::kBoat);
+        EXPECT_EQ(boat.SpriteIndex, 2);
+
+        boat.Kind = saved;
+        boat.Reset();
+        EXPECT_EQ(boat.Kind, TLcfgShip::kBoat);
+        EXPECT_EQ(boat.MapId, 1);
+        EXPECT_EQ(boat.X, 3);
+        EXPECT_EQ(boat.Y, 4);
+        EXPECT_EQ(boat.SpriteName, "vessels");
+        EXPECT_EQ(boat.SpriteIndex, 2);
+    }
 }
 
 TEST_F(ShipTest, AFlyingAirshipIsDrawnRaisedWithoutItsOwnFlash) {
