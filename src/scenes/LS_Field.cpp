@@ -355,8 +355,9 @@ bool TLcfFieldScene::RowHidden(int top) const {
 void TLcfFieldScene::DrawTimer() {
     const TLcfgPartyInfo& party = game_.Party();
     if (!party.TimerShown) return;
-    // The message window at the top moves the digits to the bottom.
-    const int y = game_.System().MessagePosition == 0 ? 220 : 4;
+    // The message window at the top moves the digits to the bottom. Where
+    // it stands may differ from the setting: it keeps clear of the hero.
+    const int y = message_.IsShown() && message_.Position() == 0 ? 220 : 4;
     game_.System().SystemGraphic.DrawTimer(Screen(), 4, y, party.Timer);
 }
 

@@ -379,23 +379,39 @@ TEST(FieldSceneTest, TheAloftAirshipIsDrawnOverStarTiles) {
     EXPECT_EQ(game.Pixel(24, 15), IndexColor(kHeroColor));
 }
 
-TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomUnderATopMessageWindow) {
+TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomWhereverTheMessageWindowStands) {
     struct Case {
         const char* name;
         int messagePosition;
-        int digitsY;  // where the digits are drawn
-        int freeY;    // where the map shows instead
+        bool avoidHero;
+        int heroY;        // tile row; its ScreenY is 16 rows further down
+        bool window;      // a message window is open
+        int digitsY;      // where the digits are drawn
+        int freeY;        // where the map shows instead
     };
-    for (const Case& c : {Case{"message window below", 2, 4, 220}, Case{"message window at the top", 0, 220, 4}}) {
+    const Case cases[] = {
+        {"no window", 0, false, 4, false, 4, 220},
+        {"window below", 2, false, 4, true, 4, 220},
+        {"window at the top", 0, false, 4, true, 220, 4},
+        // Hero's ScreenY 160 > 151: the window keeps clear of him at the top.
+        {"set below, moved to the top by the hero", 2, true, 9, true, 220, 4},
+        // Hero's ScreenY 80 <= 112: the window goes to the bottom.
+        {"set at the top, moved below by the hero", 0, true, 4, true, 4, 220},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FieldGame game;
         game.Game().NewGame();
         game.Game().SetCurrentScene(SceneNumber::Field);
-        game.Game().System().MessagePosition = c.messagePosition;
+        game.Hero().SetPosition(1, 3, c.heroY);
+        TLcfgSystem& system = game.Game().System();
+        system.MessagePosition = c.messagePosition;
+        system.MessageAvoidHero = c.avoidHero;
         TLcfgPartyInfo& party = game.Game().Party();
         party.SetTimer(90);
         party.StartTimer(true, false);
-        game.Frame();
+        if (c.window) game.field->MessageWindow().Open();
+        for (int i = 0; i < 10; ++i) game.Frame();
         // The plain map shows only the ground chip there; the digits do not.
         const auto onlyGround = [&](int top) {
             for (int y = top; y < top + 16; ++y) {
@@ -405,8 +421,20 @@ TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomUnderATopMessageWindo
             }
             return true;
         };
+        const auto hasGround = [&](int top) {
+            for (int y = top; y < top + 16; ++y) {
+                for (int x = 4; x < 44; ++x) {
+                    if (game.Pixel(x, y) == IndexColor(kGround)) return true;
+                }
+            }
+            return false;
+        };
+        // The digits stand on the map, not under the window.
         EXPECT_FALSE(onlyGround(c.digitsY));
-        EXPECT_TRUE(onlyGround(c.freeY));
+        EXPECT_TRUE(hasGround(c.digitsY));
+        if (!c.window) {
+            EXPECT_TRUE(onlyGround(c.freeY));
+        }
     }
 }
 
