@@ -294,7 +294,7 @@ void TLcfFieldScene::DrawLowerPass(const Grid& grid) {
     const int counter = game_.FrameCounter();
     for (int j = kFirstCell; j <= kLastRow; ++j) {
         const int y = j * kTile - grid.OffsetY;
-        const bool hidden = RowHidden(y);
+        const bool hidden = RowHiddenByMessage(y);
         for (int i = kFirstCell; i <= kLastColumn; ++i) {
             const int x = i * kTile - grid.OffsetX;
             const std::int32_t lower = map.LowerTileAt(grid.Column + i, grid.Row + j);
@@ -343,7 +343,7 @@ void TLcfFieldScene::Draw() {
     DrawTimer();
 }
 
-bool TLcfFieldScene::RowHidden(int top) const {
+bool TLcfFieldScene::RowHiddenByMessage(int top) const {
     if (!message_.IsReadyFramed()) return false;
     switch (message_.Position()) {
         case 0: return top <= 64;
@@ -355,12 +355,13 @@ bool TLcfFieldScene::RowHidden(int top) const {
 void TLcfFieldScene::DrawTimer() {
     const TLcfgPartyInfo& party = game_.Party();
     if (!party.TimerShown) return;
-    // The message window at the top moves the digits to the bottom.
-    const int y = game_.System().MessagePosition == 0 ? 220 : 4;
+    // The message window at the top moves the digits to the bottom. Where
+    // it stands may differ from the setting: it keeps clear of the hero.
+    const int y = message_.IsShown() && message_.Position() == 0 ? 220 : 4;
     game_.System().SystemGraphic.DrawTimer(Screen(), 4, y, party.Timer);
 }
 
-void TLcfFieldScene::DrawCharacters(const Grid& grid) {
+TLcfFieldScene::CharacterPasses TLcfFieldScene::CharactersToDraw() {
     const TLcfgMap& map = game_.World().State();
     GameParty& walkers = game_.Walkers();
     const TLcfgCharacter* party = &walkers.Hero();
@@ -371,12 +372,12 @@ void TLcfFieldScene::DrawCharacters(const Grid& grid) {
         layers[std::min<int>(event->Layer, 2)].push_back(event);
     }
     layers[1].push_back(&walkers.Hero());
-    TLcfgShip* aloftAirship = nullptr;
+    CharacterPasses passes;
     for (std::int32_t kind = TLcfgShip::kBoat; kind <= TLcfgShip::kAirship; ++kind) {
         TLcfgShip& vehicle = walkers.Vehicle(kind);
         if (!vehicle.IsOnScreen()) continue;
         if (vehicle.IsAirship() && vehicle.Aloft) {
-            aloftAirship = &vehicle;
+            passes.AloftAirship = &vehicle;
         } else {
             layers[1].push_back(&vehicle);
         }
@@ -385,18 +386,25 @@ void TLcfFieldScene::DrawCharacters(const Grid& grid) {
         std::stable_sort(layer.begin(), layer.end(),
                          [party](const TLcfgCharacter* a, const TLcfgCharacter* b) { return DrawsBefore(a, b, party); });
     }
-    for (TLcfgCharacter* character : layers[0]) character->Draw(Screen());
-    // The hero's level row by row, so that a character lower on the screen
-    // covers the one above it.
+    passes.Below = std::move(layers[0]);
+    passes.Above = std::move(layers[2]);
+    const int offsetY = VisibleGrid().OffsetY;
     for (int row = -1; row <= 16; ++row) {
-        const int top = row * kTile - grid.OffsetY;
+        const int top = row * kTile - offsetY;
         for (TLcfgCharacter* character : layers[1]) {
-            if (character->ScreenY() > top && character->ScreenY() <= top + kTile) character->Draw(Screen());
+            if (character->ScreenY() > top && character->ScreenY() <= top + kTile) passes.Level.push_back(character);
         }
     }
+    return passes;
+}
+
+void TLcfFieldScene::DrawCharacters(const Grid& grid) {
+    const CharacterPasses passes = CharactersToDraw();
+    for (TLcfgCharacter* character : passes.Below) character->Draw(Screen());
+    for (TLcfgCharacter* character : passes.Level) character->Draw(Screen());
     DrawStarPass(grid);
-    for (TLcfgCharacter* character : layers[2]) character->Draw(Screen());
-    if (aloftAirship != nullptr) aloftAirship->Draw(Screen());
+    for (TLcfgCharacter* character : passes.Above) character->Draw(Screen());
+    if (passes.AloftAirship != nullptr) passes.AloftAirship->Draw(Screen());
 }
 
 }  // namespace vandrel

@@ -102,6 +102,22 @@ public:
     // lags; Draw clears it.
     bool DrawRequested = false;
 
+    // The characters of a frame in the order they are drawn: those below the
+    // hero, then those at the hero's level row by row (a character lower on
+    // the screen covers the one above it), then, after the star tiles, those
+    // above and the airship aloft. A character at the hero's level outside
+    // the rows of the screen is left out.
+    struct CharacterPasses {
+        std::vector<TLcfgCharacter*> Below;
+        std::vector<TLcfgCharacter*> Level;
+        std::vector<TLcfgCharacter*> Above;
+        TLcfgCharacter* AloftAirship = nullptr;
+    };
+    [[nodiscard]] CharacterPasses CharactersToDraw();
+    // Whether the map row whose top is at screen y `top` lies behind the
+    // open, framed message window and is left undrawn.
+    [[nodiscard]] bool RowHiddenByMessage(int top) const;
+
 private:
     // The visible cells: the top-left cell and the pixel offset within it.
     struct Grid {
@@ -131,10 +147,6 @@ private:
     private:
         GameObjects& game_;
     };
-    // A message window at the top, middle or bottom that is fully open and
-    // framed hides the map rows behind it.
-    [[nodiscard]] bool RowHidden(int top) const;
-
     // One transfer per frame: set while Update runs, and once a transfer has
     // been carried out within it. Transfers outside Update (a new game, a
     // load) never wait.

@@ -13,7 +13,8 @@ namespace {
 bool IsLeadByte(unsigned char b) { return platform::IsGameLeadByte(b); }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Page 0: letters, digits and signs, each followed by its space.
+// Page 0: letters, digits and signs, each followed by its space. The page
+// switch's label names page 1 and is filled in by the code page.
 constexpr std::array<std::array<std::string_view, kColumns>, kRows> kLatin = {{
     {"A ", "B ", "C ", "D ", "E ", "F ", "G ", "H ", "I ", "J "},
     {"K ", "L ", "M ", "N ", "O ", "P ", "Q ", "R ", "S ", "T "},
@@ -23,10 +24,10 @@ constexpr std::array<std::array<std::string_view, kColumns>, kRows> kLatin = {{
     {"u ", "v ", "w ", "x ", "y ", "z ", "  ", "  ", "  ", "  "},
     {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "0 "},
     {"  ", "  ", "  ", "  ", "  ", ". ", "! ", "* ", "= ", "- "},
-    {", ", "$ ", "; ", "@ ", "& ", "? ", "<Kana>", "", "<Done>", ""},
+    {", ", "$ ", "; ", "@ ", "& ", "? ", "", "", "<Done>", ""},
 }};
 
-// Page 1 in the game's code page: half-width katakana (single bytes, each
+// Page 1 of a Shift-JIS game: half-width katakana (single bytes, each
 // followed by its space) in the upper rows, full-width letters and digits
 // (double-byte, a cell each) in the lower rows.
 constexpr std::array<std::array<std::string_view, kColumns>, kRows> kKana = {{
@@ -44,11 +45,45 @@ constexpr std::array<std::array<std::string_view, kColumns>, kRows> kKana = {{
     {"  ", "  ", "  ", "  ", "  ", "? ", "<Engl>", "", "<Done>", ""},
 }};
 
+// Page 1 of a game in a code page of single bytes: its upper half, capitals
+// in the upper rows and small letters in the lower ones (in 1251 the
+// Cyrillic alphabet with Yo in its place; in 1252 the accented Latin
+// letters).
+constexpr std::array<std::array<std::string_view, kColumns>, kRows> kUpperHalf = {{
+    {"\xC0 ", "\xC1 ", "\xC2 ", "\xC3 ", "\xC4 ", "\xC5 ", "\xA8 ", "\xC6 ", "\xC7 ", "\xC8 "},
+    {"\xC9 ", "\xCA ", "\xCB ", "\xCC ", "\xCD ", "\xCE ", "\xCF ", "\xD0 ", "\xD1 ", "\xD2 "},
+    {"\xD3 ", "\xD4 ", "\xD5 ", "\xD6 ", "\xD7 ", "\xD8 ", "\xD9 ", "\xDA ", "\xDB ", "\xDC "},
+    {"\xDD ", "\xDE ", "\xDF ", "  ", "  ", "  ", "  ", "  ", "  ", "  "},
+    {"\xE0 ", "\xE1 ", "\xE2 ", "\xE3 ", "\xE4 ", "\xE5 ", "\xB8 ", "\xE6 ", "\xE7 ", "\xE8 "},
+    {"\xE9 ", "\xEA ", "\xEB ", "\xEC ", "\xED ", "\xEE ", "\xEF ", "\xF0 ", "\xF1 ", "\xF2 "},
+    {"\xF3 ", "\xF4 ", "\xF5 ", "\xF6 ", "\xF7 ", "\xF8 ", "\xF9 ", "\xFA ", "\xFB ", "\xFC "},
+    {"\xFD ", "\xFE ", "\xFF ", "  ", "  ", ". ", "! ", "* ", "= ", "- "},
+    {"  ", "  ", "  ", "  ", "  ", "? ", "<Engl>", "", "<Done>", ""},
+}};
+
+bool IsSingleByteCodePage(const platform::CodePage& page) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (page.IsLeadByte(static_cast<std::uint8_t>(b))) return false;
+    }
+    return true;
+}
+
+// The label of page 0's switch, readable in the game's code page: "Russ" in
+// Cyrillic letters for 1251, the page's first capitals in other code pages
+// of single bytes.
+std::string_view SecondPageLabel(const platform::CodePage& page) {
+    if (!IsSingleByteCodePage(page)) return "<Kana>";
+    if (page.Name() == "1251") return "<\xD0\xF3\xF1\xF1>";
+    return "<\xC0\xC1\xC2>";
+}
+
 }  // namespace
 
 std::string_view Cell(int page, int column, int row) {
     if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return {};
-    const auto& table = page == 1 ? kKana : kLatin;
+    const platform::CodePage& codePage = platform::GameCodePage();
+    if (page != 1 && column == kPageSwitchColumn && row == kLastRow) return SecondPageLabel(codePage);
+    const auto& table = page != 1 ? kLatin : IsSingleByteCodePage(codePage) ? kUpperHalf : kKana;
     return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 

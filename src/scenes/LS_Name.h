@@ -30,7 +30,8 @@ inline constexpr int kColumns = 10;
 inline constexpr int kDoneColumn = 8;
 inline constexpr int kPageSwitchColumn = 6;
 inline constexpr int kLastRow = 8;
-// The cell's text; empty for a cell with nothing in it.
+// The cell's text in the running game's code page; empty for a cell with
+// nothing in it.
 [[nodiscard]] std::string_view Cell(int page, int column, int row);
 // Whether bytes (first, second) are one whole cell.
 [[nodiscard]] bool IsWholeCell(unsigned char first, unsigned char second);

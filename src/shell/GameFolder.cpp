@@ -1,6 +1,7 @@
 #include "shell/GameFolder.h"
 
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -150,6 +151,11 @@ std::string GameFiles::RequireGameFile(std::string_view name, std::string_view f
                          "\": No such file");
     }
     return found;
+}
+
+void GameFiles::Notice(std::string_view line) const {
+    std::ostream& stream = notices_ != nullptr ? *notices_ : std::cerr;
+    stream << "vandrel: " << line << std::endl;
 }
 
 std::string GameFiles::SaveFolder() const {

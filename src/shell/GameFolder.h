@@ -4,6 +4,7 @@
 // folder and the RIFF check.
 
 #include <array>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,12 +100,19 @@ public:
     // parents on each call.
     [[nodiscard]] std::string SaveFolder() const;
 
+    // One line for the person running the game about a resource it names
+    // but does without (a picture file that is missing). The lines go to
+    // stderr unless `stream`, which must outlive this object, is set.
+    void SetNoticeStream(std::ostream& stream) { notices_ = &stream; }
+    void Notice(std::string_view line) const;
+
 private:
     std::string gameFolder_;
     std::string gameFolderName_;
     std::optional<std::string> runtimePackageOverride_;
     UserFolders userFolders_;
     bool exeReadOnly_ = false;
+    std::ostream* notices_ = nullptr;
 };
 
 }  // namespace vandrel::shell

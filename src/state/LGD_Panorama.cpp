@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/GameFolder.h"
+#include "shell/OptionalImage.h"
 #include "state/LGD_Map.h"
 
 namespace vandrel {
@@ -67,30 +67,33 @@ void TLcfgPanorama::Reload() {
             Sheet.Clear();
             Width = kCellSize;
             Height = kCellSize;
-        } else {
-            const std::string path =
-                files_.RequireGameFile(map_.PanoramaName(), "Panorama", shell::ImageExtensions);
-            TOrvaleSheet image;
-            image.AutoSize = true;
-            image.LoadFromFile(path, true);
-            const int width = image.Width();
-            const int height = image.Height();
-            // The margins repeat the picture from its left and top edges, so
-            // that every 16 x 16 block read at a point of the picture stays
-            // on the sheet, also for a picture smaller than a block.
-            Sheet.SetSize(width + kMargin, height + kMargin);
-            for (int y = 0; y < height + kMargin; ++y) {
-                const std::uint8_t* from = image.ScanLine(y % height);
-                std::uint8_t* to = Sheet.ScanLine(y);
-                for (int x = 0; x < width + kMargin; ++x) to[x] = from[x % width];
-            }
-            Sheet.Palette = image.Palette;
-            Sheet.RebuildColorTable();
-            Width = width;
-            Height = height;
+        } else if (LoadPicture()) {
+            Width = Sheet.Width() - kMargin;
+            Height = Sheet.Height() - kMargin;
         }
     }
     SyncToMap();
+}
+
+bool TLcfgPanorama::LoadPicture() {
+    TOrvaleSheet image;
+    // A missing or unreadable picture means no panorama, as a missing
+    // picture of the event commands is not drawn.
+    if (!shell::LoadOptionalImage(image, files_, map_.PanoramaName(), "Panorama")) return false;
+    const int width = image.Width();
+    const int height = image.Height();
+    // The margins repeat the picture from its left and top edges, so that
+    // every 16 x 16 block read at a point of the picture stays on the sheet,
+    // also for a picture smaller than a block.
+    Sheet.SetSize(width + kMargin, height + kMargin);
+    for (int y = 0; y < height + kMargin; ++y) {
+        const std::uint8_t* from = image.ScanLine(y % height);
+        std::uint8_t* to = Sheet.ScanLine(y);
+        for (int x = 0; x < width + kMargin; ++x) to[x] = from[x % width];
+    }
+    Sheet.Palette = image.Palette;
+    Sheet.RebuildColorTable();
+    return true;
 }
 
 void TLcfgPanorama::StoreX(std::int64_t value) {

@@ -37,8 +37,8 @@ public:
     void AfterLoad() override { Reload(); }
 
     // The picture the map state names, in "Panorama", with its wrap margins;
-    // then SyncToMap. A name the resolver cannot find raises the missing-file
-    // error and leaves no panorama.
+    // then SyncToMap. A picture that is missing or unreadable leaves no
+    // panorama (size 0), with a notice naming the file.
     void Reload();
     void SetX(std::int32_t value);
     void SetY(std::int32_t value);
@@ -66,6 +66,8 @@ public:
     std::int32_t Height = 0;
 
 private:
+    // The named picture with its margins, or false when there is none.
+    bool LoadPicture();
     void StoreX(std::int64_t value);
     void StoreY(std::int64_t value);
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/GameFolder.h"
+#include "shell/OptionalImage.h"
 #include "state/LGD_Screen.h"
 
 namespace vandrel {
@@ -84,9 +84,9 @@ void TLcfgPictureItem::LoadImage(const shell::GameFiles& files) {
     Sheet.FreePixels();
     Sheet.Transparent = ColorZeroTransparent;
     if (FileName.empty()) return;
-    const std::string path = files.RequireGameFile(FileName, "Picture", shell::ImageExtensions);
-    Sheet.AutoSize = true;
-    Sheet.LoadFromFile(path, true);
+    // The name stays: a save keeps it, and the picture shows again once the
+    // file is back.
+    (void)shell::LoadOptionalImage(Sheet, files, FileName, "Picture");
 }
 
 void TLcfgPictureItem::Update() {

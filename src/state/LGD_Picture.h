@@ -32,8 +32,8 @@ public:
     void Reset() override;
 
     // The file named by FileName, from "Picture", with the colour-0 flag;
-    // an empty name leaves the sheet empty. A name the resolver cannot find
-    // raises the missing-file error.
+    // an empty name, or a file that is missing or unreadable, leaves the
+    // sheet empty and the picture undrawn (the latter two with a notice).
     void LoadImage(const shell::GameFiles& files);
     // Once per frame: moves toward the targets and turns or waves.
     void Update();

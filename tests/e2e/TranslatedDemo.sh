@@ -104,6 +104,43 @@ run fr
 check_state fr '{"name": "1252", "from": "detected"}' '["Maren", "Tobin"]' \
     '["\\C[2]Maren\\C[0]: Bonjour, Havre-Vert !", "Toute la ville est déjà debout."]'
 
+# The French game names its hero in the opening's name input: "Maren" is
+# erased and "Léa" typed, the "é" from the second page, which holds the upper
+# half of code page 1252 (its cell at column 0 of row 5). The cursor starts
+# on "A" of the first page; the page switch keeps its place.
+name_input() {
+    local frame=614 key
+    for key in "$@"; do
+        frame=$((frame + 6))
+        echo "$frame tap $key"
+    done
+}
+{
+    printf '370 tap decision\n529 tap decision\n589 tap decision\n'
+    name_input cancel cancel cancel cancel cancel \
+        down right decision \
+        up up right right right right right decision \
+        up up up left left left left left left decision \
+        right right right right right right down down down decision \
+        up up up up up left left left left left left decision \
+        down down down down down left decision
+} > "$work/name.input"
+timeout -k 5 120 "$player" --headless --game "$work/fr/game" --frames 1000 --seed 7 \
+    --input "$work/name.input" --dump-state "$work/fr_named.json" \
+    --screenshot "722:$work/fr_name_page1.png" \
+    >"$work/fr_named.out" 2>"$work/fr_named.err" || {
+    echo "named run exited with status $?"; cat "$work/fr_named.err"; exit 1; }
+/usr/bin/python3 - "$work/fr_named.json" <<'CHECK' || { echo "state dump fr_named:"; cat "$work/fr_named.json"; exit 1; }
+import json, sys
+state = json.load(open(sys.argv[1]))
+assert state["scene"] == 0, state["scene"]
+assert [member["name"] for member in state["party"]] == ["Léa", "Tobin"], state["party"]
+CHECK
+if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
+    cp "$work/fr_name_page1.png" "$golden/translated_fr_name_page1.png"
+fi
+/usr/bin/python3 "$here/ComparePictures.py" same "$golden/translated_fr_name_page1.png" "$work/fr_name_page1.png"
+
 # Only the windows are compared, so that changes to the demo's town or
 # title art leave this test alone: the title's command window and the
 # message window with its face.
@@ -133,4 +170,4 @@ for picture in ru_title ru_opening fr_title fr_opening; do
     fi
     /usr/bin/python3 "$here/ComparePictures.py" same "$golden/translated_$picture.png" "$work/${picture}_window.png"
 done
-echo "translated demo: Russian and French text read and show in their code pages"
+echo "translated demo: Russian and French text read and show in their code pages; a French name is typed"

@@ -418,23 +418,25 @@ TEST_F(SaveGameTest, EventStatesAreTakenOnlyFromASaveOfTheSameMapFile) {
 }
 
 // A save from elsewhere names files only through the resolver: a picture
-// name that leaves the game folder finds nothing, and the load fails
-// without touching the running game.
+// name that leaves the game folder finds nothing, so the game loads with
+// that picture undrawn and the picture outside is never read.
 TEST_F(SaveGameTest, NamesInASaveCannotReachOutsideTheGame) {
-    std::ofstream(player.folder.Path() / "secret.xyz") << "not a picture";
+    OrvaleImage secret;
+    secret.Width = 2;
+    secret.Height = 2;
+    secret.Pixels.assign(4, 1);
+    const Bytes secretBytes = WriteImage(secret, OrvaleImageFormat::Bmp);
+    std::ofstream(player.folder.Path() / "secret.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(secretBytes.data()), static_cast<std::streamsize>(secretBytes.size()));
     game().System().SetVariable(7, 5);
     game().World().Pictures().Picture(1)->FileName = "../../secret";
     game().SaveGame(1);
     game().World().Pictures().Picture(1)->FileName.clear();
     game().System().SetVariable(7, 6);
-    try {
-        (void)game().LoadGame(1);
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& error) {
-        EXPECT_NE(std::string(error.what()).find("Picture/../../secret"), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(game().System().Variable(7), 6);
-    EXPECT_EQ(game().World().Pictures().Picture(1)->FileName, "");
+    ASSERT_TRUE(game().LoadGame(1));
+    EXPECT_EQ(game().System().Variable(7), 5);
+    EXPECT_EQ(game().World().Pictures().Picture(1)->FileName, "../../secret");
+    EXPECT_EQ(game().World().Pictures().Picture(1)->Sheet.Width(), 0);
 }
 
 // A save interrupted at any step leaves the old file as it was and

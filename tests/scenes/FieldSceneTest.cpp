@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "data/LD_TestSupport.h"
 #include "game/GameTestSupport.h"
 #include "orvale/OrvaleImage.h"
+#include "platform/AudioFixtures.h"
 #include "platform/Messages.h"
 #include "script/EventCode.h"
 #include "scenes/LS_Title.h"
@@ -116,15 +118,15 @@ public:
         player.draw.WaitFrame();
     }
 
-    // Rewrites map `mapId` (20 x 15) with the events `fill` puts on it;
+    // Rewrites map `mapId` (20 x 15 unless told) with the events `fill` puts on it;
     // takes effect when the map is entered next.
-    void WriteMapWithEvents(void (*fill)(TLcfMap&), int mapId = 1) {
+    void WriteMapWithEvents(void (*fill)(TLcfMap&), int mapId = 1, int width = 20, int height = 15) {
         TLcfMap map;
-        map.Width = 20;
-        map.Height = 15;
+        map.Width = width;
+        map.Height = height;
         map.ResizeLayers();
-        for (int y = 0; y < 15; ++y) {
-            for (int x = 0; x < 20; ++x) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 map.Lower.SetTile(x, y, 5000);
                 map.Upper.SetTile(x, y, 10000);
             }
@@ -379,23 +381,39 @@ TEST(FieldSceneTest, TheAloftAirshipIsDrawnOverStarTiles) {
     EXPECT_EQ(game.Pixel(24, 15), IndexColor(kHeroColor));
 }
 
-TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomUnderATopMessageWindow) {
+TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomWhereverTheMessageWindowStands) {
     struct Case {
         const char* name;
         int messagePosition;
-        int digitsY;  // where the digits are drawn
-        int freeY;    // where the map shows instead
+        bool avoidHero;
+        int heroY;        // tile row; its ScreenY is 16 rows further down
+        bool window;      // a message window is open
+        int digitsY;      // where the digits are drawn
+        int freeY;        // where the map shows instead
     };
-    for (const Case& c : {Case{"message window below", 2, 4, 220}, Case{"message window at the top", 0, 220, 4}}) {
+    const Case cases[] = {
+        {"no window", 0, false, 4, false, 4, 220},
+        {"window below", 2, false, 4, true, 4, 220},
+        {"window at the top", 0, false, 4, true, 220, 4},
+        // Hero's ScreenY 160 > 151: the window keeps clear of him at the top.
+        {"set below, moved to the top by the hero", 2, true, 9, true, 220, 4},
+        // Hero's ScreenY 80 <= 112: the window goes to the bottom.
+        {"set at the top, moved below by the hero", 0, true, 4, true, 4, 220},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FieldGame game;
         game.Game().NewGame();
         game.Game().SetCurrentScene(SceneNumber::Field);
-        game.Game().System().MessagePosition = c.messagePosition;
+        game.Hero().SetPosition(1, 3, c.heroY);
+        TLcfgSystem& system = game.Game().System();
+        system.MessagePosition = c.messagePosition;
+        system.MessageAvoidHero = c.avoidHero;
         TLcfgPartyInfo& party = game.Game().Party();
         party.SetTimer(90);
         party.StartTimer(true, false);
-        game.Frame();
+        if (c.window) game.field->MessageWindow().Open();
+        for (int i = 0; i < 10; ++i) game.Frame();
         // The plain map shows only the ground chip there; the digits do not.
         const auto onlyGround = [&](int top) {
             for (int y = top; y < top + 16; ++y) {
@@ -405,8 +423,20 @@ TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomUnderATopMessageWindo
             }
             return true;
         };
+        const auto hasGround = [&](int top) {
+            for (int y = top; y < top + 16; ++y) {
+                for (int x = 4; x < 44; ++x) {
+                    if (game.Pixel(x, y) == IndexColor(kGround)) return true;
+                }
+            }
+            return false;
+        };
+        // The digits stand on the map, not under the window.
         EXPECT_FALSE(onlyGround(c.digitsY));
-        EXPECT_TRUE(onlyGround(c.freeY));
+        EXPECT_TRUE(hasGround(c.digitsY));
+        if (!c.window) {
+            EXPECT_TRUE(onlyGround(c.freeY));
+        }
     }
 }
 
@@ -695,6 +725,46 @@ TEST(FieldSceneTest, TheInnRestHealsThePartyAndPlaysTheMusicOfBefore) {
     EXPECT_EQ(game.Screen().Brightness(), 100);
 }
 
+// The inn's tune plays while the party sleeps: the sleep lasts as long as
+// the tune plays and has not started over, at most 600 frames. The frames
+// are counted against an inn without a tune, which sleeps through the fades
+// only.
+TEST(FieldSceneTest, TheInnSleepsUntilItsTuneHasPlayedOnceAndAtMost600Frames) {
+    struct Case {
+        const char* name;
+        std::string tune;
+        int sleptFrames;
+    };
+    // 8000 samples a second are 133 1/3 a frame: 4010 samples end within the
+    // 31st frame, 12 seconds after 720 frames.
+    const Case cases[] = {
+        {"a tune that starts over in its 31st frame", "Short", 31},
+        {"a tune longer than 600 frames", "Long", 600},
+        {"a missing tune, which does not play", "Missing", 0},
+    };
+    const auto framesOfInn = [](const std::string& tune) {
+        FieldGame game;
+        game.player.folder.Write("game/Music/Short.wav",
+                                 testing::WaveFile(8000, 1, 8, 4010, [](std::size_t, int) { return 0.25; }));
+        game.player.folder.Write("game/Music/Long.wav",
+                                 testing::WaveFile(8000, 1, 8, 96000, [](std::size_t, int) { return 0.25; }));
+        // Every frame wait is a frame of sound, as in the player.
+        game.player.draw.OnFrameEnd = [&game](std::int64_t) { game.Game().Audio().FrameElapsed(); };
+        StartOnMapOne(game);
+        TLcfMusic inn;
+        inn.FileName = tune;
+        game.Game().System().SetSystemMusic(TLcfSystemMusicKind::Inn, inn);
+        const std::int64_t before = game.player.draw.FramesWaited();
+        game.field->InnRest();
+        return game.player.draw.FramesWaited() - before;
+    };
+    const std::int64_t fadesOnly = framesOfInn("(OFF)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(framesOfInn(c.tune) - fadesOnly, c.sleptFrames);
+    }
+}
+
 TEST(FieldSceneTest, AStartBattleCommandRunsTheBattleStartAndTheOutcomeChoosesTheCase) {
     FieldGame game;
     game.ChangeDatabase([](TLcfGameDatabase& database) {
@@ -865,6 +935,122 @@ TEST(FieldSceneTest, ReturnToTitleStopsTheMusicAndResetsTheGame) {
     game.Key(platform::Key::Return, true);
     EXPECT_THROW(game.Frame(), EOrvaleDrawReset);
     EXPECT_TRUE(game.Game().System().MusicStopped);
+}
+
+// An event with a page at `layer` (0 below the hero, 1 at his level, 2
+// above) standing on (x, y).
+void PlaceEvent(TLcfMap& map, std::int32_t id, std::int32_t x, std::int32_t y, std::uint8_t layer) {
+    TLcfEventItem& event = map.Events.Obtain(id);
+    event.X = x;
+    event.Y = y;
+    event.Pages.Items(0)->Layer = layer;
+}
+
+std::vector<std::int32_t> Ids(const std::vector<TLcfgCharacter*>& characters, const TLcfgCharacter& hero,
+                              const TLcfgCharacter& airship) {
+    std::vector<std::int32_t> ids;
+    for (const TLcfgCharacter* character : characters) {
+        ids.push_back(character == &hero ? 10001 : character == &airship ? 10004 : character->Id);
+    }
+    return ids;
+}
+
+// Map 2 (30 x 20) with the hero at (3, 4) and the grounded airship at (1, 1):
+// a screen that does not scroll, so ScreenY is 16 × (row + 1).
+TEST(FieldSceneTest, CharactersAreDrawnByLayerAndAtTheHerosLevelRowByRow) {
+    FieldGame game(2);
+    game.WriteMapWithEvents(
+        [](TLcfMap& map) {
+            PlaceEvent(map, 1, 5, 4, 1);  // ScreenY 80 like the hero, right of him
+            PlaceEvent(map, 2, 1, 4, 1);  // ScreenY 80, left of him
+            PlaceEvent(map, 3, 2, 3, 1);  // ScreenY 64
+            PlaceEvent(map, 4, 7, 9, 0);  // below the hero, lower on the screen
+            PlaceEvent(map, 5, 7, 2, 0);
+            PlaceEvent(map, 6, 8, 8, 2);  // above the hero
+            PlaceEvent(map, 7, 0, 3, 2);
+        },
+        2, 30, 20);
+    game.Game().NewGame();
+    game.Game().SetCurrentScene(SceneNumber::Field);
+    const TLcfgCharacter& airship = game.Game().Walkers().Vehicle(TLcfgShip::kAirship);
+    const TLcfFieldScene::CharacterPasses passes = game.field->CharactersToDraw();
+    EXPECT_EQ(Ids(passes.Below, game.Hero(), airship), (std::vector<std::int32_t>{5, 4}));
+    // Row by row; in a row by ScreenX, but the hero after everyone with his ScreenY.
+    EXPECT_EQ(Ids(passes.Level, game.Hero(), airship), (std::vector<std::int32_t>{10004, 3, 2, 1, 10001}));
+    EXPECT_EQ(Ids(passes.Above, game.Hero(), airship), (std::vector<std::int32_t>{7, 6}));
+    EXPECT_EQ(passes.AloftAirship, nullptr);
+}
+
+TEST(FieldSceneTest, AtTheHerosLevelOnlyCharactersInTheScreensRowsAreDrawn) {
+    struct Case {
+        const char* name;
+        std::int32_t displayY;  // 1/16 pixel
+        int screenY;            // of the events on map row 0
+        bool drawnAtLevel;
+    };
+    // Row -1's slot holds the ScreenY in (-16 - offset, -offset].
+    const Case cases[] = {
+        {"ScreenY 0, offset 0: row -1's slot", 256, 0, true},
+        {"ScreenY -4, offset 4: row -1's slot", 320, -4, true},
+        {"ScreenY -16, offset 0: no row", 512, -16, false},
+        {"ScreenY -20, offset 4: on screen, but in no row", 576, -20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldGame game(2);
+        game.WriteMapWithEvents(
+            [](TLcfMap& map) {
+                PlaceEvent(map, 1, 10, 0, 1);
+                PlaceEvent(map, 2, 11, 0, 0);
+            },
+            2, 30, 20);
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        game.Game().World().State().SetDisplayY(c.displayY);
+        TLcfgCharacter& level = *game.Game().World().State().CharacterAt(0);
+        TLcfgCharacter& below = *game.Game().World().State().CharacterAt(1);
+        ASSERT_EQ(level.ScreenY(), c.screenY);
+        ASSERT_TRUE(level.IsOnScreen());
+        const TLcfFieldScene::CharacterPasses passes = game.field->CharactersToDraw();
+        EXPECT_EQ(std::count(passes.Level.begin(), passes.Level.end(), &level), c.drawnAtLevel ? 1 : 0);
+        // Below the hero there are no row slots.
+        EXPECT_EQ(std::count(passes.Below.begin(), passes.Below.end(), &below), 1);
+    }
+}
+
+// The rows of the map behind a fully open, framed message window are not
+// drawn at all, since the window covers them.
+TEST(FieldSceneTest, MapRowsBehindTheOpenMessageWindowAreSkipped) {
+    struct Case {
+        const char* name;
+        int position;
+        bool transparent;
+        int frames;                  // after opening
+        std::vector<int> hiddenTops;  // row tops in screen pixels
+        std::vector<int> drawnTops;
+    };
+    const Case cases[] = {
+        {"at the top: tops up to 64", 0, false, 12, {-16, 0, 56, 64}, {65, 72, 80, 224}},
+        {"in the middle: tops 80 to 144", 1, false, 12, {80, 88, 136, 144}, {-16, 72, 79, 145, 152, 224}},
+        {"at the bottom: tops from 160", 2, false, 12, {160, 168, 224, 240}, {-16, 144, 152, 159}},
+        {"no window hides nothing", 0, false, 0, {}, {-16, 0, 64, 80, 160}},
+        {"an opening window hides nothing", 2, false, 2, {}, {0, 160, 224}},
+        {"a transparent window hides nothing", 2, true, 12, {}, {0, 160, 224}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldGame game;
+        game.Game().NewGame();
+        game.Game().SetCurrentScene(SceneNumber::Field);
+        TLcfgSystem& system = game.Game().System();
+        system.MessagePosition = c.position;
+        system.MessageAvoidHero = false;
+        system.MessageTransparent = c.transparent;
+        if (c.frames > 0) game.field->MessageWindow().Open();
+        for (int i = 0; i < c.frames; ++i) game.Frame();
+        for (int top : c.hiddenTops) EXPECT_TRUE(game.field->RowHiddenByMessage(top)) << "top " << top;
+        for (int top : c.drawnTops) EXPECT_FALSE(game.field->RowHiddenByMessage(top)) << "top " << top;
+    }
 }
 
 }  // namespace

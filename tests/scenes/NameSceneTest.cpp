@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextCodec.h"
 #include "resources/GoldenImage.h"
 #include "scenes/ShopGameFixture.h"
 
@@ -178,6 +179,69 @@ TEST(NameSceneTest, DoneWithAnEmptyNameRefillsItAndDoneWithANameStoresIt) {
     EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
     EXPECT_EQ(game.Bob().GetName(), "B\x82\x61\xC0");
     EXPECT_FALSE(scene.Started);
+}
+
+// The running game's code page for one test; Shift-JIS again afterwards.
+class GameCodePageFor {
+public:
+    explicit GameCodePageFor(const char* name) {
+        platform::SetGameCodePage(*platform::CodePage::Named(name), platform::CodePageSource::Setting);
+    }
+    ~GameCodePageFor() { platform::SetGameCodePage(platform::CodePage(), platform::CodePageSource::Default); }
+    GameCodePageFor(const GameCodePageFor&) = delete;
+    GameCodePageFor& operator=(const GameCodePageFor&) = delete;
+};
+
+TEST(NameSceneTest, PageOneOffersTheUpperHalfOfACodePageOfSingleBytes) {
+    struct Case {
+        const char* page;
+        std::string label;        // page 0's switch
+        std::string capitalA;     // page 1, column 0 of row 0
+        std::string sixthOfRow0;  // between the fifth and sixth capital
+        std::string smallA;       // page 1, column 0 of row 4
+        std::string last;         // page 1, column 2 of row 7
+    };
+    const Case cases[] = {
+        {"1252", "<\xC0\xC1\xC2>", "\xC0 ", "\xA8 ", "\xE0 ", "\xFF "},
+        {"1250", "<\xC0\xC1\xC2>", "\xC0 ", "\xA8 ", "\xE0 ", "\xFF "},
+        {"1251", "<\xD0\xF3\xF1\xF1>", "\xC0 ", "\xA8 ", "\xE0 ", "\xFF "},
+        {"932", "<Kana>", "\xC0 ", "\xA8 ", "\x82\x60", "\x82\x54"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        GameCodePageFor codePage(c.page);
+        EXPECT_EQ(name_cells::Cell(0, 6, 8), c.label);
+        EXPECT_EQ(name_cells::Cell(1, 6, 8), "<Engl>");
+        EXPECT_EQ(name_cells::Cell(1, 0, 0), c.capitalA);
+        EXPECT_EQ(name_cells::Cell(1, 6, 0), c.sixthOfRow0);
+        EXPECT_EQ(name_cells::Cell(1, 0, 4), c.smallA);
+        EXPECT_EQ(name_cells::Cell(1, 2, 7), c.last);
+        EXPECT_EQ(name_cells::Cell(1, 3, 7), "  ");
+        EXPECT_EQ(name_cells::Cell(1, 5, 8), "? ");
+    }
+}
+
+TEST(NameSceneTest, AnAccentedNameTypedInAWesternGameIsTheActorsName) {
+    ShopGame game;
+    // After the game's start, which takes the code page its database asks for.
+    GameCodePageFor codePage("1252");
+    game.OpenName(2, 0, false);
+    TLcfNameScene& scene = *game.name;
+    scene.CharacterGrid().MoveTo(4, 0);
+    game.Decide();
+    scene.CharacterGrid().MoveTo(6, 8);
+    game.Decide();
+    scene.CharacterGrid().MoveTo(0, 5);  // e acute
+    game.Decide();
+    scene.CharacterGrid().MoveTo(6, 8);
+    game.Decide();
+    scene.CharacterGrid().MoveTo(0, 3);
+    game.Decide();
+    EXPECT_EQ(scene.NameView().Text(), "E \xE9 a ");
+    scene.CharacterGrid().MoveTo(8, 8);
+    game.Decide();
+    EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
+    EXPECT_EQ(game.Bob().GetName(), "E\xE9" "a");
 }
 
 TEST(NameSceneTest, ThePageSwitchKeepsTheCursorAndTheCurrentNameCanStartTheView) {

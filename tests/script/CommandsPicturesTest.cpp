@@ -12,7 +12,6 @@ namespace {
 using testing::Code;
 using testing::L;
 using testing::MapScriptWorld;
-using testing::MessageOf;
 
 constexpr int kShow = Code(TEventCode::ShowPicture);
 constexpr int kMove = Code(TEventCode::MovePicture);
@@ -120,11 +119,11 @@ TEST(CommandsPicturesTest, ErasePictureKeepsItsValues) {
     EXPECT_EQ(p.X, 16.0);
 }
 
-TEST(CommandsPicturesTest, APictureTheGameLacksRaisesTheMissingFileError) {
+TEST(CommandsPicturesTest, APictureTheGameLacksIsShownEmptyAndTheScriptGoesOn) {
     MapScriptWorld w;
-    const std::string message =
-        MessageOf([&] { w.Run({L(kShow, 0, {1, 0, 0, 0, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "moon")}); });
-    EXPECT_EQ(message, "Cannot open file \"Picture/moon\": No such file");
+    w.Run({L(kShow, 0, {1, 0, 0, 0, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "moon"), testing::Mark(1)});
+    EXPECT_EQ(w.Trace(), 1);
+    EXPECT_EQ(w.pictures.Picture(1)->FileName, "moon");
     EXPECT_EQ(w.pictures.Picture(1)->Sheet.Width(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -86,14 +88,31 @@ TEST_F(PanoramaTest, ReloadAddsWrapMarginsThatRepeatThePicture) {
     }
 }
 
-TEST_F(PanoramaTest, AMissingPictureRaisesAndLeavesNoPanorama) {
-    Use("band", true, true);
-    map_.PanoramaName = "nowhere";
-    EXPECT_THROW(panorama_.Reload(), EFileError);
-    EXPECT_EQ(panorama_.Width, 0);
-    TOrvaleBoard board(16, 16);
-    panorama_.DrawCell(board, 0, 0, 0, 0);
-    EXPECT_EQ(board.ScanLine(0)[0], 0);
+TEST_F(PanoramaTest, AMissingOrUnreadablePictureLeavesNoPanoramaAndSaysSo) {
+    game_.Game().Write("Panorama/broken.bmp", "BM but nothing after");
+    std::ostringstream notices;
+    game_.CaptureNotices(notices);
+    const struct {
+        const char* picture;
+        const char* notice;
+    } cases[] = {
+        {"nowhere", "vandrel: image \"Panorama/nowhere\" not shown: no such file\n"},
+        {"broken", "vandrel: image \"Panorama/broken\" not shown: Stream read error\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        notices.str("");
+        Use("band", true, true);
+        map_.PanoramaName = c.picture;
+        panorama_.Reload();
+        EXPECT_EQ(panorama_.Width, 0);
+        EXPECT_EQ(panorama_.Height, 0);
+        EXPECT_EQ(panorama_.Sheet.Width(), 0);
+        EXPECT_EQ(notices.str(), c.notice);
+        TOrvaleBoard board(16, 16);
+        panorama_.DrawCell(board, 0, 0, 0, 0);
+        EXPECT_EQ(board.ScanLine(0)[0], 0);
+    }
 }
 
 TEST_F(PanoramaTest, OffsetsStayWithinThePicture) {

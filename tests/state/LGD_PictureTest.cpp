@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "data/DataBaseObj.h"
@@ -77,8 +78,50 @@ TEST_F(PictureTest, ShowMakesTheShownValuesCurrentAndTarget) {
     pictures_.Show(4, "dot", 0, 0, false, 100, 0, false, 100, 100, 100, 100, 2, 5);
     EXPECT_EQ(Picture(4).EffectSpeed, 5);
     EXPECT_EQ(Picture(4).TargetEffectSpeed, 5);
+}
 
-    EXPECT_THROW(ShowPlain(5, "missing", 0, 0), EFileError);
+TEST_F(PictureTest, APictureFileMissingOrUnreadableIsNotDrawnAndSaysSo) {
+    game_.Game().Write("Picture/broken.png", "not an image at all");
+    std::ostringstream notices;
+    game_.CaptureNotices(notices);
+    const struct {
+        const char* file;
+        const char* notice;
+    } cases[] = {
+        {"missing", "vandrel: image \"Picture/missing\" not shown: no such file\n"},
+        {"broken", "vandrel: image \"Picture/broken\" not shown: Invalid BMP Image\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        notices.str("");
+        ShowPlain(2, "dot", 5, 5);
+        ShowPlain(2, c.file, 5, 5);
+        EXPECT_EQ(Picture(2).FileName, c.file) << "kept for the save";
+        EXPECT_EQ(Picture(2).Sheet.Width(), 0) << "the last picture's image is gone too";
+        EXPECT_EQ(notices.str(), c.notice);
+        TOrvaleBoard board(16, 16);
+        std::fill(board.Pixels(), board.Pixels() + 256, kBackground);
+        pictures_.DrawAll(board, screen_);
+        EXPECT_EQ(board.ScanLine(5)[5], kBackground);
+    }
+}
+
+TEST_F(PictureTest, ASaveNamingARemovedPictureLoadsWithoutIt) {
+    const std::vector<std::uint8_t> saved = {
+        0x01,                               // one picture
+        0x03,                               // id 3:
+        0x01, 0x04, 'g', 'o', 'n', 'e',     // file "gone"
+        0x04, 0x08, 0, 0, 0, 0, 0, 0, 0x24, 0x40,  // x 10.0
+        0x00,
+    };
+    std::ostringstream notices;
+    game_.CaptureNotices(notices);
+    ByteStream stream(saved);
+    pictures_.LoadFromStream(stream);
+    EXPECT_EQ(Picture(3).FileName, "gone");
+    EXPECT_EQ(Picture(3).X, 10.0);
+    EXPECT_EQ(Picture(3).Sheet.Width(), 0);
+    EXPECT_EQ(notices.str(), "vandrel: image \"Picture/gone\" not shown: no such file\n");
 }
 
 TEST_F(PictureTest, MoveApproachesItsTargetsFrameByFrame) {

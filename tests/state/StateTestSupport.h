@@ -28,6 +28,8 @@ public:
 
     [[nodiscard]] const shell::GameFiles& Files() const { return *files_; }
     [[nodiscard]] const TempFolder& Game() const { return game_; }
+    // Notices about resources done without go to `stream` instead of stderr.
+    void CaptureNotices(std::ostream& stream) { files_->SetNoticeStream(stream); }
 
     // A BMP of width x height whose pixel (x, y) has index `index(x, y)`,
     // with the IndexColor palette.
