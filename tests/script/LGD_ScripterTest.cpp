@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "data/LD_CmnEvent.h"
 #include "data/LD_TestSupport.h"
@@ -318,6 +319,39 @@ TEST(ScripterTest, OnlyTheLastFrameOfAStartedEventFreesIt) {
     // The called page of event 7 ended above event 3's frame: only 3 is freed.
     EXPECT_EQ(w.roster.Ended, std::vector<std::int32_t>{3});
     EXPECT_EQ(w.world.system.FaceName, "");
+}
+
+TEST(ScripterTest, AMapPageCalledByACommonEventLeavesItsEventAndTheFaceAlone) {
+    ScriptWorld w;
+    TLcfEventItem& event = w.map.Events.Obtain(7);
+    ScriptText{Mark(2)}.Fill(event.Pages.Obtain(1).Script);
+    w.world.system.FaceName = "Hero";
+    // A common event's frame at depth 1 calls a page of event 7: the called
+    // frame at depth 2 was not started by the event, so its end frees nothing.
+    w.LoadMap({L(kCall, 0, {1, 7, 1}), Mark(1)}, 0);
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 21);
+    EXPECT_TRUE(w.roster.Ended.empty());
+    EXPECT_EQ(w.world.system.FaceName, "Hero");
+}
+
+TEST(ScripterTest, AStartedEventAboveAnAutostartCommonEventIsFreedAfterASave) {
+    ScriptWorld w;
+    TLcfEventScriptList common;
+    ScriptText{Mark(1)}.Fill(common);
+    w.roster.Autostart = &common;
+    bool wanted = true;
+    w.roster.AutostartWanted = [&] { return std::exchange(wanted, false); };
+    w.roster.AddEvent(3, {L(kWait, 0, {1}), Mark(2)});
+    w.roster.Start(0, false);
+    w.mapScripter.RunMap();
+    ASSERT_EQ(w.mapScripter.Depth(), 2);
+
+    TLcfgScripter loaded(w.environment);
+    testing::LoadFromBytes(loaded, w.mapScripter.SaveToBytes());
+    for (int frame = 0; frame < 10 && loaded.IsRunning(); ++frame) loaded.RunMap();
+    EXPECT_EQ(w.Trace(), 21);
+    EXPECT_EQ(w.roster.Ended, std::vector<std::int32_t>{3});
 }
 
 TEST(ScripterTest, MessageWindowHoldsCommandsBack) {
