@@ -415,6 +415,43 @@ TEST_F(PlayerTest, AutomaticActionHealsTheMostHurtWhenNoMonsterCanBeHit) {
     EXPECT_EQ(actor.Action.TargetIndex, 2);
 }
 
+TEST_F(PlayerTest, ASkillsWorthWeighsItsOwnSpCostEvenForAWearerWhoPaysHalf) {
+    for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) world_.ActorRecord(1).SetParameter(1, level, 20);
+    TLcfItemItem& charm = world_.NewItem(TItemKind::Accessory);
+    charm.HalvesSpCost = true;
+    TLcfSkillItem& heal = world_.NewSkill(3);
+    heal.AffectsHp = true;
+    const int troop = world_.NewTroop({world_.NewMonster(100).Id});
+    world_.database.System().SetStartingMembers({1});
+    world_.Start();
+    world_.troop->SetUp(troop);
+    world_.troop->GetByPosition(0).Hp = 0;
+    world_.system.Scene = SceneNumber::Battle;
+    // No monster stands, so the skill is chosen exactly when its worth is above 0.
+    world_.context.SkillEffect = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 10; };
+    TLcfgPlayerItem& actor = world_.Actor(1);
+    actor.SetEquipmentDirect(TLcfgPlayerItem::kAccessory, charm.Id);
+    actor.LearnSkill(heal.Id);
+    ASSERT_EQ(actor.GetMaxSp(), 20);
+    ASSERT_EQ(actor.GetMaxHp(), 40);
+    actor.Hp = 20;
+    // Worth on itself: 10 / 40 − cost / 20 / 8, with the cost the skill's own.
+    const struct {
+        int cost;
+        std::uint8_t kind;
+    } cases[] = {
+        {8, TLcfgUnitActItem::kSkill},  // 0.25 − 0.05 > 0
+        {40, TLcfgUnitActItem::kBasic}, // 0.25 − 0.25 = 0; half the cost would leave 0.125
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        heal.SpCost = c.cost;
+        actor.Sp = 20;
+        actor.ChooseAutoAction();
+        EXPECT_EQ(actor.Action.Kind, c.kind);
+    }
+}
+
 TEST_F(PlayerTest, ItemsAnActorMayUse) {
     TLcfItemItem& notForHim = world_.NewItem(TItemKind::Seed);
     notForHim.Actors.Set(1, 0);
