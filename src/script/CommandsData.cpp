@@ -101,9 +101,10 @@ std::int64_t PartyValue(TLcfgScriptEnvironment& environment, std::int32_t what) 
     }
 }
 
-// Outside a battle the troop is empty: its monsters read as 0.
-std::int64_t MonsterValue(TLcfgGameContext& context, std::int32_t monsterId, std::int32_t what) {
-    const TLcfgMonsterItem* monster = context.Troop != nullptr ? context.Troop->Find(monsterId) : nullptr;
+// A monster by its 0-based troop position, as the battle commands name
+// it. Outside a battle the troop is empty: its monsters read as 0.
+std::int64_t MonsterValue(TLcfgGameContext& context, std::int32_t position, std::int32_t what) {
+    const TLcfgMonsterItem* monster = context.Troop != nullptr ? context.Troop->Items(position) : nullptr;
     if (monster == nullptr || !monster->IsAttached()) return 0;
     switch (what) {
         case 0: return monster->Hp;

@@ -547,6 +547,27 @@ TEST(BattleScripterTest, CommandsWhoseEffectOutlastsTheBattleRunInIt) {
     }
 }
 
+TEST(BattleScripterTest, ControlVariablesNamesBattleMonstersByTroopPositionAsTheBattleCommandsDo) {
+    // The troop: 100 HP and two of 10 HP; position 0 is the first, as in
+    // change monster HP.
+    const int kVariables = Code(TEventCode::ControlVariables);
+    const struct {
+        int position;
+        std::int32_t maxHp;
+    } cases[] = {{0, 100}, {1, 10}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        BattleWorld b;
+        b.Load({L(kVariables, 0, {0, 5, 0, 0, 8, c.position, 2}),
+                L(Code(TEventCode::ChangeMonsterHp), 0, {c.position, 1, 0, 7, 0})});
+        b.RunToEnd();
+        EXPECT_EQ(b.w.world.system.Variable(5), c.maxHp);
+        if (c.maxHp > 0) {
+            EXPECT_EQ(b.Monster(c.position).Hp, c.maxHp - 7);
+        }
+    }
+}
+
 TEST(BattleScripterTest, TheMapInterpreterStillRunsMapCommands) {
     // The other side of the rule: on the map a transfer is asked for.
     BattleWorld b;
