@@ -5,6 +5,7 @@
 
 #include "script/LGD_Scripter.h"
 #include "shell/Cantrel.h"
+#include "shell/MultiInput.h"
 #include "shell/Random.h"
 #include "state/LGD_Character.h"
 #include "state/LGD_Monster.h"
@@ -187,6 +188,9 @@ void KeyInput(TLcfgCommandCall& call) {
     scripter.KeyDecision = line.Param(3) != 0;
     scripter.KeyCancel = line.Param(4) != 0;
     if (line.Param(1) != 0) {
+        // Polled once more: the press that started the event, or closed its
+        // last message, must not answer at once.
+        if (TMultiInput* input = scripter.Environment().Input) input->Update();
         scripter.WaitingForKey = true;
         return;
     }

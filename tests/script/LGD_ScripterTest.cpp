@@ -478,6 +478,26 @@ TEST(ScripterTest, KeyInputWaitsForAKey) {
     EXPECT_EQ(w.Trace(), 1);
 }
 
+TEST(ScripterTest, KeyInputWithWaitPollsOnceMoreSoThePressThatStartedTheEventDoesNotAnswerIt) {
+    ScriptWorld w;
+    w.Press(platform::Key::Return);
+    w.input.Update();
+    ASSERT_NE(w.input.NewPress() & InputButton::Decision, 0);
+    w.LoadMap({L(Code(TEventCode::KeyInput), 0, {300, 1, 0, 1, 0}), Mark(1)});
+    w.mapScripter.RunMap();
+    EXPECT_TRUE(w.mapScripter.WaitingForKey);
+    EXPECT_EQ(w.world.system.Variable(300), 0);
+    EXPECT_EQ(w.Trace(), 0);
+    // A new press answers it.
+    w.Release(platform::Key::Return);
+    w.input.Update();
+    w.Press(platform::Key::Return);
+    w.input.Update();
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.world.system.Variable(300), 5);
+    EXPECT_EQ(w.Trace(), 1);
+}
+
 TEST(ScripterTest, WaitsForMovementAndInnRest) {
     ScriptWorld w;
     w.LoadMap({Mark(1)});
