@@ -503,6 +503,36 @@ TEST(BattleSceneTest, StatesPassTheirTurnsHurtingSpeakingAndWearingOff) {
     EXPECT_EQ(lines, std::vector<std::string>{"Ann is poisoned."});
 }
 
+TEST(BattleSceneTest, AMonstersActionTurnsItsSwitchesOnAndOffAndOneThatCannotActTurnsNone) {
+    for (const bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "the slime sleeps and chooses nothing" : "the slime defends");
+        BattleGame game({1});
+        TLcfGameDatabase& database = game.Game().Database();
+        TLcfMonsterItem& slime = database.Monsters().Obtain(1);
+        slime.MaxHp = 500;
+        TLcfMonsterActItem& act = slime.Actions.Obtain(1);
+        act.BasicAction = TLcfgUnitActItem::kDefend;
+        act.SetsSwitchOn = true;
+        act.SwitchOnId = 3;
+        act.SetsSwitchOff = true;
+        act.SwitchOffId = 4;
+        database.States().Obtain(2).AutoRecoveryChance = 0;
+        TLcfgSystem& system = game.Game().System();
+        system.SetSwitch(4, true);
+        game.Call(1);
+        game.StartBattle();
+        if (asleep) game.Troop().Items(0)->AddState(2);
+        game.Tap(platform::Key::Down);  // Auto
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        for (int i = 0; i < 200 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        ASSERT_EQ(game.battle->Phase, TLcfBattleScene::kPartyCommand);
+        EXPECT_EQ(system.Switch(3), !asleep);
+        EXPECT_EQ(system.Switch(4), asleep);
+    }
+}
+
 TEST(BattleSceneTest, NobodyAbleToTakeCommandsStartsTheTurnAtOnce) {
     BattleGame game;
     for (int i = 0; i < 2; ++i) game.Party().Member(i)->AddState(2);  // asleep
