@@ -9,6 +9,7 @@
 #include "battle/BattleStage.h"
 #include "data/DataBaseObj.h"
 #include "shell/Random.h"
+#include "state/EffectFormulas.h"
 #include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -220,58 +221,14 @@ bool TLcfBattleActions::Retarget(TLcfgUnitItem& battler) {
 
 // ----------------------------------------------------------------- formulas
 
-namespace {
-
-// The largest rate against `target` among the attributes of class `kind`
-// that `carries` names, or -1 when it names none.
-template <class TCarries>
-std::int32_t LargestRate(const TLcfGameDatabase& database, const TLcfgUnitItem& target, TAttribClass kind,
-                         TCarries&& carries) {
-    std::int32_t largest = -1;
-    const TLcfAttrib& attributes = database.Attributes();
-    for (int i = 0; i < attributes.Count(); ++i) {
-        const TLcfAttribItem* attribute = attributes.Items(i);
-        if (attribute->Class != static_cast<std::uint8_t>(kind) || !carries(attribute->Id)) continue;
-        largest = std::max(largest, attribute->Rate(target.GetAttributeRate(attribute->Id)));
-    }
-    return largest;
-}
-
-template <class TCarries>
-std::int64_t ApplyAttributeRates(const TLcfGameDatabase& database, const TLcfgUnitItem& target, std::int64_t amount,
-                                 TCarries&& carries) {
-    for (TAttribClass kind : {TAttribClass::Weapon, TAttribClass::Magic}) {
-        const std::int32_t rate = LargestRate(database, target, kind, carries);
-        if (rate >= 0) amount = amount * rate / 100;
-    }
-    return amount;
-}
-
-}  // namespace
-
 std::int32_t TLcfBattleActions::NormalAttackBase(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {
-    const std::int64_t base = std::max<std::int64_t>(0, attacker.GetAttack() / 2 - target.GetDefense() / 4);
-    return ToInt(ApplyAttributeRates(context_.Database, target, base,
-                                     [&](std::int32_t id) { return attacker.HasAttackAttribute(id); }));
+    return vandrel::NormalAttackBase(context_.Database, attacker, target);
 }
 
 std::int32_t TLcfBattleActions::SkillEffectAmount(const TLcfgUnitItem& user, std::int32_t skillId,
                                                   const TLcfgUnitItem& target) {
-    const TLcfSkillItem& skill = context_.Database.Skills().Skill(skillId);
-    const std::int64_t fa = skill.AttackInfluence;
-    const std::int64_t fs = skill.SpiritInfluence;
-    std::int64_t x = std::int64_t{skill.BaseEffect} + user.GetAttack() * fa / 20 + user.GetSpirit() * fs / 40;
-    if (IsEnemyScope(skill.Scope) && !skill.IgnoresDefense) {
-        x -= target.GetDefense() * fa / 40;
-        x -= target.GetSpirit() * fs / 80;
-    }
-    x = std::max<std::int64_t>(x, 0);
-    x = ApplyAttributeRates(context_.Database, target, x, [&](std::int32_t id) { return skill.HasAttribute(id); });
-    if (skill.Variance >= 1) {
-        const std::int64_t h = std::max<std::int64_t>(1, x * skill.Variance / 10);
-        x = x + Draw(ToInt(std::min<std::int64_t>(h + 1, std::numeric_limits<std::int32_t>::max()))) - h / 2;
-    }
-    return ToInt(x);
+    return vandrel::SkillEffectAmount(context_.Database, user, context_.Database.Skills().Skill(skillId), target,
+                                      [this](int n) { return Draw(n); });
 }
 
 double TLcfBattleActions::AttackMissChance(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {

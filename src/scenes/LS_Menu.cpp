@@ -8,6 +8,7 @@
 #include "orvale/OrvaleDraw.h"
 #include "scenes/LS_SaveFile.h"
 #include "shell/MultiInput.h"
+#include "state/EffectFormulas.h"
 
 namespace vandrel {
 
@@ -30,20 +31,6 @@ bool Pressed(const TMultiInput& input, std::uint16_t button) { return (input.New
 std::int32_t ToInt(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
-}
-
-// The largest rate against `target` among the skill's attributes of one
-// class, or -1 when it carries none of that class.
-std::int32_t LargestRate(const TLcfGameDatabase& database, const TLcfgUnitItem& target, const TLcfSkillItem& skill,
-                         std::uint8_t kind) {
-    std::int32_t largest = -1;
-    const TLcfAttrib& attributes = database.Attributes();
-    for (int i = 0; i < attributes.Count(); ++i) {
-        const TLcfAttribItem* attribute = attributes.Items(i);
-        if (attribute->Class != kind || !skill.HasAttribute(attribute->Id)) continue;
-        largest = std::max(largest, attribute->Rate(target.GetAttributeRate(attribute->Id)));
-    }
-    return largest;
 }
 
 }  // namespace
@@ -351,9 +338,8 @@ void TLcfMenuScene::ShowTargetUse() {
         TargetWindow.ShowUse(item != nullptr ? item->Name : std::string(), words.Word(kCountWord),
                              game_.Party().ItemCount(UsedItem), false);
     } else if (const TLcfSkillItem* skill = Skill()) {
-        const TLcfgPlayerItem* user = ChosenMember();
-        TargetWindow.ShowUse(skill->Name, words.Word(kCostWord),
-                             user != nullptr ? user->SkillSpCost(*skill) : skill->SpCost, true);
+        // The skill's own cost, also for a user who pays half of it.
+        TargetWindow.ShowUse(skill->Name, words.Word(kCostWord), skill->SpCost, true);
     }
 }
 
@@ -546,24 +532,6 @@ void TLcfMenuScene::UpdateTeleport() {
     TravelTo(*chosen, *skill);
 }
 
-std::int32_t TLcfMenuScene::SkillAmount(const TLcfgPlayerItem& user, const TLcfSkillItem& skill,
-                                        const TLcfgPlayerItem& target) {
-    // Allies only: no defence is subtracted.
-    std::int64_t x = std::int64_t{skill.BaseEffect} + std::int64_t{user.GetAttack()} * skill.AttackInfluence / 20 +
-                     std::int64_t{user.GetSpirit()} * skill.SpiritInfluence / 40;
-    x = std::max<std::int64_t>(x, 0);
-    for (std::uint8_t kind : {std::uint8_t{0}, std::uint8_t{1}}) {
-        const std::int32_t rate = LargestRate(game_.Database(), target, skill, kind);
-        if (rate >= 0) x = x * rate / 100;
-    }
-    if (skill.Variance >= 1) {
-        const std::int64_t h = std::max<std::int64_t>(1, x * skill.Variance / 10);
-        x = x + game_.Random().Next(ToInt(std::min<std::int64_t>(h + 1, std::numeric_limits<std::int32_t>::max()))) -
-            h / 2;
-    }
-    return ToInt(x);
-}
-
 bool TLcfMenuScene::UseSkillOnTargets() {
     const TLcfSkillItem* skill = Skill();
     TLcfgPartyInfo& party = game_.Party();
@@ -595,7 +563,8 @@ bool TLcfMenuScene::UseSkillOnTargets() {
     bool did = false;
     for (TLcfgPlayerItem* target : targets) {
         if (target == nullptr) continue;
-        const std::int32_t amount = SkillAmount(*user, *skill, *target);
+        const std::int32_t amount = SkillEffectAmount(game_.Database(), *user, *skill, *target,
+                                                      [this](int n) { return game_.Random().Next(n); });
         const bool wasDown = target->Hp == 0;
         if (skill->AffectsHp && target->GainHp(amount) > 0) did = true;
         if (skill->AffectsSp && target->GainSp(amount) > 0) did = true;
@@ -682,11 +651,11 @@ void TLcfMenuScene::UpdateEquipment() {
             system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
             BackToMain();
             return;
-        } else if ((input.NewPress() & (InputButton::Left | InputButton::Right)) != 0 &&
+        } else if ((input.KeyRepeat() & (InputButton::Left | InputButton::Right)) != 0 &&
                    game_.Party().MemberCount() >= 2) {
             system.PlaySystemSound(TLcfSystemSoundKind::Cursor);
             const int count = game_.Party().MemberCount();
-            const int step = (input.NewPress() & InputButton::Right) != 0 ? 1 : count - 1;
+            const int step = (input.KeyRepeat() & InputButton::Right) != 0 ? 1 : count - 1;
             const int next = (chosenMember_ + step) % count;
             FadeOut(kFadeStep);
             OpenEquipment(next);

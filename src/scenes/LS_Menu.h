@@ -95,8 +95,6 @@ private:
     void Pay(const TLcfSkillItem& skill);
     void UseItemOnTarget();
     bool UseSkillOnTargets();
-    [[nodiscard]] std::int32_t SkillAmount(const TLcfgPlayerItem& user, const TLcfSkillItem& skill,
-                                           const TLcfgPlayerItem& target);
     void PlaySkillAnimationSound(const TLcfSkillItem& skill);
     // Takes the party to a teleport target after leaving the menu quickly;
     // false (nothing done) when its map is not in the map tree.

@@ -173,6 +173,7 @@ void TLcfMenuStatusWindow2::Open() {
 }
 
 void TLcfMenuStatusWindow2::ShowUse(const std::string& name, const std::string& label, int number, bool isCost) {
+    ShownNumber = number;
     NameWindow.Refresh();
     NameWindow.DrawText(8, 8, true, 0, name);
     CountWindow.Refresh();

@@ -92,6 +92,8 @@ public:
 
     TLcfWindow NameWindow;
     TLcfWindow CountWindow;
+    // The number ShowUse last drew.
+    int ShownNumber = 0;
 
 protected:
     void DrawRow(const TLcfgPlayerItem& actor, int y) override;

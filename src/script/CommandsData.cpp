@@ -5,6 +5,7 @@
 
 #include "script/LGD_Scripter.h"
 #include "shell/Cantrel.h"
+#include "shell/MultiInput.h"
 #include "shell/Random.h"
 #include "state/LGD_Character.h"
 #include "state/LGD_Monster.h"
@@ -101,9 +102,10 @@ std::int64_t PartyValue(TLcfgScriptEnvironment& environment, std::int32_t what) 
     }
 }
 
-// Outside a battle the troop is empty: its monsters read as 0.
-std::int64_t MonsterValue(TLcfgGameContext& context, std::int32_t monsterId, std::int32_t what) {
-    const TLcfgMonsterItem* monster = context.Troop != nullptr ? context.Troop->Find(monsterId) : nullptr;
+// A monster by its 0-based troop position, as the battle commands name
+// it. Outside a battle the troop is empty: its monsters read as 0.
+std::int64_t MonsterValue(TLcfgGameContext& context, std::int32_t position, std::int32_t what) {
+    const TLcfgMonsterItem* monster = context.Troop != nullptr ? context.Troop->Items(position) : nullptr;
     if (monster == nullptr || !monster->IsAttached()) return 0;
     switch (what) {
         case 0: return monster->Hp;
@@ -186,6 +188,9 @@ void KeyInput(TLcfgCommandCall& call) {
     scripter.KeyDecision = line.Param(3) != 0;
     scripter.KeyCancel = line.Param(4) != 0;
     if (line.Param(1) != 0) {
+        // Polled once more: the press that started the event, or closed its
+        // last message, must not answer at once.
+        if (TMultiInput* input = scripter.Environment().Input) input->Update();
         scripter.WaitingForKey = true;
         return;
     }

@@ -17,33 +17,24 @@ namespace vandrel {
 
 namespace {
 
-// Commands that act on the map, its characters and its vehicles, or open
-// a scene of the map. A battle has none of these, so they are stepped over.
+// Commands that cannot act while a battle is shown: they open another
+// scene, move the party to another place, wait for map movement that does
+// not go on during a battle, or show something on the map, which the battle
+// does not draw. The battle steps over them; every other command runs, and
+// what it changes on the map is there when the battle returns to it. The
+// reasons are listed in docs/event-commands.md.
 constexpr TEventCode kMapOnlyCommands[] = {
     TEventCode::StartBattle,
     TEventCode::OpenShop,
     TEventCode::Inn,
     TEventCode::NameInput,
     TEventCode::TransferParty,
-    TEventCode::MemorizePosition,
     TEventCode::TransferToMemorizedPosition,
     TEventCode::BoardOrLeaveVehicle,
     TEventCode::SetVehiclePosition,
-    TEventCode::SetEventPosition,
-    TEventCode::SwapEventPositions,
-    TEventCode::GetTerrainId,
-    TEventCode::GetEventId,
-    TEventCode::PanScreen,
     TEventCode::ShowBattleAnimation,
-    TEventCode::HeroVisibility,
     TEventCode::FlashCharacter,
-    TEventCode::SetMoveRoute,
     TEventCode::WaitForAllMovement,
-    TEventCode::HaltAllMovement,
-    TEventCode::ChangeChipSet,
-    TEventCode::ChangePanorama,
-    TEventCode::ChangeEncounterRate,
-    TEventCode::ChangeTile,
     TEventCode::OpenSaveScreen,
     TEventCode::OpenMainMenu,
 };

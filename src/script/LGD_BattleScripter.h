@@ -6,10 +6,11 @@
 // RunBattle once per battle frame.
 //
 // It runs the commands of the other interpreters plus the battle-only ones
-// (CommandsBattle), except the commands that only make sense on the map
-// (transfers, vehicles, event moves, pans, tile changes, map-scene calls and
-// the like), which it steps over. When a command hands over to another
-// scene (game over, the title) it stops at once and tells the battle.
+// (CommandsBattle), except the few that cannot act during a battle
+// (transfers, vehicles, calls of the map's scenes, waits for map movement,
+// effects drawn on the map), which it steps over. When a command hands over
+// to another scene (game over, the title) it stops at once and tells the
+// battle.
 //
 // Not saved: a battle never outlives a save.
 

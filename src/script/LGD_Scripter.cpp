@@ -26,6 +26,7 @@ void TLcfgScriptData::DescribeChunk(int id, TCatalogVarData& data, bool) {
         case 11: data.Integer(&Position, 0, "position"); break;
         case 12: data.Integer(&EventId, 0, "eventId"); break;
         case 13: data.Flag(&StartedByAction, false, "startedByAction"); break;
+        case 14: data.Flag(&StartedOnMap, false, "startedOnMap"); break;
         case 21: data.Integer(&branchSize_, 0, "branchSize"); break;
         case 22: data.Buffer(branches_.get(), "branches"); break;
         default: break;
@@ -41,6 +42,7 @@ void TLcfgScriptData::Reset() {
     Position = 0;
     EventId = 0;
     StartedByAction = false;
+    StartedOnMap = false;
     scriptLength_ = 0;
     scriptBytes_.clear();
     branchSize_ = 0;
@@ -205,8 +207,9 @@ void TLcfgScripter::EndOfScript() {
     // A started map event's frame sits at depth 1, or at depth 2 above the
     // frame of an autostart common event pushed in the same scan. Freeing
     // the event only at depth 1 would leave it halted for good in the
-    // second case.
-    if (Stack.Count() == 2 && Stack.Items(0)->EventId == 0 && Stack.Items(1)->EventId != 0) {
+    // second case; a page called at depth 2 was never halted.
+    const TLcfgScriptData* second = Stack.Count() == 2 ? Stack.Items(1) : nullptr;
+    if (second != nullptr && second->StartedOnMap && second->EventId != 0) {
         Environment().Events().EventScriptEnded(Stack.Items(1)->EventId);
         ClearFace();
         PopFrame();
@@ -370,7 +373,7 @@ void TLcfgBaseScripter::StartWaitingEvents() {
         if (!event.Started) continue;
         events.ClearStarted(index);
         if (!event.Active || event.Script == nullptr) continue;
-        PushFrame(*event.Script, event.Id, event.StartedByAction);
+        PushFrame(*event.Script, event.Id, event.StartedByAction).StartedOnMap = true;
         ClearFace();
         break;
     }

@@ -114,6 +114,9 @@ public:
     // The map event the frame belongs to; 0 for common events and troop pages.
     std::int32_t EventId = 0;
     bool StartedByAction = false;
+    // Pushed by the map driver for a started event, not by a call: only such
+    // a frame frees its event when it ends.
+    bool StartedOnMap = false;
 
 private:
     TLcfEventScriptList script_;

@@ -660,7 +660,7 @@ bool TLcfgCharacter::ExecuteRouteCommand(const TLcfMoveRoute& route, std::int32_
             StopCount = 0;
             ++position;
             return true;
-        case kBeginJump: RunJump(route, position, position); return true;
+        case kBeginJump: return RunJump(route, position, position);
         case 26: FacingLocked = true; break;
         case 27:
             if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) FacingLocked = false;
@@ -696,7 +696,7 @@ bool TLcfgCharacter::ExecuteRouteCommand(const TLcfMoveRoute& route, std::int32_
     return true;
 }
 
-void TLcfgCharacter::RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition) {
+bool TLcfgCharacter::RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition) {
     const std::uint8_t oldDirection = MoveDirection;
     const std::uint8_t oldFacing = Facing;
     ++position;
@@ -718,17 +718,19 @@ void TLcfgCharacter::RunJump(const TLcfMoveRoute& route, std::int32_t& position,
         }
         ++position;
     }
-    if (position >= count) return;
+    // A jump without its end: the route step stops at the route's end.
+    if (position >= count) return false;
     ++position;
     StopLimit = StopLimitOf(EffectiveFrequency());
     JumpTo(targetX, targetY);
-    if (Jumping && MovementRemaining > 0) return;
+    if (Jumping && MovementRemaining > 0) return true;
     if (route.SkipBlocked) {
         MoveDirection = oldDirection;
         Facing = oldFacing;
     } else {
         position = beginPosition;
     }
+    return true;
 }
 
 // ----------------------------------------------------------------- drawing

@@ -195,7 +195,8 @@ protected:
     TLcfgCharacterWorld& world_;
 
 private:
-    void RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition);
+    // False when the route ends before the end-jump command.
+    bool RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition);
     void ChangeDirectionByCode(int code);
 };
 

@@ -213,7 +213,8 @@ void TLcfgParty::UpdateIdle() {
                 busy = true;
             } else if (airship->DescentCount >= 1) {
                 airship->DescentCount = std::max(0, airship->DescentCount - TLcfgShip::kAltitudeStep);
-                busy = true;
+                // The frame that touches down goes on with the idle update.
+                busy = airship->DescentCount > 0;
                 if (airship->DescentCount == 0) {
                     if (CanLand()) {
                         Land();

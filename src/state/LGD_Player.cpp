@@ -624,7 +624,9 @@ double TLcfgPlayerItem::SkillWorth(const TLcfSkillItem& skill, const TLcfgUnitIt
     const TLcfgGameContext& context = Context();
     const auto effect = [&] { return context.SkillEffect ? context.SkillEffect(*this, target, skill.Id) : 0; };
     const double maxSp = GetMaxSp();
-    const double cost = SkillSpCost(skill);
+    // The skill's own cost, not what this actor would pay: armour that
+    // halves it does not make a skill look cheaper.
+    const double cost = skill.SpCost;
     if (skill.Scope <= 1) {
         if (!target.IsAlive() || !skill.AffectsHp) return 0;
         const double d = std::min(effect(), target.Hp);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/BattleActionsFixture.h"
 
 namespace vandrel {
@@ -125,6 +127,57 @@ TEST_F(AttackTest, DamageOfAMonstersBlowFollowsBaseCriticalChargeSpreadDefenceAn
         EXPECT_EQ(stage.Lines[damageLine], c.damage > 0 ? Taken("Hero", c.damage) : "Hero takes no damage.");
         EXPECT_EQ(stage.Shakes.size(), c.damage > 0 ? 1u : 0u);
         EXPECT_EQ(stage.Animations, (std::vector<testing::RecordingStage::Pair>{{0, -2}}));
+    }
+}
+
+TEST_F(AttackTest, TheWeaponsAttributesScaleTheBaseDamageByTheLargestRateOfEachClass) {
+    // Hero's attack 200 against the Ogre's defence 40: 200 / 2 - 40 / 4 = 90
+    // before the attributes. Ranks A..E give 300, 200, 100, 50, 0 percent.
+    TLcfAttrib& attributes = world.database.Attributes();
+    const auto attribute = [&](TAttribClass kind) {
+        TLcfAttribItem& a = attributes.Append();
+        a.Class = static_cast<std::uint8_t>(kind);
+        return a.Id;
+    };
+    const int slash = attribute(TAttribClass::Weapon);
+    const int pierce = attribute(TAttribClass::Weapon);
+    const int fire = attribute(TAttribClass::Magic);
+    for (int id : {slash, pierce, fire}) world.ActorRecord(1).AttributeRanks.Set(id, 4);
+    enum : std::uint8_t { A = 0, B = 1, C = 2, D = 3, E = 4 };
+    const struct {
+        const char* name;
+        std::vector<int> weaponAttributes;
+        std::vector<int> shieldAttributes;  // armour in the shield slot
+        std::uint8_t slashRank, pierceRank, fireRank;
+        int damage;
+    } cases[] = {
+        {"no attribute", {}, {}, D, D, D, 90},
+        {"one physical attribute at rank D halves", {slash}, {}, D, C, C, 45},
+        {"of two physical attributes the larger rate counts", {slash, pierce}, {}, D, B, C, 180},
+        {"a physical then a magical rate", {slash, fire}, {}, B, C, A, 540},
+        {"rank E stops the blow", {slash, fire}, {}, E, C, A, 0},
+        {"armour's attributes are not the attack's", {}, {fire}, C, C, A, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLcfMonsterItem& ogre = world.database.Monsters().Obtain(1);
+        ogre.Attack = 10;
+        ogre.Defense = 40;
+        ogre.AttributeRanks.Set(slash, c.slashRank);
+        ogre.AttributeRanks.Set(pierce, c.pierceRank);
+        ogre.AttributeRanks.Set(fire, c.fireRank);
+        TLcfItemItem& sword = world.NewItem(TItemKind::Weapon);
+        for (int id : c.weaponAttributes) sword.Attributes.Set(id, 1);
+        TLcfItemItem& shield = world.NewItem(TItemKind::Shield);
+        for (int id : c.shieldAttributes) shield.Attributes.Set(id, 1);
+        Start({1}, {1});
+        SetStats(Actor(1), 500, 200, 10, 10, 10);
+        Actor(1).SetEquipmentDirect(TLcfgPlayerItem::kWeapon, sword.Id);
+        Actor(1).SetEquipmentDirect(TLcfgPlayerItem::kShield, shield.Id);
+        EXPECT_EQ(actions->NormalAttackBase(Actor(1), Monster(0)), c.damage);
+        // The Ogre's own blow carries no attribute, whatever Hero's ranks:
+        // 10 / 2 - 10 / 4 = 3.
+        EXPECT_EQ(actions->NormalAttackBase(Monster(0), Actor(1)), 3);
     }
 }
 

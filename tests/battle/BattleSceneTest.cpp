@@ -441,6 +441,99 @@ TEST(BattleSceneTest, AutoSortsTheTurnByTurnKeysPartyFirstOnTies) {
     }
 }
 
+TEST(BattleSceneTest, StatesPassTheirTurnsHurtingSpeakingAndWearingOff) {
+    BattleGame game({1});
+    TLcfGameDatabase& database = game.Game().Database();
+    // The slime only defends and outlasts the turns.
+    database.Monsters().Obtain(1).MaxHp = 500;
+    database.Monsters().Obtain(1).Actions.Obtain(1).BasicAction = TLcfgUnitActItem::kDefend;
+    TLcfStatusItem& poison = database.States().Obtain(3);
+    poison.Name = "Poison";
+    poison.Priority = 20;
+    poison.HoldTurns = 99;
+    poison.HpDamagePercent = 10;
+    poison.HpDamage = 2;
+    poison.TurnMessage = " is poisoned.";
+    TLcfStatusItem& daze = database.States().Obtain(4);
+    daze.Name = "Daze";
+    // Shown above poison, yet close enough in priority not to cure it.
+    daze.Priority = 25;
+    daze.HoldTurns = 1;
+    daze.AutoRecoveryChance = 100;
+    daze.RecoveryMessage = " comes to.";
+    daze.TurnMessage = " is dazed.";
+    TLcfgPlayerItem& ann = *game.Party().Member(0);
+    ann.AddState(3);
+    ann.AddState(4);
+    std::vector<std::string> lines;
+    game.Pilot = [&](std::int64_t) {
+        const std::string line = game.battle->MessageWindow.Line(0);
+        const bool stateLine = line.starts_with("Ann ") && line != "Ann attacks!";
+        if (stateLine && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    };
+    game.Call(1);
+    game.StartBattle();
+    const auto playTurn = [&] {
+        game.Tap(platform::Key::Down);  // Auto
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        for (int i = 0; i < 200 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+    };
+
+    // Turn 1: daze has been held 1 turn, not more: it stays and speaks, as the
+    // state shown; poison takes 30 x 10 / 100 + 2 = 5 HP.
+    playTurn();
+    EXPECT_EQ(ann.Hp, 25);
+    EXPECT_EQ(ann.GetStateTurns(4), 2);
+    EXPECT_EQ(ann.GetStateTurns(3), 2);
+    EXPECT_EQ(lines, std::vector<std::string>{"Ann is dazed."});
+
+    // Turn 2: daze wears off (2 turns held > 1, chance 100) with its recovery
+    // line; poison hurts again but does not speak, as it was not the state shown.
+    lines.clear();
+    playTurn();
+    EXPECT_FALSE(ann.HasState(4));
+    EXPECT_EQ(ann.Hp, 20);
+    EXPECT_EQ(lines, std::vector<std::string>{"Ann comes to."});
+
+    // Turn 3: poison is the state shown now and speaks.
+    lines.clear();
+    playTurn();
+    EXPECT_EQ(ann.Hp, 15);
+    EXPECT_EQ(lines, std::vector<std::string>{"Ann is poisoned."});
+}
+
+TEST(BattleSceneTest, AMonstersActionTurnsItsSwitchesOnAndOffAndOneThatCannotActTurnsNone) {
+    for (const bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "the slime sleeps and chooses nothing" : "the slime defends");
+        BattleGame game({1});
+        TLcfGameDatabase& database = game.Game().Database();
+        TLcfMonsterItem& slime = database.Monsters().Obtain(1);
+        slime.MaxHp = 500;
+        TLcfMonsterActItem& act = slime.Actions.Obtain(1);
+        act.BasicAction = TLcfgUnitActItem::kDefend;
+        act.SetsSwitchOn = true;
+        act.SwitchOnId = 3;
+        act.SetsSwitchOff = true;
+        act.SwitchOffId = 4;
+        database.States().Obtain(2).AutoRecoveryChance = 0;
+        TLcfgSystem& system = game.Game().System();
+        system.SetSwitch(4, true);
+        game.Call(1);
+        game.StartBattle();
+        if (asleep) game.Troop().Items(0)->AddState(2);
+        game.Tap(platform::Key::Down);  // Auto
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        for (int i = 0; i < 200 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        ASSERT_EQ(game.battle->Phase, TLcfBattleScene::kPartyCommand);
+        EXPECT_EQ(system.Switch(3), !asleep);
+        EXPECT_EQ(system.Switch(4), asleep);
+    }
+}
+
 TEST(BattleSceneTest, NobodyAbleToTakeCommandsStartsTheTurnAtOnce) {
     BattleGame game;
     for (int i = 0; i < 2; ++i) game.Party().Member(i)->AddState(2);  // asleep

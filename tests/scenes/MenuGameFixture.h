@@ -29,6 +29,7 @@ public:
         kBuckler = 7,    // shield, defense +8
         kGateKey = 8,    // teleport item (skill Gate)
         kRevive = 9,     // medicine for the knocked out only
+        kCharm = 10,     // accessory that halves the SP its wearer pays
     };
     enum Skill : int {
         kHeal = 1,   // one ally, 30 HP, animation 1 (sound "chime" after an "(OFF)")
@@ -106,6 +107,7 @@ public:
         revive.OnlyKnockedOut = true;
         revive.HpRecovery = 20;
         revive.States.Set(1, 1);
+        item(kCharm, "Charm", TItemKind::Accessory).HalvesSpCost = true;
 
         auto skill = [&](int id, const char* name, TSkillKind kind, TSkillScope scope, int effect,
                          int animation) -> TLcfSkillItem& {

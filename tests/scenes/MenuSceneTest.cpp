@@ -317,6 +317,24 @@ TEST(MenuSceneTest, HealingSkillsWorkWhateverTheirAnimationAndPlayItsFirstSound)
     }
 }
 
+TEST(MenuSceneTest, TheTargetWindowShowsTheSkillsCostThoughTheUserPaysHalf) {
+    MenuGame game;
+    game.Game().Party().AddItem(MenuGame::kCharm, 1);
+    game.Ann().Equip(TLcfgPlayerItem::kAccessory, MenuGame::kCharm);
+    game.Ann().LearnSkill(MenuGame::kHeal);
+    game.Bob().Hp = 20;
+    OpenAnnsSkills(game);
+    game.Decide();
+    ASSERT_EQ(game.menu->SubScreen, TLcfMenuScene::kSkillTarget);
+    // Heal costs 5; the charm makes Ann pay (5 + 1) / 2 = 3.
+    EXPECT_EQ(game.menu->TargetWindow.ShownNumber, 5);
+    game.Down();
+    game.Decide();
+    EXPECT_EQ(game.Bob().Hp, 50);
+    EXPECT_EQ(game.Ann().Sp, MenuGame::kMaxSp - 3);
+    EXPECT_EQ(game.menu->TargetWindow.ShownNumber, 5);
+}
+
 TEST(MenuSceneTest, TeleportGoesOnlyToMapsTheTreeHas) {
     struct Case {
         const char* name;
@@ -472,6 +490,26 @@ TEST(MenuSceneTest, ATwoHandedWeaponPreviewsWithoutTheShieldAndCancelPutsItBack)
     game.Right();
     EXPECT_EQ(equip.ActorId, 2);
     EXPECT_TRUE(TextAt(game, stats, 8, 8, 0, "Bob"));
+}
+
+TEST(MenuSceneTest, HoldingRightOrLeftInTheEquipmentScreenGoesOnThroughTheMembers) {
+    // Like every list: the first frame of the press, then again and again
+    // while the key is held.
+    for (const platform::Key key : {platform::Key::Right, platform::Key::Left}) {
+        SCOPED_TRACE(key == platform::Key::Right ? "right" : "left");
+        MenuGame game;
+        OpenAnnsEquipment(game);
+        std::int32_t shown = game.menu->EquipWindow.ActorId;
+        int switches = 0;
+        game.Key(key, true);
+        for (int frame = 0; frame < 40; ++frame) {
+            game.Frame();
+            if (game.menu->EquipWindow.ActorId != shown) ++switches;
+            shown = game.menu->EquipWindow.ActorId;
+        }
+        game.Key(key, false);
+        EXPECT_GE(switches, 3);
+    }
 }
 
 TEST(MenuSceneTest, QuittingFadesTheMusicOverAFifthOfASecondAndResetsToTheTitle) {

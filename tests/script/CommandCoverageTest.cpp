@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "script/EventCode.h"
 #include "script/LGD_BattleScripter.h"
@@ -88,11 +89,13 @@ std::string ReadSource(const std::string& relative) {
     return text.str();
 }
 
+constexpr const char* kSteppedOverHeading = "## Commands a battle steps over";
+
 std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
     std::map<std::int32_t, DocumentedCommand> rows;
     std::istringstream doc(ReadSource("docs/event-commands.md"));
     const std::regex row(R"(^\| (-?\d+) \| ([^|]+) \| `(\w+)` \| (?:`(\w+::\w+)`|(none)) \| (?:`([\w/.]+)`|—) \| ([^|]+) \|$)");
-    for (std::string line; std::getline(doc, line);) {
+    for (std::string line; std::getline(doc, line) && line != kSteppedOverHeading;) {
         std::smatch m;
         if (!std::regex_match(line, m, row)) {
             EXPECT_FALSE(line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
@@ -102,6 +105,27 @@ std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
         const std::int32_t code = std::stoi(m[1]);
         EXPECT_EQ(rows.count(code), 0U) << "listed twice: " << code;
         rows[code] = {m[2], m[3], m[4].matched ? m[4].str() : "none", m[6], m[7]};
+    }
+    return rows;
+}
+
+// The table of the commands a battle steps over: code to command and reason.
+std::map<std::int32_t, std::pair<std::string, std::string>> DocumentedSteppedOver() {
+    std::map<std::int32_t, std::pair<std::string, std::string>> rows;
+    std::istringstream doc(ReadSource("docs/event-commands.md"));
+    std::string line;
+    while (std::getline(doc, line) && line != kSteppedOverHeading) {}
+    const std::regex row(R"(^\| (\d+) \| ([^|]+) \| ([^|]+) \|$)");
+    while (std::getline(doc, line) && !line.starts_with("## ")) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) {
+            EXPECT_FALSE(line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
+                << "a row that does not read: " << line;
+            continue;
+        }
+        const std::int32_t code = std::stoi(m[1]);
+        EXPECT_EQ(rows.count(code), 0U) << "listed twice: " << code;
+        rows[code] = {m[2], m[3]};
     }
     return rows;
 }
@@ -173,6 +197,23 @@ TEST(CommandCoverageTest, TheDocumentedTableMatchesTheDispatchTable) {
                                    : TLcfgBattleScripter::IsMapOnlyCommand(code) ? "map only"
                                                                                    : "map and battle";
         EXPECT_EQ(row.RunsIn, runsIn) << code;
+    }
+}
+
+TEST(CommandCoverageTest, TheDocumentedCommandsABattleStepsOverAreTheOnesItStepsOver) {
+    const auto commands = DocumentedCommands();
+    const auto steppedOver = DocumentedSteppedOver();
+    ASSERT_FALSE(steppedOver.empty()) << "the table is missing";
+    for (const TEventCodeInfo& info : kEventCodes) {
+        const std::int32_t code = CodeNumber(info.Code);
+        EXPECT_EQ(steppedOver.count(code), TLcfgBattleScripter::IsMapOnlyCommand(code) ? 1U : 0U) << code;
+    }
+    for (const auto& [code, row] : steppedOver) {
+        const auto command = commands.find(code);
+        ASSERT_NE(command, commands.end()) << code;
+        EXPECT_EQ(row.first, command->second.Command) << code;
+        EXPECT_EQ(command->second.RunsIn, "map only") << code;
+        EXPECT_GT(row.second.size(), 10U) << code << " says why";
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_TestSupport.h"
 #include "platform/HeadlessAudio.h"
+#include "script/MapScriptFixture.h"
 #include "script/ScriptFixture.h"
 #include "shell/SceneHost.h"
 
@@ -445,24 +447,11 @@ TEST(BattleScripterTest, MapOnlyCommandsAreSteppedOver) {
     } cases[] = {
         {"transfer", L(Code(TEventCode::TransferParty), 0, {2, 5, 5, 0})},
         {"transfer to the memorized position", L(Code(TEventCode::TransferToMemorizedPosition), 0, {1, 2, 3})},
-        {"memorize the position", L(Code(TEventCode::MemorizePosition), 0, {1, 2, 3})},
         {"board a vehicle", L(Code(TEventCode::BoardOrLeaveVehicle), 0)},
         {"vehicle position", L(Code(TEventCode::SetVehiclePosition), 0, {0, 0, 1, 2, 3})},
-        {"event position", L(Code(TEventCode::SetEventPosition), 0, {10005, 0, 1, 2})},
-        {"swap events", L(Code(TEventCode::SwapEventPositions), 0, {10001, 10005})},
-        {"terrain id", L(Code(TEventCode::GetTerrainId), 0, {0, 1, 1, 1})},
-        {"event id", L(Code(TEventCode::GetEventId), 0, {0, 1, 1, 1})},
-        {"pan", L(Code(TEventCode::PanScreen), 0, {1, 2, 5, 4, 1})},
         {"map battle animation", L(Code(TEventCode::ShowBattleAnimation), 0, {1, 10005, 1})},
-        {"hero visibility", L(Code(TEventCode::HeroVisibility), 0, {0})},
         {"flash a character", L(Code(TEventCode::FlashCharacter), 0, {10005, 31, 31, 31, 31, 10, 1})},
-        {"move route", L(Code(TEventCode::SetMoveRoute), 0, {10005, 8, 0, 0, 1, 2, 3})},
         {"wait for all movement", L(Code(TEventCode::WaitForAllMovement), 0)},
-        {"halt all movement", L(Code(TEventCode::HaltAllMovement), 0)},
-        {"change chipset", L(Code(TEventCode::ChangeChipSet), 0, {1})},
-        {"change panorama", L(Code(TEventCode::ChangePanorama), 0, {0, 0, 0, 0, 0, 0}, "sky")},
-        {"encounter rate", L(Code(TEventCode::ChangeEncounterRate), 0, {5})},
-        {"change a tile", L(Code(TEventCode::ChangeTile), 0, {0, 1, 2})},
         {"name input", L(Code(TEventCode::NameInput), 0, {1, 0, 0})},
         {"save screen", L(Code(TEventCode::OpenSaveScreen), 0)},
         {"main menu", L(Code(TEventCode::OpenMainMenu), 0)},
@@ -497,6 +486,85 @@ TEST(BattleScripterTest, MapOnlyCommandsAreSteppedOver) {
         EXPECT_FALSE(b.w.environment.Calls.Save.has_value());
         EXPECT_FALSE(b.scene.Inn);
         EXPECT_FALSE(b.scripter.WaitingForMovement);
+    }
+}
+
+TEST(BattleScripterTest, CommandsWhoseEffectOutlastsTheBattleRunInIt) {
+    // Water at (7, 3), event 1 at (8, 8), event 2 at (10, 9), the party on
+    // map 1 at (5, 5).
+    using testing::MapScriptWorld;
+    const struct {
+        const char* name;
+        Lines lines;
+        std::function<void(const MapScriptWorld&)> check;
+    } cases[] = {
+        {"memorize the position", L(Code(TEventCode::MemorizePosition), 0, {11, 12, 13}),
+         [](const MapScriptWorld& w) {
+             EXPECT_EQ(w.world.system.Variable(11), 1);
+             EXPECT_EQ(w.world.system.Variable(12), 5);
+             EXPECT_EQ(w.world.system.Variable(13), 5);
+         }},
+        {"terrain id", L(Code(TEventCode::GetTerrainId), 0, {0, 7, 3, 20}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.world.system.Variable(20), testing::kWaterTerrain); }},
+        {"event id", L(Code(TEventCode::GetEventId), 0, {0, 10, 9, 20}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.world.system.Variable(20), 2); }},
+        {"event position", L(Code(TEventCode::SetEventPosition), 0, {1, 0, 4, 6}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(std::pair(w.event1.X, w.event1.Y), std::pair(4, 6)); }},
+        {"swap events", L(Code(TEventCode::SwapEventPositions), 0, {1, 2}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(std::pair(w.event1.X, w.event1.Y), std::pair(10, 9)); }},
+        {"hero visibility", L(Code(TEventCode::HeroVisibility), 0, {0}),
+         [](const MapScriptWorld& w) { EXPECT_TRUE(w.party.Hidden); }},
+        {"camera lock", L(Code(TEventCode::PanScreen), 0, {0, 0, 0, 0, 0}),
+         [](const MapScriptWorld& w) { EXPECT_FALSE(w.party.CameraFollows); }},
+        {"move route queued for the map", L(Code(TEventCode::SetMoveRoute), 0, {1, 8, 0, 0, 1}),
+         [](const MapScriptWorld& w) { EXPECT_TRUE(w.event1.ForcedRouteActive); }},
+        {"a route halted", Join({L(Code(TEventCode::SetMoveRoute), 0, {2, 8, 1, 0, 1}),
+                                 L(Code(TEventCode::HaltAllMovement), 0)}),
+         [](const MapScriptWorld& w) { EXPECT_FALSE(w.event2.ForcedRouteActive); }},
+        {"change chipset", L(Code(TEventCode::ChangeChipSet), 0, {2}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.ChipsetId(), 2); }},
+        {"change panorama", L(Code(TEventCode::ChangePanorama), 0, {0, 0, 0, 0, 0, 0}, "sky"),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.PanoramaName(), "sky"); }},
+        {"encounter rate", L(Code(TEventCode::ChangeEncounterRate), 0, {45}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.EncounterSteps(), 45); }},
+        {"change a tile", L(Code(TEventCode::ChangeTile), 0, {0, 0, 2}),
+         [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.LowerTileAt(0, 0), testing::kWaterTile); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapScriptWorld w;
+        w.world.system.Scene = SceneNumber::Battle;
+        FakeBattle battle;
+        TLcfgBattleScripter scripter{w.environment, battle};
+        TLcfEventScriptList script;
+        ScriptText{Mark(1), c.lines, Mark(2)}.Fill(script);
+        scripter.Load(0, script);
+        scripter.RunBattle();
+        EXPECT_FALSE(scripter.IsRunning());
+        EXPECT_EQ(w.Trace(), 12);
+        c.check(w);
+        EXPECT_TRUE(w.transferScene.Requests.empty());
+    }
+}
+
+TEST(BattleScripterTest, ControlVariablesNamesBattleMonstersByTroopPositionAsTheBattleCommandsDo) {
+    // The troop: 100 HP and two of 10 HP; position 0 is the first, as in
+    // change monster HP.
+    const int kVariables = Code(TEventCode::ControlVariables);
+    const struct {
+        int position;
+        std::int32_t maxHp;
+    } cases[] = {{0, 100}, {1, 10}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        BattleWorld b;
+        b.Load({L(kVariables, 0, {0, 5, 0, 0, 8, c.position, 2}),
+                L(Code(TEventCode::ChangeMonsterHp), 0, {c.position, 1, 0, 7, 0})});
+        b.RunToEnd();
+        EXPECT_EQ(b.w.world.system.Variable(5), c.maxHp);
+        if (c.maxHp > 0) {
+            EXPECT_EQ(b.Monster(c.position).Hp, c.maxHp - 7);
+        }
     }
 }
 

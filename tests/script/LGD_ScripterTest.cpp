@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "data/LD_CmnEvent.h"
 #include "data/LD_TestSupport.h"
@@ -320,6 +321,39 @@ TEST(ScripterTest, OnlyTheLastFrameOfAStartedEventFreesIt) {
     EXPECT_EQ(w.world.system.FaceName, "");
 }
 
+TEST(ScripterTest, AMapPageCalledByACommonEventLeavesItsEventAndTheFaceAlone) {
+    ScriptWorld w;
+    TLcfEventItem& event = w.map.Events.Obtain(7);
+    ScriptText{Mark(2)}.Fill(event.Pages.Obtain(1).Script);
+    w.world.system.FaceName = "Hero";
+    // A common event's frame at depth 1 calls a page of event 7: the called
+    // frame at depth 2 was not started by the event, so its end frees nothing.
+    w.LoadMap({L(kCall, 0, {1, 7, 1}), Mark(1)}, 0);
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.Trace(), 21);
+    EXPECT_TRUE(w.roster.Ended.empty());
+    EXPECT_EQ(w.world.system.FaceName, "Hero");
+}
+
+TEST(ScripterTest, AStartedEventAboveAnAutostartCommonEventIsFreedAfterASave) {
+    ScriptWorld w;
+    TLcfEventScriptList common;
+    ScriptText{Mark(1)}.Fill(common);
+    w.roster.Autostart = &common;
+    bool wanted = true;
+    w.roster.AutostartWanted = [&] { return std::exchange(wanted, false); };
+    w.roster.AddEvent(3, {L(kWait, 0, {1}), Mark(2)});
+    w.roster.Start(0, false);
+    w.mapScripter.RunMap();
+    ASSERT_EQ(w.mapScripter.Depth(), 2);
+
+    TLcfgScripter loaded(w.environment);
+    testing::LoadFromBytes(loaded, w.mapScripter.SaveToBytes());
+    for (int frame = 0; frame < 10 && loaded.IsRunning(); ++frame) loaded.RunMap();
+    EXPECT_EQ(w.Trace(), 21);
+    EXPECT_EQ(w.roster.Ended, std::vector<std::int32_t>{3});
+}
+
 TEST(ScripterTest, MessageWindowHoldsCommandsBack) {
     const int kMessage = Code(TEventCode::ShowMessage);
     const int kTransfer = Code(TEventCode::TransferParty);
@@ -441,6 +475,26 @@ TEST(ScripterTest, KeyInputWaitsForAKey) {
     w.input.Update();
     w.mapScripter.RunMap();
     EXPECT_EQ(w.world.system.Variable(300), 2);
+    EXPECT_EQ(w.Trace(), 1);
+}
+
+TEST(ScripterTest, KeyInputWithWaitPollsOnceMoreSoThePressThatStartedTheEventDoesNotAnswerIt) {
+    ScriptWorld w;
+    w.Press(platform::Key::Return);
+    w.input.Update();
+    ASSERT_NE(w.input.NewPress() & InputButton::Decision, 0);
+    w.LoadMap({L(Code(TEventCode::KeyInput), 0, {300, 1, 0, 1, 0}), Mark(1)});
+    w.mapScripter.RunMap();
+    EXPECT_TRUE(w.mapScripter.WaitingForKey);
+    EXPECT_EQ(w.world.system.Variable(300), 0);
+    EXPECT_EQ(w.Trace(), 0);
+    // A new press answers it.
+    w.Release(platform::Key::Return);
+    w.input.Update();
+    w.Press(platform::Key::Return);
+    w.input.Update();
+    w.mapScripter.RunMap();
+    EXPECT_EQ(w.world.system.Variable(300), 5);
     EXPECT_EQ(w.Trace(), 1);
 }
 

@@ -353,6 +353,9 @@ TEST_F(CharacterTest, AJumpCommandCollectsItsTargetAndRetriesWhenBlocked) {
     Frame({&hero_});
     EXPECT_FALSE(hero_.Jumping);
     EXPECT_EQ(hero_.MoveDirection, 3);
+    // The route step returns there: its end is met on the next turn.
+    EXPECT_EQ(hero_.ForcedRoutePosition, 2);
+    EXPECT_FALSE(hero_.ForcedRouteDone);
 }
 
 TEST_F(CharacterTest, TurnTowardTakesTheShortWayAcrossASeam) {

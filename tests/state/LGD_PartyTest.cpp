@@ -479,6 +479,24 @@ TEST_F(PartyTest, ATransferToAnotherMapTakesTheMapTreeSettings) {
     EXPECT_EQ(partyHost_.Calls, (std::vector<std::string>{"store Town", "teleport off"}));
 }
 
+TEST_F(PartyTest, TheFrameInWhichTheAirshipTouchesDownGoesOnWithTheIdleUpdate) {
+    airship_.SetPosition(1, 5, 5);
+    partyHost_.Pressed = InputButton::Decision;
+    ASSERT_TRUE(party_.BoardOrLeave());
+    partyHost_.Pressed = 0;
+    Frames(32);
+    ASSERT_TRUE(party_.BoardOrLeave());
+    Frames(31);
+    ASSERT_EQ(airship_.DescentCount, 8);
+    // A menu request made while it descends is taken in the frame that lands.
+    party_.MenuRequested = true;
+    Frames(1);
+    EXPECT_EQ(airship_.DescentCount, 0);
+    EXPECT_FALSE(party_.Aboard);
+    EXPECT_FALSE(party_.MenuRequested);
+    EXPECT_EQ(partyHost_.Calls.back(), "menu");
+}
+
 TEST_F(PartyTest, LeavingAVehicleAtOnceRestoresTheWalkingState) {
     airship_.SetPosition(1, 5, 5);
     ASSERT_TRUE(party_.BoardOrLeave());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "data/LD_TestSupport.h"
 #include "state/PartyFixture.h"
@@ -413,6 +415,119 @@ TEST_F(PlayerTest, AutomaticActionHealsTheMostHurtWhenNoMonsterCanBeHit) {
     EXPECT_EQ(actor.Action.SkillId, heal.Id);
     EXPECT_EQ(actor.Action.TargetKind, TLcfgUnitActItem::kOneActor);
     EXPECT_EQ(actor.Action.TargetIndex, 2);
+}
+
+TEST_F(PlayerTest, ASkillsWorthWeighsItsOwnSpCostEvenForAWearerWhoPaysHalf) {
+    for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) world_.ActorRecord(1).SetParameter(1, level, 20);
+    TLcfItemItem& charm = world_.NewItem(TItemKind::Accessory);
+    charm.HalvesSpCost = true;
+    TLcfSkillItem& heal = world_.NewSkill(3);
+    heal.AffectsHp = true;
+    const int troop = world_.NewTroop({world_.NewMonster(100).Id});
+    world_.database.System().SetStartingMembers({1});
+    world_.Start();
+    world_.troop->SetUp(troop);
+    world_.troop->GetByPosition(0).Hp = 0;
+    world_.system.Scene = SceneNumber::Battle;
+    // No monster stands, so the skill is chosen exactly when its worth is above 0.
+    world_.context.SkillEffect = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 10; };
+    TLcfgPlayerItem& actor = world_.Actor(1);
+    actor.SetEquipmentDirect(TLcfgPlayerItem::kAccessory, charm.Id);
+    actor.LearnSkill(heal.Id);
+    ASSERT_EQ(actor.GetMaxSp(), 20);
+    ASSERT_EQ(actor.GetMaxHp(), 40);
+    actor.Hp = 20;
+    // Worth on itself: 10 / 40 − cost / 20 / 8, with the cost the skill's own.
+    const struct {
+        int cost;
+        std::uint8_t kind;
+    } cases[] = {
+        {8, TLcfgUnitActItem::kSkill},  // 0.25 − 0.05 > 0
+        {40, TLcfgUnitActItem::kBasic}, // 0.25 − 0.25 = 0; half the cost would leave 0.125
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        heal.SpCost = c.cost;
+        actor.Sp = 20;
+        actor.ChooseAutoAction();
+        EXPECT_EQ(actor.Action.Kind, c.kind);
+    }
+}
+
+TEST_F(PlayerTest, WhatTheEquipmentAnswersInBattle) {
+    // Attribute 1 (the actor's rank D = 3), state 2; critical odds 1 in 25.
+    world_.database.Attributes().Obtain(1);
+    world_.NewState(10);
+    world_.NewState(10);
+    TLcfPlayerItem& record = world_.ActorRecord(1);
+    record.CriticalOdds = 25;
+    record.AttributeRanks.Set(1, 3);
+    TLcfItemItem& sword = world_.NewItem(TItemKind::Weapon);
+    sword.HitRate = 80;
+    sword.CriticalBonus = 5;
+    sword.Attributes.Set(1, 1);
+    sword.States.Set(2, 1);
+    sword.StateChance = 70;
+    sword.ActsFirst = true;
+    TLcfItemItem& dagger = world_.NewItem(TItemKind::Weapon);
+    dagger.HitRate = 95;
+    dagger.CriticalBonus = 10;
+    TLcfItemItem& shield = world_.NewItem(TItemKind::Shield);
+    shield.Attributes.Set(1, 1);
+    shield.States.Set(2, 1);
+    shield.StateChance = 30;
+    shield.PreventsCritical = true;
+    TLcfItemItem& helmet = world_.NewItem(TItemKind::Helmet);
+    helmet.States.Set(2, 1);
+    helmet.StateChance = 60;
+    TLcfItemItem& ring = world_.NewItem(TItemKind::Accessory);
+    ring.Attributes.Set(1, 1);
+    ring.AttacksTwice = true;  // only weapons give attack flags
+
+    struct Case {
+        const char* name;
+        bool twoWeapons, canCritical;
+        int rank;  // the actor's own rank for attribute 1
+        std::vector<std::pair<int, int>> slots;
+        int hitRate;
+        double critical;
+        int attributeRank, resistance;
+        bool attackAttribute, firstStrike, doubleAttack, preventsCritical;
+    };
+    const int w = TLcfgPlayerItem::kWeapon, s = TLcfgPlayerItem::kShield;
+    const int h = TLcfgPlayerItem::kHelmet, a = TLcfgPlayerItem::kAccessory;
+    const Case cases[] = {
+        {"bare hands: hit 90, critical 100 / 25", false, true, 3, {}, 90, 4.0, 3, 0, false, false, false, false},
+        {"a sword: its hit rate and critical bonus; its attribute is an attack's, not a defence",
+         false, true, 3, {{w, sword.Id}}, 80, 9.0, 3, 0, true, true, false, false},
+        {"two weapons: the larger hit rate and the larger bonus", true, true, 3, {{w, sword.Id}, {s, dagger.Id}},
+         95, 14.0, 3, 0, true, true, false, false},
+        {"no critical hits: the bonus alone", false, false, 3, {{w, dagger.Id}}, 95, 10.0, 3, 0, false, false, false,
+         false},
+        {"armour: one step of rank however many carry it, the largest state chance", false, true, 2,
+         {{s, shield.Id}, {h, helmet.Id}, {a, ring.Id}}, 90, 4.0, 3, 60, false, false, false, true},
+        {"the rank stays within E", false, true, 4, {{s, shield.Id}}, 90, 4.0, 4, 30, false, false, false, true},
+        {"rank A with armour is B", false, true, 0, {{a, ring.Id}}, 90, 4.0, 1, 0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record.TwoWeapons = c.twoWeapons;
+        record.CanCritical = c.canCritical;
+        record.AttributeRanks.Set(1, static_cast<std::uint8_t>(c.rank));
+        world_.Start();
+        TLcfgPlayerItem& actor = world_.Actor(1);
+        for (const auto& [slot, item] : c.slots) actor.SetEquipmentDirect(slot, item);
+        EXPECT_EQ(actor.GetHitRate(), c.hitRate);
+        EXPECT_DOUBLE_EQ(actor.GetCriticalChance(), c.critical);
+        EXPECT_EQ(actor.GetAttributeRank(1), c.attributeRank);
+        EXPECT_EQ(actor.GetStateResistance(2), c.resistance);
+        EXPECT_EQ(actor.HasAttackAttribute(1), c.attackAttribute);
+        EXPECT_EQ(actor.HasFirstStrike(), c.firstStrike);
+        EXPECT_EQ(actor.HasDoubleAttack(), c.doubleAttack);
+        EXPECT_EQ(actor.PreventsCritical(), c.preventsCritical);
+        // The sword's state chance is an attack's, never a resistance.
+        EXPECT_EQ(actor.GetAttackStateChance(2), c.attackAttribute ? 70 : 0);
+    }
 }
 
 TEST_F(PlayerTest, ItemsAnActorMayUse) {
