@@ -504,6 +504,56 @@ TEST(BattleSceneTest, StatesPassTheirTurnsHurtingSpeakingAndWearingOff) {
     EXPECT_EQ(lines, std::vector<std::string>{"Ann is poisoned."});
 }
 
+// Bo, the slowest, is to give Ann a herb; what changed since he chose may
+// leave him nothing to do.
+TEST(BattleSceneTest, ABattlerWhoseActionNoLongerHoldsSkipsItsTurn) {
+    const struct {
+        const char* name;
+        std::function<void(BattleGame&)> change;
+        int annHp;
+    } cases[] = {
+        {"nothing changed: the herb heals 10", nullptr, 15},
+        {"Bo has left the party", [](BattleGame& g) { g.Party().RemoveMember(2); }, 5},
+        {"the party has no herb left", [](BattleGame& g) { g.Party().RemoveItem(1, 1); }, 5},
+        {"the target's place is beyond the party", [](BattleGame& g) { g.Party().Member(1)->Action.TargetIndex = 2; },
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleGame game;
+        TLcfGameDatabase& database = game.Game().Database();
+        database.Items().Obtain(1).HpRecovery = 10;
+        database.Monsters().Obtain(1).MaxHp = 500;
+        database.Monsters().Obtain(1).Actions.Obtain(1).BasicAction = TLcfgUnitActItem::kDefend;
+        game.Party().AddItem(1, 1);
+        TLcfgPlayerItem& ann = *game.Party().Member(0);
+        TLcfgPlayerItem& bo = *game.Party().Member(1);
+        BattleGame::SetStats(bo, 30, 20, 10, 10, 1);
+        ann.Hp = 5;
+        bool changed = false;
+        game.Pilot = [&](std::int64_t) {
+            if (changed || game.battle->Phase != TLcfBattleScene::kTurnExecution) return;
+            changed = true;
+            ann.Action.Kind = TLcfgUnitActItem::kBasic;
+            ann.Action.BasicType = TLcfgUnitActItem::kDefend;
+            bo.Action.Kind = TLcfgUnitActItem::kItem;
+            bo.Action.ItemId = 1;
+            bo.Action.TargetKind = TLcfgUnitActItem::kOneActor;
+            bo.Action.TargetIndex = 0;
+            if (c.change) c.change(game);
+        };
+        game.Call(1);
+        game.StartBattle();
+        game.Tap(platform::Key::Down);  // Auto
+        game.Frame();
+        game.Tap(platform::Key::Return);
+        game.Frame();
+        for (int i = 0; i < 300 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(ann.Hp, c.annHp);
+    }
+}
+
 TEST(BattleSceneTest, AMonstersActionTurnsItsSwitchesOnAndOffAndOneThatCannotActTurnsNone) {
     for (const bool asleep : {false, true}) {
         SCOPED_TRACE(asleep ? "the slime sleeps and chooses nothing" : "the slime defends");

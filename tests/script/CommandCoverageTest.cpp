@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -91,11 +92,14 @@ std::string ReadSource(const std::string& relative) {
 
 constexpr const char* kSteppedOverHeading = "## Commands a battle steps over";
 
-std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
-    std::map<std::int32_t, DocumentedCommand> rows;
-    std::istringstream doc(ReadSource("docs/event-commands.md"));
-    const std::regex row(R"(^\| (-?\d+) \| ([^|]+) \| `(\w+)` \| (?:`(\w+::\w+)`|(none)) \| (?:`([\w/.]+)`|—) \| ([^|]+) \|$)");
-    for (std::string line; std::getline(doc, line) && line != kSteppedOverHeading;) {
+// Reads the rows of a table of `doc` that match `row` (the first group the
+// code) until `ends` says a line closes the table; hands each match to
+// `take`. A line that looks like a row but does not read, and a code listed
+// twice, fail the test.
+void ReadTable(std::istream& doc, const std::regex& row, const std::function<bool(const std::string&)>& ends,
+               const std::function<void(std::int32_t, const std::smatch&)>& take) {
+    std::set<std::int32_t> seen;
+    for (std::string line; std::getline(doc, line) && !ends(line);) {
         std::smatch m;
         if (!std::regex_match(line, m, row)) {
             EXPECT_FALSE(line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
@@ -103,9 +107,19 @@ std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
             continue;
         }
         const std::int32_t code = std::stoi(m[1]);
-        EXPECT_EQ(rows.count(code), 0U) << "listed twice: " << code;
-        rows[code] = {m[2], m[3], m[4].matched ? m[4].str() : "none", m[6], m[7]};
+        EXPECT_TRUE(seen.insert(code).second) << "listed twice: " << code;
+        take(code, m);
     }
+}
+
+std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
+    std::map<std::int32_t, DocumentedCommand> rows;
+    std::istringstream doc(ReadSource("docs/event-commands.md"));
+    const std::regex row(R"(^\| (-?\d+) \| ([^|]+) \| `(\w+)` \| (?:`(\w+::\w+)`|(none)) \| (?:`([\w/.]+)`|—) \| ([^|]+) \|$)");
+    ReadTable(doc, row, [](const std::string& line) { return line == kSteppedOverHeading; },
+              [&rows](std::int32_t code, const std::smatch& m) {
+                  rows[code] = {m[2], m[3], m[4].matched ? m[4].str() : "none", m[6], m[7]};
+              });
     return rows;
 }
 
@@ -113,20 +127,10 @@ std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
 std::map<std::int32_t, std::pair<std::string, std::string>> DocumentedSteppedOver() {
     std::map<std::int32_t, std::pair<std::string, std::string>> rows;
     std::istringstream doc(ReadSource("docs/event-commands.md"));
-    std::string line;
-    while (std::getline(doc, line) && line != kSteppedOverHeading) {}
+    for (std::string line; std::getline(doc, line) && line != kSteppedOverHeading;) {}
     const std::regex row(R"(^\| (\d+) \| ([^|]+) \| ([^|]+) \|$)");
-    while (std::getline(doc, line) && !line.starts_with("## ")) {
-        std::smatch m;
-        if (!std::regex_match(line, m, row)) {
-            EXPECT_FALSE(line.starts_with("| ") && std::isdigit(static_cast<unsigned char>(line[2])))
-                << "a row that does not read: " << line;
-            continue;
-        }
-        const std::int32_t code = std::stoi(m[1]);
-        EXPECT_EQ(rows.count(code), 0U) << "listed twice: " << code;
-        rows[code] = {m[2], m[3]};
-    }
+    ReadTable(doc, row, [](const std::string& line) { return line.starts_with("## "); },
+              [&rows](std::int32_t code, const std::smatch& m) { rows[code] = {m[2], m[3]}; });
     return rows;
 }
 
