@@ -8,8 +8,16 @@ namespace vandrel::shell {
 
 namespace {
 
-std::string Quoted(std::string_view name, std::string_view folder) {
-    return "\"" + std::string(folder) + PathDelimiter + std::string(name) + "\"";
+// Appended piece by piece: GCC 12 at -O3 reports an overlap inside
+// `"text" + std::string(...)` that cannot happen.
+std::string NotShown(std::string_view name, std::string_view folder, std::string_view why) {
+    std::string line = "image \"";
+    line.append(folder);
+    line += PathDelimiter;
+    line.append(name);
+    line += "\" not shown: ";
+    line.append(why);
+    return line;
 }
 
 }  // namespace
@@ -18,7 +26,7 @@ bool LoadOptionalImage(TOrvaleSheet& sheet, const GameFiles& files, std::string_
     sheet.FreePixels();
     const std::string path = files.FindGameFile(name, folder, ImageExtensions);
     if (path.empty()) {
-        files.Notice("image " + Quoted(name, folder) + " not shown: no such file");
+        files.Notice(NotShown(name, folder, "no such file"));
         return false;
     }
     try {
@@ -27,7 +35,7 @@ bool LoadOptionalImage(TOrvaleSheet& sheet, const GameFiles& files, std::string_
         return true;
     } catch (const Exception& error) {
         sheet.FreePixels();
-        files.Notice("image " + Quoted(name, folder) + " not shown: " + error.what());
+        files.Notice(NotShown(name, folder, error.what()));
         return false;
     }
 }
