@@ -228,6 +228,7 @@ void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
     // What an object only finds wrong while it reads, or what the ids say
     // afterwards, is undone from a copy of the running game.
     const std::vector<std::uint8_t> running = save_.SaveToBytes();
+    const std::int32_t mapBefore = map_.Id;
     try {
         ReadSave(file, true);
     } catch (...) {
@@ -236,6 +237,10 @@ void GameObjects::LoadGameFromBytes(std::span<const std::uint8_t> file) {
         // fails only when the game's files changed meanwhile.
         const std::exception_ptr failure = std::current_exception();
         try {
+            // The copy's map events are those of the map file that was
+            // loaded, which the refused file may have replaced; a game on no
+            // map yet enters none that would bring it back.
+            if (mapBefore != 0 && map_.Id != mapBefore) map_.LoadMap(mapBefore);
             ReadSave(running, false);
         } catch (const Exception&) {
         }
