@@ -27,7 +27,12 @@ public:
     virtual int& MessageLine() = 0;
     // The blocking pause: runs between minFrames + 1 and maxFrames battle
     // frames, shorter when the player hurries, longer while cancel is held.
-    virtual void Wait(int minFrames, int maxFrames) = 0;
+    // False when the battle ended during the pause (the timer ran out, a
+    // troop page ended it): the action then stops at once, as its battlers
+    // may be gone.
+    [[nodiscard]] virtual bool Wait(int minFrames, int maxFrames) = 0;
+    // Whether the battle has ended; asked after a step that may have paused.
+    [[nodiscard]] virtual bool BattleOver() const = 0;
     // Starts battle animation `animationId` on troop position `target`, on
     // every monster (-1) or on the party (-2); animation 0 is the plain
     // monster attack.

@@ -74,6 +74,7 @@ TLcfBattleScene::~TLcfBattleScene() {
 void TLcfBattleScene::Reset() {
     TLcfScene::Reset();
     Started = false;
+    abortRequested_ = false;
     Phase = kPartyCommand;
     Backdrop.SetSize(0, 0);
     for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow,
@@ -126,9 +127,10 @@ void TLcfBattleScene::LoadBackdrop() {
     Backdrop.LoadFromFile(game_.Files().RequireGameFile(BackdropName, "Backdrop", shell::ImageExtensions), true);
 }
 
-void TLcfBattleScene::SetUpBattle() {
+bool TLcfBattleScene::SetUpBattle() {
     TakeHandOver();
     Reset();
+    over_ = false;
     Started = true;
     LoadBackdrop();
     TLcfgMonster& troop = game_.Troop();
@@ -152,50 +154,46 @@ void TLcfBattleScene::SetUpBattle() {
         const TLcfgMonsterItem& monster = *troop.Items(i);
         if (monster.Present) lines.push_back(monster.DisplayName() + appears);
     }
-    ShowAnnouncements(lines);
+    if (!ShowAnnouncements(lines)) return false;
     if (FirstStrike) {
         MessageWindow.Open();
         MessageWindow.SetLine(0, game_.Database().Vocabulary().Word(2));
-        Wait(30, 90);
+        if (!Wait(30, 90)) return false;
     }
     MessageWindow.Hide();
-    BeginCommandPhase();
+    return BeginCommandPhase();
 }
 
-void TLcfBattleScene::ShowAnnouncements(const std::vector<std::string>& lines) {
+bool TLcfBattleScene::ShowAnnouncements(const std::vector<std::string>& lines) {
     messageLine_ = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (messageLine_ == 0) {
             MessageWindow.Open();
-            Wait(4, 4);
+            if (!Wait(4, 4)) return false;
         }
         MessageWindow.SetLine(messageLine_, lines[i]);
         messageLine_ = (messageLine_ + 1) % TLcfBattleMessageWindow::kLines;
-        if (messageLine_ != 0 && i + 1 < lines.size()) {
-            Wait(8, 8);
-        } else {
-            Wait(30, 90);
-        }
+        const bool more = messageLine_ != 0 && i + 1 < lines.size();
+        if (!(more ? Wait(8, 8) : Wait(30, 90))) return false;
     }
+    return true;
 }
 
 // ------------------------------------------------------------------ frames
 
 void TLcfBattleScene::Update() {
-    try {
-        if (!Started) SetUpBattle();
-        UpdateBattle();
-        switch (Phase) {
-            case kPartyCommand: UpdatePartyCommand(); break;
-            case kActorCommand: UpdateActorCommand(); break;
-            default: UpdateTurnExecution(); break;
-        }
-    } catch (const ELcfBattleEnd&) {
-        // The battle is over; the scene number says where the game goes.
+    // Once the battle is over, every step returns at once; the scene number
+    // says where the game goes.
+    if (!Started && !SetUpBattle()) return;
+    if (!UpdateBattle()) return;
+    switch (Phase) {
+        case kPartyCommand: UpdatePartyCommand(); break;
+        case kActorCommand: UpdateActorCommand(); break;
+        default: UpdateTurnExecution(); break;
     }
 }
 
-void TLcfBattleScene::UpdateBattle() {
+bool TLcfBattleScene::UpdateBattle() {
     game_.World().Screen().Update();
     game_.Troop().UpdateFrame();
     for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow,
@@ -204,11 +202,17 @@ void TLcfBattleScene::UpdateBattle() {
         window->Update();
     }
     message_.Update();
-    if (ending_) return;
+    // The end sequence's own pauses run the screen but no longer the battle.
+    if (ending_) return true;
     scripter_.RunBattle();
+    if (over_) return false;
     TLcfgPartyInfo& party = game_.Party();
-    if (party.TimerRunning && party.TimerInBattle && party.TickTimer()) AbortBattle();
+    if (abortRequested_ || (party.TimerRunning && party.TimerInBattle && party.TickTimer())) {
+        EndBattle(kAbort);
+        return false;
+    }
     if (game_.Flags().TestPlayMode && game_.Input().KeyNewPress(platform::Key::F9)) RunDebugScene();
+    return true;
 }
 
 void TLcfBattleScene::RunDebugScene() {
@@ -221,28 +225,26 @@ void TLcfBattleScene::RunDebugScene() {
     }
 }
 
-void TLcfBattleScene::Wait(int minFrames, int maxFrames) {
+bool TLcfBattleScene::Wait(int minFrames, int maxFrames) {
     TMultiInput& input = game_.Input();
     game_.Draw().ResetTiming();
     for (int frame = 0; frame < maxFrames; ++frame) {
-        input.Update();
-        UpdateBattle();
-        FrameStep();
+        if (!SelectionFrame()) return false;
         if (frame >= minFrames && (input.Held() & kHurry) != 0) break;
     }
     // Holding cancel keeps the battle where it is.
     while ((input.Held() & InputButton::Cancel) != 0) {
-        input.Update();
-        UpdateBattle();
-        FrameStep();
+        if (!SelectionFrame()) return false;
     }
     input.Flush();
+    return true;
 }
 
-void TLcfBattleScene::SelectionFrame() {
+bool TLcfBattleScene::SelectionFrame() {
     game_.Input().Update();
-    UpdateBattle();
+    if (!UpdateBattle()) return false;
     FrameStep();
+    return true;
 }
 
 // ------------------------------------------------------------ the stage
@@ -285,13 +287,13 @@ void TLcfBattleScene::SceneSwitched(std::uint8_t /*scene*/) {
     const EndingFlag ending(ending_);
     for (int i = 0; i < game_.Actors().Count(); ++i) game_.Actors().Items(i)->EndBattle();
     Reset();
-    throw ELcfBattleEnd();
+    over_ = true;
 }
 
 // -------------------------------------------------------- command phase
 
-void TLcfBattleScene::BeginCommandPhase() {
-    RunTroopEventsAndEndChecks();
+bool TLcfBattleScene::BeginCommandPhase() {
+    if (!RunTroopEventsAndEndChecks()) return false;
     MessageWindow.Hide();
     const TLcfgPartyInfo& party = game_.Party();
     bool anyone = false;
@@ -299,7 +301,7 @@ void TLcfBattleScene::BeginCommandPhase() {
     if (!anyone) {
         ActorIndex = -1;
         NextActor();
-        return;
+        return true;
     }
     ActorCommandWindow.SetActive(false);
     StatusWindow.Refresh();
@@ -309,6 +311,7 @@ void TLcfBattleScene::BeginCommandPhase() {
     PartyCommandWindow.SetCursor(0);
     PartyCommandWindow.SetInputEnabled(true);
     Phase = kPartyCommand;
+    return true;
 }
 
 void TLcfBattleScene::UpdatePartyCommand() {
@@ -373,6 +376,7 @@ void TLcfBattleScene::UpdateActorCommand() {
                 chosen = ChooseItem(actor);
                 break;
         }
+        if (over_) return;
         if (chosen) {
             NextActor();
         } else {
@@ -406,8 +410,7 @@ void TLcfBattleScene::PreviousActor() {
     do {
         --ActorIndex;
         if (ActorIndex < 0) {
-            BeginCommandPhase();
-            SlideCommandWindowsOut();
+            if (BeginCommandPhase()) SlideCommandWindowsOut();
             return;
         }
     } while (!party.Member(ActorIndex)->CanReceiveCommands());
@@ -434,7 +437,7 @@ void TLcfBattleScene::SlideCommandWindowsIn() {
         PartyCommandWindow.MoveTo(-8 * i - 4, kBattleWindowTop);
         StatusWindow.MoveTo(72 - 8 * i, kBattleWindowTop);
         ActorCommandWindow.MoveTo(316 - 8 * i, kBattleWindowTop);
-        UpdateBattle();
+        if (!UpdateBattle()) return;
         FrameStep();
     }
     game_.Input().Flush();
@@ -446,7 +449,7 @@ void TLcfBattleScene::SlideCommandWindowsOut() {
         PartyCommandWindow.MoveTo(-8 * n, kBattleWindowTop);
         StatusWindow.MoveTo(76 - 8 * n, kBattleWindowTop);
         ActorCommandWindow.MoveTo(320 - 8 * n, kBattleWindowTop);
-        UpdateBattle();
+        if (!UpdateBattle()) return;
         FrameStep();
     }
     game_.Input().Flush();
@@ -456,7 +459,7 @@ bool TLcfBattleScene::ChooseMonster(TLcfgPlayerItem& actor) {
     MonsterWindow.Open();
     TLcfgSystem& system = game_.System();
     while (true) {
-        SelectionFrame();
+        if (!SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0 && MonsterWindow.Selected() >= 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Decision);
@@ -479,7 +482,7 @@ bool TLcfBattleScene::ChoosePartyMember(TLcfgPlayerItem& actor) {
     TargetStatusWindow.SetInputEnabled(true);
     TLcfgSystem& system = game_.System();
     while (true) {
-        SelectionFrame();
+        if (!SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Decision);
@@ -506,7 +509,7 @@ bool TLcfBattleScene::ChooseSkill(TLcfgPlayerItem& actor) {
     SkillWindow.SetInputEnabled(true);
     TLcfgSystem& system = game_.System();
     while (true) {
-        SelectionFrame();
+        if (!SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0) {
             action.SkillListTop = SkillWindow.TopRow;
@@ -518,6 +521,7 @@ bool TLcfBattleScene::ChooseSkill(TLcfgPlayerItem& actor) {
                     SkillWindow.Hide();
                     return true;
                 }
+                if (over_) return false;
                 SkillWindow.SetInputEnabled(true);
             } else {
                 system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
@@ -561,7 +565,7 @@ bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
     ItemWindow.SetInputEnabled(true);
     TLcfgSystem& system = game_.System();
     while (true) {
-        SelectionFrame();
+        if (!SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0) {
             ItemListTop = ItemWindow.TopRow;
@@ -587,6 +591,7 @@ bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
                     ItemWindow.Hide();
                     return true;
                 }
+                if (over_) return false;
                 ItemWindow.SetInputEnabled(true);
             } else {
                 system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
@@ -606,12 +611,13 @@ void TLcfBattleScene::AttemptEscape() {
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     if (game_.Random().Next(100) < EscapeChance || FirstStrike) {
         MessageWindow.SetLine(0, words.Word(3));
-        Wait(10, 40);
+        if (!Wait(10, 40)) return;
         game_.System().PlaySystemSound(TLcfSystemSoundKind::Escape);
         EndBattle(kEscape);
+        return;
     }
     MessageWindow.SetLine(0, words.Word(4));
-    Wait(10, 40);
+    if (!Wait(10, 40)) return;
     EscapeChance += 10;
     StartTurn();
 }
@@ -647,7 +653,7 @@ void TLcfBattleScene::StartTurn() {
 }
 
 void TLcfBattleScene::UpdateTurnExecution() {
-    RunTroopEventsAndEndChecks();
+    if (!RunTroopEventsAndEndChecks()) return;
     if (TurnOrder.empty()) {
         FirstStrike = false;
         BeginCommandPhase();
@@ -694,11 +700,12 @@ void TLcfBattleScene::ExecuteTurn(TLcfgUnitItem& battler) {
     }
     auto* monster = battler.IsMonster() ? static_cast<TLcfgMonsterItem*>(&battler) : nullptr;
     if (monster != nullptr) monster->Flash(31, 31, 31, 10, 10);
-    PassStateTurns(battler);
+    if (!PassStateTurns(battler)) return;
     if (action.Kind != TLcfgUnitActItem::kNone) {
         MessageWindow.Open();
-        Wait(4, 4);
+        if (!Wait(4, 4)) return;
         CarryOutAction(battler);
+        if (over_) return;
         TLcfgSystem& system = game_.System();
         if (action.SwitchOnId > 0) system.SetSwitch(action.SwitchOnId, true);
         if (action.SwitchOffId > 0) system.SetSwitch(action.SwitchOffId, false);
@@ -706,7 +713,7 @@ void TLcfBattleScene::ExecuteTurn(TLcfgUnitItem& battler) {
     if (action.Kind == TLcfgUnitActItem::kNone && monster != nullptr) monster->Flash(31, 31, 31, 0, 0);
 }
 
-void TLcfBattleScene::PassStateTurns(TLcfgUnitItem& battler) {
+bool TLcfBattleScene::PassStateTurns(TLcfgUnitItem& battler) {
     const TLcfStatus& states = game_.Database().States();
     const std::int32_t shown = battler.GetDisplayState();
     const std::string name = battler.DisplayName();
@@ -716,12 +723,7 @@ void TLcfBattleScene::PassStateTurns(TLcfgUnitItem& battler) {
         if (turns <= 0) continue;
         if (state.HoldTurns < turns && game_.Random().Next(100) < state.AutoRecoveryChance) {
             battler.RemoveState(state.Id);
-            if (state.Id == shown) {
-                MessageWindow.Open();
-                Wait(4, 4);
-                MessageWindow.SetLine(0, name + state.RecoveryMessage);
-                Wait(20, 60);
-            }
+            if (state.Id == shown && !ShowStateLine(name + state.RecoveryMessage)) return false;
             continue;
         }
         battler.SetStateTurns(state.Id, turns + 1);
@@ -732,13 +734,16 @@ void TLcfBattleScene::PassStateTurns(TLcfgUnitItem& battler) {
     }
     if (shown > 0 && battler.HasState(shown)) {
         const TLcfStatusItem& state = states.Condition(shown);
-        if (!state.TurnMessage.empty()) {
-            MessageWindow.Open();
-            Wait(4, 4);
-            MessageWindow.SetLine(0, name + state.TurnMessage);
-            Wait(20, 60);
-        }
+        if (!state.TurnMessage.empty()) return ShowStateLine(name + state.TurnMessage);
     }
+    return true;
+}
+
+bool TLcfBattleScene::ShowStateLine(const std::string& text) {
+    MessageWindow.Open();
+    if (!Wait(4, 4)) return false;
+    MessageWindow.SetLine(0, text);
+    return Wait(20, 60);
 }
 
 void TLcfBattleScene::CarryOutAction(TLcfgUnitItem& battler) {
@@ -753,30 +758,37 @@ void TLcfBattleScene::CarryOutAction(TLcfgUnitItem& battler) {
 
 // ------------------------------------------------------- events and ends
 
-void TLcfBattleScene::CheckBattleEnd() {
+bool TLcfBattleScene::CheckBattleEnd() {
     const TLcfgPartyInfo& party = game_.Party();
     bool allDown = true;
     for (int i = 0; i < party.MemberCount(); ++i) allDown = allDown && party.Member(i)->IsPermanentlyDisabled();
-    if (allDown) Defeat();
+    if (allDown) {
+        Defeat();
+        return false;
+    }
     const TLcfgMonster& troop = game_.Troop();
     bool anyAlive = false;
     for (int i = 0; i < troop.Count(); ++i) anyAlive = anyAlive || troop.Items(i)->IsAlive();
-    if (!anyAlive) Victory();
+    if (!anyAlive) {
+        Victory();
+        return false;
+    }
+    return true;
 }
 
-void TLcfBattleScene::RunTroopEventsAndEndChecks() {
-    CheckBattleEnd();
+bool TLcfBattleScene::RunTroopEventsAndEndChecks() {
+    if (!CheckBattleEnd()) return false;
     MessageWindow.Open();
     const TLcfMonGroupItem& troop = game_.Database().Troops().Group(TroopId);
     while (true) {
         while (scripter_.IsRunning()) {
             game_.Input().Update();
-            UpdateBattle();
+            if (!UpdateBattle()) return false;
             if (scripter_.IsRunning()) FrameStep();
         }
-        if (game_.CurrentScene() == SceneNumber::GameOver) throw ELcfBattleEnd();
-        CheckBattleEnd();
-        if (!scripter_.StartNextPage(troop)) return;
+        if (game_.CurrentScene() == SceneNumber::GameOver) return false;
+        if (!CheckBattleEnd()) return false;
+        if (!scripter_.StartNextPage(troop)) return true;
     }
 }
 
@@ -810,9 +822,10 @@ void TLcfBattleScene::Victory() {
     if (e > 0) pool_.Add(Number(e) + kNarrowSpace + words.Word(7) + "\\.");
     if (g > 0) pool_.Add(words.Word(8) + kNarrowSpace + Number(g) + words.Word(95) + words.Word(9) + "\\.");
     for (const std::int32_t item : spoils) pool_.Add(database.Items().Item(item).Name + words.Word(10) + "\\.");
-    ShowQueuedMessages();
+    if (!ShowQueuedMessages()) return;
 
     // Level-up lines go to this battle's pool while the party gains.
+    // The one place the battle swaps the context's QueueMessage hook.
     TLcfgGameContext& context = game_.Context();
     auto fieldQueue = std::move(context.QueueMessage);
     context.QueueMessage = [this](const std::string& line) { pool_.Add(line); };
@@ -823,23 +836,26 @@ void TLcfBattleScene::Victory() {
     context.QueueMessage = std::move(fieldQueue);
     party.AddGold(g);
     for (const std::int32_t item : spoils) party.AddItem(item, 1);
-    ShowQueuedMessages();
+    if (!ShowQueuedMessages()) return;
     MessageWindow.Open();
     EndBattle(kVictory);
 }
 
-void TLcfBattleScene::ShowQueuedMessages() {
+bool TLcfBattleScene::ShowQueuedMessages() {
     messageLine_ = 0;
     while (pool_.Count() > 0) {
         const int before = pool_.Count();
         game_.System().EventMessage = false;
         if (message_.OpenFromPool(pool_)) {
-            while (message_.IsShown()) SelectionFrame();
+            while (message_.IsShown()) {
+                if (!SelectionFrame()) return false;
+            }
         } else if (pool_.Count() >= before) {
             break;
         }
     }
     message_.Hide();
+    return true;
 }
 
 void TLcfBattleScene::Defeat() {
@@ -848,16 +864,24 @@ void TLcfBattleScene::Defeat() {
     game_.System().EventMessage = false;
     message_.Open();
     message_.AddLine(game_.Database().Vocabulary().Word(6));
-    while (message_.IsShown()) SelectionFrame();
+    while (message_.IsShown()) {
+        if (!SelectionFrame()) return;
+    }
     message_.Hide();
     MessageWindow.Open();
     EndBattle(kDefeat);
 }
 
-void TLcfBattleScene::AbortBattle() { EndBattle(kAbort); }
+void TLcfBattleScene::AbortBattle() {
+    // Asked by a troop page from inside its interpreter, which must not be
+    // reset under its own command: the end runs once the interpreter has
+    // returned to UpdateBattle.
+    abortRequested_ = true;
+}
 
 void TLcfBattleScene::EndBattle(std::uint8_t result) {
     const EndingFlag ending(ending_);
+    abortRequested_ = false;
     ResultTarget.Store(result);
     ResultTarget = {};
     TLcfgPlayer& actors = game_.Actors();
@@ -867,7 +891,7 @@ void TLcfBattleScene::EndBattle(std::uint8_t result) {
     Reset();
     game_.World().Screen().ClearFlash();
     if (game_.Flags().BattleTestMode) {
-        Wait(30, 30);
+        (void)Wait(30, 30);
         game_.SetCurrentScene(SceneNumber::GameOver);
     } else if (result == kDefeat && !ContinueOnDefeat) {
         game_.SetCurrentScene(SceneNumber::GameOver);
@@ -887,7 +911,7 @@ void TLcfBattleScene::EndBattle(std::uint8_t result) {
             game_.Scene(SceneNumber::Field).ShowScreen(system.Transition(TLcfTransitionKind::BattleEndShow));
         }
     }
-    throw ELcfBattleEnd();
+    over_ = true;
 }
 
 // ------------------------------------------------------------ script host

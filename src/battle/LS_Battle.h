@@ -7,8 +7,10 @@
 // victory with its rewards, defeat, escape or abort, writes the result for
 // the event that started it and returns to the field or to game over.
 //
-// Every pause runs nested frames inside Update; once the battle has ended,
-// ELcfBattleEnd unwinds from any depth back to Update.
+// Every pause runs nested frames inside Update. Once the battle has ended,
+// every pause and step answers false (or returns at once), and the loops
+// return one by one back to Update; the scene number says where the game
+// goes.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +22,6 @@
 #include "battle/BattleWindows.h"
 #include "game/GameObjects.h"
 #include "orvale/OrvaleSheet.h"
-#include "platform/Exception.h"
 #include "resources/GR_Animation.h"
 #include "scenes/GameWindows.h"
 #include "scenes/MessageWindow.h"
@@ -34,12 +35,6 @@ namespace vandrel {
 
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
-
-// Leaves the battle scene's Update from any depth once the battle has ended.
-class ELcfBattleEnd : public Exception {
-public:
-    ELcfBattleEnd() : Exception("Battle End") {}
-};
 
 class TLcfBattleScene : public TLcfScene, public TLcfBattleStage, public TLcfgBattleHost {
 public:
@@ -62,17 +57,21 @@ public:
     // The backdrop becomes picture BackdropName of the "Backdrop" folder
     // (empty without a name).
     void LoadBackdrop();
-    // Ends the battle with result 3; raises ELcfBattleEnd.
+    // Ends the battle with result 3 once the troop's interpreter has
+    // returned from the command that asked.
     void AbortBattle() override;
+    [[nodiscard]] bool EndRequested() const override { return abortRequested_; }
     // The per-frame bookkeeping of every pause and loop: screen effects,
     // monsters and animation, windows, the troop's events, the timer.
-    void UpdateBattle();
+    // False once the battle has ended (in this frame or before).
+    bool UpdateBattle();
 
     // --- the stage the actions play on ---
     void WriteMessage(int line, const std::string& text) override;
     void ClearMessagesFrom(int line) override;
     int& MessageLine() override { return messageLine_; }
-    void Wait(int minFrames, int maxFrames) override;
+    [[nodiscard]] bool Wait(int minFrames, int maxFrames) override;
+    [[nodiscard]] bool BattleOver() const override { return over_; }
     void PlayAnimation(std::int32_t animationId, std::int32_t target) override;
     [[nodiscard]] bool AnimationRunning() const override;
     void ShakeScreen(int strength, int speed, int frames) override;
@@ -158,9 +157,10 @@ private:
 
     // Copies the pending hand-over (if any) into the starter's fields.
     void TakeHandOver();
-    void SetUpBattle();
-    void ShowAnnouncements(const std::vector<std::string>& lines);
-    void BeginCommandPhase();
+    // These and the loops below return false once the battle has ended.
+    bool SetUpBattle();
+    bool ShowAnnouncements(const std::vector<std::string>& lines);
+    bool BeginCommandPhase();
     void UpdatePartyCommand();
     void UpdateActorCommand();
     void UpdateTurnExecution();
@@ -170,7 +170,7 @@ private:
     void SlideCommandWindowsIn();
     void SlideCommandWindowsOut();
     // One frame of a selection loop: input, bookkeeping, drawing.
-    void SelectionFrame();
+    bool SelectionFrame();
     bool ChooseMonster(TLcfgPlayerItem& actor);
     bool ChoosePartyMember(TLcfgPlayerItem& actor);
     bool ChooseSkill(TLcfgPlayerItem& actor);
@@ -180,17 +180,19 @@ private:
     void StartTurn();
     void ExecuteTurn(TLcfgUnitItem& battler);
     [[nodiscard]] bool SkipsTurn(const TLcfgUnitItem& battler) const;
-    void PassStateTurns(TLcfgUnitItem& battler);
+    bool PassStateTurns(TLcfgUnitItem& battler);
+    bool ShowStateLine(const std::string& text);
     void CarryOutAction(TLcfgUnitItem& battler);
     // The troop's pages between actions and the checks for victory and
     // defeat (which end the battle).
-    void RunTroopEventsAndEndChecks();
-    void CheckBattleEnd();
+    bool RunTroopEventsAndEndChecks();
+    bool CheckBattleEnd();
     void Victory();
     void Defeat();
     // Shows the pooled lines a page at a time in the event message window.
-    void ShowQueuedMessages();
-    [[noreturn]] void EndBattle(std::uint8_t result);
+    bool ShowQueuedMessages();
+    // The end sequence: result, counters, erase, reset, the next scene.
+    void EndBattle(std::uint8_t result);
     void RunDebugScene();
     [[nodiscard]] TLcfgUnitItem* ActionTarget(const TLcfgUnitItem& battler) const;
 
@@ -209,6 +211,10 @@ private:
     TLcfgBattleScripter scripter_;
     int messageLine_ = 0;
     bool ending_ = false;
+    // The battle has ended; cleared when the next one is set up.
+    bool over_ = false;
+    // A troop page asked for the end (AbortBattle).
+    bool abortRequested_ = false;
 };
 
 }  // namespace vandrel

@@ -21,17 +21,17 @@ public:
     // at once.
     virtual void ChangeBackdrop(const std::string& name) = 0;
 
-    // Ends the battle with result 3 (abort) through the whole end sequence:
-    // the result written, the party's counters, the return to the field.
-    // It normally does not return but raises the battle's end exception,
-    // which passes through the interpreter unchanged; the scene resets the
-    // interpreter with the battle afterwards.
+    // Asks for the end of the battle with result 3 (abort) through the whole
+    // end sequence: the result written, the party's counters, the return to
+    // the field. The scene runs it once the interpreter has returned; from
+    // the call on EndRequested answers true, and the interpreter stops at
+    // once. The scene resets the interpreter with the battle.
     virtual void AbortBattle() = 0;
+    [[nodiscard]] virtual bool EndRequested() const { return false; }
 
     // A command has handed over to another scene (game over, the title):
     // the interpreter has already stopped, its stack is empty. The battle
-    // ends at once, without writing a result and without its end sequence;
-    // the scene may raise its end exception from here.
+    // ends at once, without writing a result and without its end sequence.
     virtual void SceneSwitched(std::uint8_t scene) = 0;
 
     // --- notifications ---

@@ -167,7 +167,7 @@ void TLcfgBattleScripter::RunBattle() {
             StopForOtherScene();
             return;
         }
-        if (!goOn) return;
+        if (!goOn || battle_.EndRequested()) return;
     }
 }
 

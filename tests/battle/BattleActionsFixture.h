@@ -33,11 +33,14 @@ public:
         Log.push_back("clear " + std::to_string(line));
     }
     int& MessageLine() override { return Line; }
-    void Wait(int minFrames, int maxFrames) override {
+    bool Wait(int minFrames, int maxFrames) override {
         Waits.push_back({minFrames, maxFrames});
         Log.push_back("wait " + std::to_string(minFrames) + " " + std::to_string(maxFrames));
         if (AnimationFrames > 0) --AnimationFrames;
+        if (static_cast<int>(Waits.size()) == EndInWait) Over = true;
+        return !Over;
     }
+    [[nodiscard]] bool BattleOver() const override { return Over; }
     void PlayAnimation(std::int32_t animationId, std::int32_t target) override {
         Animations.push_back({animationId, target});
         AnimationFrames = AnimationLength;
@@ -65,6 +68,9 @@ public:
     std::vector<std::string> Written;
     std::vector<std::string> Log;
     std::vector<Pair> Waits;
+    // The battle ends during this pause (1 for the first; 0 never).
+    int EndInWait = 0;
+    bool Over = false;
     std::vector<Pair> Animations;
     std::vector<Shake> Shakes;
     std::vector<TLcfSystemSoundKind> Sounds;
@@ -146,7 +152,7 @@ protected:
         for (std::uint16_t id : members) world.party->AddMember(id);
         if (troop != 0) world.troop->SetUp(troop);
         actions = std::make_unique<TLcfBattleActions>(world.context, stage);
-        actions->SetDraw([this](int n) { return draws.Next(n); });
+        actions->Formulas().SetDraw([this](int n) { return draws.Next(n); });
     }
 
     TLcfgPlayerItem& Actor(int id) { return world.Actor(id); }

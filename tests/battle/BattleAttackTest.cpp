@@ -174,10 +174,10 @@ TEST_F(AttackTest, TheWeaponsAttributesScaleTheBaseDamageByTheLargestRateOfEachC
         SetStats(Actor(1), 500, 200, 10, 10, 10);
         Actor(1).SetEquipmentDirect(TLcfgPlayerItem::kWeapon, sword.Id);
         Actor(1).SetEquipmentDirect(TLcfgPlayerItem::kShield, shield.Id);
-        EXPECT_EQ(actions->NormalAttackBase(Actor(1), Monster(0)), c.damage);
+        EXPECT_EQ(actions->Formulas().NormalAttackBase(Actor(1), Monster(0)), c.damage);
         // The Ogre's own blow carries no attribute, whatever Hero's ranks:
         // 10 / 2 - 10 / 4 = 3.
-        EXPECT_EQ(actions->NormalAttackBase(Monster(0), Actor(1)), 3);
+        EXPECT_EQ(actions->Formulas().NormalAttackBase(Monster(0), Actor(1)), 3);
     }
 }
 
@@ -189,6 +189,47 @@ TEST_F(AttackTest, AMissShowsTheDodgeWithTheEvasionSoundAndDealsNothing) {
     EXPECT_EQ(stage.Lines[1], "Hero dodges!");
     EXPECT_EQ(stage.Sounds, std::vector<TLcfSystemSoundKind>{TLcfSystemSoundKind::Evasion});
     EXPECT_EQ(draws.Ranges, std::vector<int>{10000});
+}
+
+TEST(AttackEndTest, ABlowStopsAtThePauseInWhichTheBattleEnds) {
+    // The pauses of a monster's blow that hits: after "attacks", before the
+    // hit is resolved, before the damage line, before the damage is dealt,
+    // after it. The timer running out in one of them ends the battle there.
+    const struct {
+        const char* name;
+        int endInWait;
+        int hpAfter;
+        std::size_t drawsTaken;
+    } cases[] = {
+        {"ends after the attack line", 1, 500, 0},
+        {"ends before the hit is resolved", 2, 500, 0},
+        {"ends before the damage line", 3, 500, 4},
+        {"ends before the damage is dealt", 4, 500, 4},
+        {"ends after the damage", 5, 460, 5},
+    };
+    for (const auto& c : cases) {
+        // A fresh battle for each case.
+        struct Fixture : AttackTest {
+            void TestBody() override {}
+            using AttackTest::Actor;
+            using AttackTest::draws;
+            using AttackTest::MonsterAttacksHero;
+            using AttackTest::stage;
+            using AttackTest::StartOgreAndImp;
+            using AttackTest::world;
+        } fixture;
+        fixture.world.database.Monsters().Obtain(1).Attack = 100;
+        fixture.StartOgreAndImp();
+        fixture.stage.EndInWait = c.endInWait;
+        // A hit without a critical; 100 / 2 - 40 / 4 = 40, k = 16, so the
+        // spread draw 8 deals 40; the blow lands; no state to release.
+        fixture.draws.Script({9999, 9999, 8, 0, 9});
+        fixture.MonsterAttacksHero();
+        EXPECT_EQ(static_cast<int>(fixture.stage.Waits.size()), c.endInWait) << c.name;
+        EXPECT_EQ(fixture.stage.Log.back().rfind("wait", 0), 0u) << c.name << ": nothing after the pause";
+        EXPECT_EQ(fixture.Actor(1).Hp, c.hpAfter) << c.name;
+        EXPECT_EQ(fixture.draws.Ranges.size(), c.drawsTaken) << c.name;
+    }
 }
 
 TEST_F(AttackTest, MissChanceBySpeedHitRateStatesAndAgilityZero) {
@@ -224,7 +265,7 @@ TEST_F(AttackTest, MissChanceBySpeedHitRateStatesAndAgilityZero) {
         SetStats(Actor(1), 500, 10, 40, 10, c.heroAgility);
         if (c.ogreState != 0) Monster(0).AddState(c.ogreState);
         if (c.heroState != 0) Actor(1).AddState(c.heroState);
-        EXPECT_DOUBLE_EQ(actions->AttackMissChance(Monster(0), Actor(1)), c.miss);
+        EXPECT_DOUBLE_EQ(actions->Formulas().AttackMissChance(Monster(0), Actor(1)), c.miss);
         actions.reset();
     }
 }
@@ -233,8 +274,8 @@ TEST_F(AttackTest, CriticalsNeverLandOnTheAttackersOwnSide) {
     world.database.Monsters().Obtain(1).CanCritical = true;
     world.database.Monsters().Obtain(1).CriticalOdds = 4;
     StartOgreAndImp();
-    EXPECT_DOUBLE_EQ(actions->CriticalChance(Monster(0), Actor(1)), 25.0);
-    EXPECT_DOUBLE_EQ(actions->CriticalChance(Monster(0), Monster(1)), 0.0);
+    EXPECT_DOUBLE_EQ(actions->Formulas().CriticalChance(Monster(0), Actor(1)), 25.0);
+    EXPECT_DOUBLE_EQ(actions->Formulas().CriticalChance(Monster(0), Monster(1)), 0.0);
 }
 
 TEST_F(AttackTest, AKnockedOutActorFallsWithTheKnockOutMessageBelowTheDamage) {

@@ -677,7 +677,7 @@ TEST(BattleSceneTest, PausesShortenWithDecisionOrShiftAndHoldWhileCancelIsDown) 
         game.Pilot = [&](std::int64_t frame) {
             if (frame - start == c.heldFrames && c.key != platform::Key::None) game.Key(c.key, false);
         };
-        game.battle->Wait(20, 40);
+        EXPECT_TRUE(game.battle->Wait(20, 40)) << c.name;
         EXPECT_EQ(game.frames - start, c.frames) << c.name;
     }
 }

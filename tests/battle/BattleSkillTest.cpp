@@ -121,7 +121,7 @@ TEST_F(SkillTest, EffectAmountByPowerInfluencesDefenceAttributesAndVariance) {
         StartBattle();
         SetStats(Actor(1), 200, 40, 10, 40, 10);
         if (c.drawRange > 0) draws.Script({c.draw});
-        EXPECT_EQ(actions->SkillEffectAmount(Actor(1), skill.Id, Monster(0)), c.amount);
+        EXPECT_EQ(actions->Formulas().SkillEffectAmount(Actor(1), skill.Id, Monster(0)), c.amount);
         EXPECT_EQ(draws.Ranges, c.drawRange > 0 ? std::vector<int>{c.drawRange} : std::vector<int>{});
     }
 }
@@ -283,10 +283,10 @@ TEST_F(SkillTest, AnEvadableSkillHitsLikeAnAttack) {
     skill.SuccessRate = 80;
     StartBattle();
     // Equal agility: 100 - 80 = 20 % miss.
-    EXPECT_EQ(actions->SkillSuccessRate(Actor(1), skill, Monster(0)), 80);
+    EXPECT_EQ(actions->Formulas().SkillSuccessRate(Actor(1), skill, Monster(0)), 80);
     // Twice as fast: 20 x 1.5 = 30.
     world.database.Monsters().Obtain(1).Agility = 20;
-    EXPECT_EQ(actions->SkillSuccessRate(Actor(1), skill, Monster(0)), 70);
+    EXPECT_EQ(actions->Formulas().SkillSuccessRate(Actor(1), skill, Monster(0)), 70);
     // Three times as fast: 20 x 2 = 40, and agility 0 of the user counts as 1.
     TLcfStatusItem& slow = world.NewState(50);
     slow.HalvesAgility = true;
@@ -294,13 +294,13 @@ TEST_F(SkillTest, AnEvadableSkillHitsLikeAnAttack) {
     Actor(1).AddState(slow.Id);
     ASSERT_EQ(Actor(1).GetAgility(), 0);
     // 20 x ((20 / 1 - 1) / 2 + 1) = 210, so nothing gets through.
-    EXPECT_EQ(actions->SkillSuccessRate(Actor(1), skill, Monster(0)), -110);
+    EXPECT_EQ(actions->Formulas().SkillSuccessRate(Actor(1), skill, Monster(0)), -110);
     // A target that cannot act is always hit.
     Monster(0).AddState(sleep);
-    EXPECT_EQ(actions->SkillSuccessRate(Actor(1), skill, Monster(0)), 100);
+    EXPECT_EQ(actions->Formulas().SkillSuccessRate(Actor(1), skill, Monster(0)), 100);
     // Other failure kinds keep the skill's own rate.
     skill.FailureMessage = 0;
-    EXPECT_EQ(actions->SkillSuccessRate(Actor(1), skill, Monster(1)), 80);
+    EXPECT_EQ(actions->Formulas().SkillSuccessRate(Actor(1), skill, Monster(1)), 80);
 }
 
 TEST_F(SkillTest, AHealingSkillThatCuresTheKnockOutRevivesWithItsAmount) {
@@ -417,42 +417,42 @@ TEST_F(SkillTest, EffectPrimitivesWriteTheirLinesAndCapAt999) {
         bool effect;
         std::string line;
     } cases[] = {
-        {"heal", [&] { Actor(1).Hp = 50; return actions->HealHp(Actor(1), 30, 100); }, true,
+        {"heal", [&] { Actor(1).Hp = 50; return actions->Effects().HealHp(Actor(1), 30, 100); }, true,
          Numbered("Hero", "HP- ", 30, " recovered")},
-        {"heal above 999", [&] { Monster(0).Hp = 1; return actions->HealHp(Monster(0), 2000, 100); }, true,
+        {"heal above 999", [&] { Monster(0).Hp = 1; return actions->Effects().HealHp(Monster(0), 2000, 100); }, true,
          Numbered("Ogre", "HP- ", 999, " recovered")},
-        {"heal 0 does nothing", [&] { return actions->HealHp(Actor(1), 0, 100); }, false, ""},
-        {"a negative heal does nothing", [&] { return actions->HealHp(Actor(1), -40, 100); }, false, ""},
-        {"an SP gain of 0 still shows", [&] { return actions->RaiseStat(Actor(1), 1, 100, 10); }, true,
+        {"heal 0 does nothing", [&] { return actions->Effects().HealHp(Actor(1), 0, 100); }, false, ""},
+        {"a negative heal does nothing", [&] { return actions->Effects().HealHp(Actor(1), -40, 100); }, false, ""},
+        {"an SP gain of 0 still shows", [&] { return actions->Effects().RaiseStat(Actor(1), 1, 100, 10); }, true,
          Numbered("Hero", "SP- ", 0, " recovered")},
         {"a raise past the modifier's top does nothing",
          [&] {
              Actor(1).AttackMod = 10;
-             return actions->RaiseStat(Actor(1), 2, 100, 5);
+             return actions->Effects().RaiseStat(Actor(1), 2, 100, 5);
          },
          false, ""},
-        {"a raise of defence", [&] { return actions->RaiseStat(Actor(1), 3, 100, 4); }, true,
+        {"a raise of defence", [&] { return actions->Effects().RaiseStat(Actor(1), 3, 100, 4); }, true,
          Numbered("Hero", "Def- ", 4, " raised")},
-        {"lower SP", [&] { return actions->LowerStat(Actor(1), 1, 100, 5); }, true,
+        {"lower SP", [&] { return actions->Effects().LowerStat(Actor(1), 1, 100, 5); }, true,
          Numbered("Hero", "SP- ", 5, " lowered")},
-        {"lower spirit", [&] { return actions->LowerStat(Monster(1), 4, 100, 3); }, true,
+        {"lower spirit", [&] { return actions->Effects().LowerStat(Monster(1), 4, 100, 3); }, true,
          Numbered("Imp", "Spi- ", 3, " lowered")},
-        {"lower agility", [&] { return actions->LowerStat(Monster(1), 5, 100, 3); }, true,
+        {"lower agility", [&] { return actions->Effects().LowerStat(Monster(1), 5, 100, 3); }, true,
          Numbered("Imp", "Agi- ", 3, " lowered")},
-        {"drain SP", [&] { return actions->AbsorbSp(Monster(1), Actor(2), 100, 20); }, true,
+        {"drain SP", [&] { return actions->Effects().AbsorbSp(Monster(1), Actor(2), 100, 20); }, true,
          Numbered("Mira", "SP ?", 20, " sapped")},
-        {"cure a state the target lacks", [&] { return actions->CureState(Actor(1), poison_->Id, 100); }, false,
+        {"cure a state the target lacks", [&] { return actions->Effects().CureState(Actor(1), poison_->Id, 100); }, false,
          ""},
         {"cure a state", [&] {
              Actor(2).AddState(poison_->Id);
-             return actions->CureState(Actor(2), poison_->Id, 100);
+             return actions->Effects().CureState(Actor(2), poison_->Id, 100);
          },
          true, "Mira is cured."},
-        {"a failed success draw", [&] { return actions->DamageHp(Actor(1), 10, 0, 0); }, false, ""},
+        {"a failed success draw", [&] { return actions->Effects().DamageHp(Actor(1), 10, 0, 0); }, false, ""},
         {"negative damage does not heal",
          [&] {
              Actor(1).Hp = 50;
-             return actions->DamageHp(Actor(1), -30, 0, 100);
+             return actions->Effects().DamageHp(Actor(1), -30, 0, 100);
          },
          true, "Hero takes no damage."},
     };
@@ -479,17 +479,17 @@ TEST_F(SkillTest, DamageWakesAStateByItsReleaseChance) {
     stage.Line = 1;
     // Success, release below 10 at chance 5, the state's own draw below 100.
     draws.Script({0, 4, 29});
-    EXPECT_TRUE(actions->DamageHp(Monster(0), 10, 5, 100));
+    EXPECT_TRUE(actions->Effects().DamageHp(Monster(0), 10, 5, 100));
     EXPECT_FALSE(Monster(0).HasState(poison_->Id));
     EXPECT_EQ(stage.Lines[2], "Ogre is cured.");
 
     Monster(0).AddState(poison_->Id);
     draws.Script({0, 4, 30});
-    EXPECT_TRUE(actions->DamageHp(Monster(0), 10, 5, 100));
+    EXPECT_TRUE(actions->Effects().DamageHp(Monster(0), 10, 5, 100));
     EXPECT_TRUE(Monster(0).HasState(poison_->Id));
 
     draws.Script({0, 5});
-    EXPECT_TRUE(actions->DamageHp(Monster(0), 10, 5, 100));
+    EXPECT_TRUE(actions->Effects().DamageHp(Monster(0), 10, 5, 100));
     EXPECT_EQ(draws.Left(), 0u);
 }
 

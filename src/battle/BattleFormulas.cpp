@@ -1,0 +1,105 @@
+#include "battle/BattleFormulas.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "battle/BattleText.h"
+#include "data/DataBaseObj.h"
+#include "shell/Random.h"
+#include "state/EffectFormulas.h"
+#include "state/LGD_Unit.h"
+
+namespace vandrel {
+
+using namespace battletext;
+
+namespace {
+
+// An agility of 0 (a halved 1) takes part in a ratio as 1.
+double RatioAgility(const TLcfgUnitItem& battler) { return std::max(1, battler.GetAgility()); }
+
+// The miss chance's factor for the target's speed against the attacker's.
+double SpeedFactor(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) {
+    return (RatioAgility(target) / RatioAgility(attacker) - 1) / 2 + 1;
+}
+
+}  // namespace
+
+// The hooks name their owner, so that an owner going away takes back only
+// hooks it installed itself.
+struct TLcfBattleFormulas::SkillEffectHook {
+    TLcfBattleFormulas* Owner;
+    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) const {
+        return Owner->SkillEffectAmount(user, skillId, target);
+    }
+};
+
+struct TLcfBattleFormulas::AttackDamageHook {
+    TLcfBattleFormulas* Owner;
+    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target) const {
+        return Owner->NormalAttackBase(user, target);
+    }
+};
+
+// The one place the battle installs and takes back the context's
+// SkillEffect and AttackDamage hooks.
+TLcfBattleFormulas::TLcfBattleFormulas(TLcfgGameContext& context) : context_(context) {
+    context_.SkillEffect = SkillEffectHook{this};
+    context_.AttackDamage = AttackDamageHook{this};
+}
+
+TLcfBattleFormulas::~TLcfBattleFormulas() {
+    if (const auto* hook = context_.SkillEffect.target<SkillEffectHook>(); hook != nullptr && hook->Owner == this) {
+        context_.SkillEffect = nullptr;
+    }
+    if (const auto* hook = context_.AttackDamage.target<AttackDamageHook>(); hook != nullptr && hook->Owner == this) {
+        context_.AttackDamage = nullptr;
+    }
+}
+
+void TLcfBattleFormulas::SetDraw(TDraw draw) { draw_ = std::move(draw); }
+
+int TLcfBattleFormulas::Draw(int n) {
+    if (n <= 0) return 0;
+    return draw_ ? draw_(n) : context_.Random.Next(n);
+}
+
+std::int32_t TLcfBattleFormulas::NormalAttackBase(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {
+    return vandrel::NormalAttackBase(context_.Database, attacker, target);
+}
+
+std::int32_t TLcfBattleFormulas::SkillEffectAmount(const TLcfgUnitItem& user, std::int32_t skillId,
+                                                   const TLcfgUnitItem& target) {
+    return vandrel::SkillEffectAmount(context_.Database, user, context_.Database.Skills().Skill(skillId), target,
+                                      [this](int n) { return Draw(n); });
+}
+
+double TLcfBattleFormulas::AttackMissChance(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {
+    if (!target.CanAct()) return 0;
+    double miss = 100 - std::int64_t{attacker.GetHitRate()} * attacker.GetStateHitRate() / 100;
+    if (!attacker.IgnoresEvasion()) {
+        miss *= SpeedFactor(attacker, target);
+        if (target.RaisesEvasion()) miss += 25;
+    }
+    return miss;
+}
+
+double TLcfBattleFormulas::CriticalChance(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {
+    if (target.PreventsCritical() || attacker.IsSameSide(target)) return 0;
+    return attacker.GetCriticalChance();
+}
+
+int TLcfBattleFormulas::SkillSuccessRate(const TLcfgUnitItem& user, const TLcfSkillItem& skill,
+                                         const TLcfgUnitItem& target) const {
+    const int rate = skill.SuccessRate;
+    if (skill.FailureMessage != 3 || !IsEnemyScope(skill.Scope)) return rate;
+    double miss = 100 - std::int64_t{rate} * user.GetStateHitRate() / 100;
+    if (!user.IgnoresEvasion()) {
+        miss *= SpeedFactor(user, target);
+        if (target.RaisesEvasion()) miss += 25;
+    }
+    if (!target.CanAct()) miss = 0;
+    return ToInt(100 - static_cast<std::int64_t>(miss));
+}
+
+}  // namespace vandrel
