@@ -57,6 +57,7 @@ TLcfBattleScene::TLcfBattleScene(GameObjects& game)
       animation_(game.Files()),
       actions_(game.Context(), *this),
       scriptHost_(*this),
+      commands_(*this, game),
       environment_(game.Context()),
       scripter_(environment_, *this) {
     animation_.PlaySound = [&game](const TLcfSound& sound) { game.System().PlaySound(sound); };
@@ -83,11 +84,7 @@ void TLcfBattleScene::Reset() {
         window->Hide();
     }
     message_.Hide();
-    ActorIndex = 0;
-    CurrentActor = nullptr;
-    ItemListTop = 0;
-    ItemListCursor = 0;
-    EscapeChance = 0;
+    commands_.Reset();
     TurnOrder.clear();
     messageLine_ = 0;
     game_.Troop().Clear();
@@ -142,7 +139,7 @@ bool TLcfBattleScene::SetUpBattle() {
     const double monsters = std::max(troop.AverageAgility(), 1);
     const double party = std::max(game_.Party().AverageAgility(), 1);
     const auto chance = 150 - static_cast<std::int64_t>(std::nearbyint(100.0 * monsters / party));
-    EscapeChance = static_cast<std::int32_t>(std::clamp<std::int64_t>(chance, 0, 100));
+    commands_.SetEscapeChance(static_cast<std::int32_t>(std::clamp<std::int64_t>(chance, 0, 100)));
 
     MessageWindow.Open();
     ShowScreen(game_.System().Transition(TLcfTransitionKind::BattleStartShow));
@@ -187,8 +184,8 @@ void TLcfBattleScene::Update() {
     if (!Started && !SetUpBattle()) return;
     if (!UpdateBattle()) return;
     switch (Phase) {
-        case kPartyCommand: UpdatePartyCommand(); break;
-        case kActorCommand: UpdateActorCommand(); break;
+        case kPartyCommand: commands_.UpdatePartyCommand(); break;
+        case kActorCommand: commands_.UpdateActorCommand(); break;
         default: UpdateTurnExecution(); break;
     }
 }
@@ -295,331 +292,8 @@ void TLcfBattleScene::SceneSwitched(std::uint8_t /*scene*/) {
 bool TLcfBattleScene::BeginCommandPhase() {
     if (!RunTroopEventsAndEndChecks()) return false;
     MessageWindow.Hide();
-    const TLcfgPartyInfo& party = game_.Party();
-    bool anyone = false;
-    for (int i = 0; i < party.MemberCount(); ++i) anyone = anyone || party.Member(i)->CanReceiveCommands();
-    if (!anyone) {
-        ActorIndex = -1;
-        NextActor();
-        return true;
-    }
-    ActorCommandWindow.SetActive(false);
-    StatusWindow.Refresh();
-    StatusWindow.SetActive(false);
-    const TLcfVocabulary& words = game_.Database().Vocabulary();
-    PartyCommandWindow.Open(0, {{words.Word(101), 0}, {words.Word(102), 0}, {words.Word(103), CanEscape ? 0 : 3}});
-    PartyCommandWindow.SetCursor(0);
-    PartyCommandWindow.SetInputEnabled(true);
-    Phase = kPartyCommand;
+    commands_.Open();
     return true;
-}
-
-void TLcfBattleScene::UpdatePartyCommand() {
-    const std::uint16_t pressed = game_.Input().NewPress();
-    if ((pressed & InputButton::Decision) == 0 || !PartyCommandWindow.InputEnabled) return;
-    TLcfgSystem& system = game_.System();
-    switch (PartyCommandWindow.CursorIndex) {
-        case 0:
-            system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            ActorIndex = -1;
-            NextActor();
-            if (Phase == kActorCommand) SlideCommandWindowsIn();
-            break;
-        case 1: {
-            system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            const TLcfgPartyInfo& party = game_.Party();
-            for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->Action.Kind = TLcfgUnitActItem::kAutomatic;
-            StartTurn();
-            break;
-        }
-        default:
-            if (CanEscape) {
-                system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-                AttemptEscape();
-            } else {
-                system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
-            }
-            break;
-    }
-}
-
-void TLcfBattleScene::UpdateActorCommand() {
-    if (CurrentActor == nullptr || !ActorCommandWindow.InputEnabled) return;
-    const std::uint16_t pressed = game_.Input().NewPress();
-    TLcfgSystem& system = game_.System();
-    if ((pressed & InputButton::Decision) != 0) {
-        system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-        ActorCommandWindow.SetActive(false);
-        TLcfgPlayerItem& actor = *CurrentActor;
-        TLcfgUnitActItem& action = actor.Action;
-        bool chosen = true;
-        switch (ActorCommandWindow.CursorIndex) {
-            case 0:
-                action.Kind = TLcfgUnitActItem::kBasic;
-                action.BasicType = TLcfgUnitActItem::kAttack;
-                if (actor.HasAttackAll()) {
-                    action.TargetKind = TLcfgUnitActItem::kAllMonsters;
-                } else {
-                    chosen = ChooseMonster(actor);
-                }
-                break;
-            case 1:
-                action.Kind = TLcfgUnitActItem::kSkill;
-                chosen = ChooseSkill(actor);
-                break;
-            case 2:
-                action.Kind = TLcfgUnitActItem::kBasic;
-                action.BasicType = TLcfgUnitActItem::kDefend;
-                break;
-            default:
-                action.Kind = TLcfgUnitActItem::kItem;
-                chosen = ChooseItem(actor);
-                break;
-        }
-        if (over_) return;
-        if (chosen) {
-            NextActor();
-        } else {
-            ActorCommandWindow.SetInputEnabled(true);
-        }
-    } else if ((pressed & InputButton::Cancel) != 0) {
-        system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-        PreviousActor();
-    }
-}
-
-void TLcfBattleScene::NextActor() {
-    const TLcfgPartyInfo& party = game_.Party();
-    while (true) {
-        ++ActorIndex;
-        if (ActorIndex >= party.MemberCount()) {
-            StartTurn();
-            return;
-        }
-        TLcfgPlayerItem& member = *party.Member(ActorIndex);
-        if (member.CanReceiveCommands()) {
-            OpenActorCommands(member);
-            return;
-        }
-        member.Action.Kind = member.IsComputerControlled() ? TLcfgUnitActItem::kAutomatic : TLcfgUnitActItem::kNone;
-    }
-}
-
-void TLcfBattleScene::PreviousActor() {
-    const TLcfgPartyInfo& party = game_.Party();
-    do {
-        --ActorIndex;
-        if (ActorIndex < 0) {
-            if (BeginCommandPhase()) SlideCommandWindowsOut();
-            return;
-        }
-    } while (!party.Member(ActorIndex)->CanReceiveCommands());
-    OpenActorCommands(*party.Member(ActorIndex));
-}
-
-void TLcfBattleScene::OpenActorCommands(TLcfgPlayerItem& actor) {
-    PartyCommandWindow.SetActive(false);
-    CurrentActor = &actor;
-    StatusWindow.SetCursor(ActorIndex);
-    StatusWindow.SetActive(true);
-    const TLcfVocabulary& words = game_.Database().Vocabulary();
-    const int x = ActorCommandWindow.IsShown() ? ActorCommandWindow.X() : 244;
-    ActorCommandWindow.Open(x, {{words.Word(104), 0}, {actor.GetSkillCommandName(), 0}, {words.Word(105), 0},
-                                {words.Word(106), 0}});
-    ActorCommandWindow.SetCursor(0);
-    ActorCommandWindow.SetInputEnabled(true);
-    Phase = kActorCommand;
-}
-
-void TLcfBattleScene::SlideCommandWindowsIn() {
-    game_.Draw().ResetTiming();
-    for (int i = 1; i <= 9; ++i) {
-        PartyCommandWindow.MoveTo(-8 * i - 4, kBattleWindowTop);
-        StatusWindow.MoveTo(72 - 8 * i, kBattleWindowTop);
-        ActorCommandWindow.MoveTo(316 - 8 * i, kBattleWindowTop);
-        if (!UpdateBattle()) return;
-        FrameStep();
-    }
-    game_.Input().Flush();
-}
-
-void TLcfBattleScene::SlideCommandWindowsOut() {
-    game_.Draw().ResetTiming();
-    for (int n = 8; n >= 0; --n) {
-        PartyCommandWindow.MoveTo(-8 * n, kBattleWindowTop);
-        StatusWindow.MoveTo(76 - 8 * n, kBattleWindowTop);
-        ActorCommandWindow.MoveTo(320 - 8 * n, kBattleWindowTop);
-        if (!UpdateBattle()) return;
-        FrameStep();
-    }
-    game_.Input().Flush();
-}
-
-bool TLcfBattleScene::ChooseMonster(TLcfgPlayerItem& actor) {
-    MonsterWindow.Open();
-    TLcfgSystem& system = game_.System();
-    while (true) {
-        if (!SelectionFrame()) return false;
-        const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0 && MonsterWindow.Selected() >= 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            actor.Action.TargetKind = TLcfgUnitActItem::kOneMonster;
-            actor.Action.TargetIndex = MonsterWindow.Selected();
-            MonsterWindow.Hide();
-            return true;
-        }
-        if ((pressed & InputButton::Cancel) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            MonsterWindow.Hide();
-            return false;
-        }
-    }
-}
-
-bool TLcfBattleScene::ChoosePartyMember(TLcfgPlayerItem& actor) {
-    TargetStatusWindow.Refresh();
-    TargetStatusWindow.MoveTo(0, kBattleWindowTop);
-    TargetStatusWindow.SetInputEnabled(true);
-    TLcfgSystem& system = game_.System();
-    while (true) {
-        if (!SelectionFrame()) return false;
-        const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            actor.Action.TargetKind = TLcfgUnitActItem::kOneActor;
-            actor.Action.TargetIndex = TargetStatusWindow.CursorIndex;
-            TargetStatusWindow.Hide();
-            return true;
-        }
-        if ((pressed & InputButton::Cancel) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            TargetStatusWindow.Hide();
-            return false;
-        }
-    }
-}
-
-bool TLcfBattleScene::ChooseSkill(TLcfgPlayerItem& actor) {
-    TLcfgUnitActItem& action = actor.Action;
-    SkillWindow.SetUpForActor(actor.Id);
-    if (action.SkillId > 0) {
-        SkillWindow.SetTopRow(action.SkillListTop);
-        SkillWindow.SelectSkill(action.SkillId);
-    }
-    SkillWindow.SetInputEnabled(true);
-    TLcfgSystem& system = game_.System();
-    while (true) {
-        if (!SelectionFrame()) return false;
-        const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0) {
-            action.SkillListTop = SkillWindow.TopRow;
-            action.SkillId = SkillWindow.SelectedSkill();
-            if (action.SkillId > 0 && actor.CanUseSkill(action.SkillId)) {
-                system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-                SkillWindow.SetActive(false);
-                if (ChooseSkillTarget(actor, action.SkillId)) {
-                    SkillWindow.Hide();
-                    return true;
-                }
-                if (over_) return false;
-                SkillWindow.SetInputEnabled(true);
-            } else {
-                system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
-            }
-        } else if ((pressed & InputButton::Cancel) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            SkillWindow.Hide();
-            return false;
-        }
-    }
-}
-
-bool TLcfBattleScene::ChooseSkillTarget(TLcfgPlayerItem& actor, std::int32_t skillId) {
-    const TLcfSkillItem& skill = game_.Database().Skills().Skill(skillId);
-    TLcfgUnitActItem& action = actor.Action;
-    if (skill.Kind != static_cast<std::uint8_t>(TSkillKind::Ordinary)) {
-        action.TargetKind = TLcfgUnitActItem::kNoTarget;
-        return true;
-    }
-    switch (static_cast<TSkillScope>(skill.Scope)) {
-        case TSkillScope::OneEnemy: return ChooseMonster(actor);
-        case TSkillScope::AllEnemies: action.TargetKind = TLcfgUnitActItem::kAllMonsters; return true;
-        case TSkillScope::User:
-            action.TargetKind = TLcfgUnitActItem::kOneActor;
-            action.TargetIndex = ActorIndex;
-            return true;
-        case TSkillScope::OneAlly: return ChoosePartyMember(actor);
-        case TSkillScope::AllAllies: action.TargetKind = TLcfgUnitActItem::kAllActors; return true;
-    }
-    action.TargetKind = TLcfgUnitActItem::kNoTarget;
-    return true;
-}
-
-bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
-    TLcfgUnitActItem& action = actor.Action;
-    ItemWindow.SetUpForActor(actor.Id);
-    if (ItemListCursor > 0) {
-        ItemWindow.SetTopRow(ItemListTop);
-        ItemWindow.SetCursor(ItemListCursor);
-    }
-    ItemWindow.SetInputEnabled(true);
-    TLcfgSystem& system = game_.System();
-    while (true) {
-        if (!SelectionFrame()) return false;
-        const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0) {
-            ItemListTop = ItemWindow.TopRow;
-            ItemListCursor = ItemWindow.CursorIndex;
-            action.ItemId = ItemWindow.SelectedItem();
-            if (action.ItemId > 0 && actor.CanUseItem(action.ItemId)) {
-                system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-                ItemWindow.SetActive(false);
-                const TLcfItemItem& item = game_.Database().Items().Item(action.ItemId);
-                bool chosen = true;
-                if (item.Kind == static_cast<std::uint8_t>(TItemKind::Medicine)) {
-                    if (item.MedicineScope != 0) {
-                        action.TargetKind = TLcfgUnitActItem::kAllActors;
-                    } else {
-                        chosen = ChoosePartyMember(actor);
-                    }
-                } else if (item.Kind == static_cast<std::uint8_t>(TItemKind::Special)) {
-                    chosen = ChooseSkillTarget(actor, item.SkillId);
-                } else {
-                    action.TargetKind = TLcfgUnitActItem::kNoTarget;
-                }
-                if (chosen) {
-                    ItemWindow.Hide();
-                    return true;
-                }
-                if (over_) return false;
-                ItemWindow.SetInputEnabled(true);
-            } else {
-                system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
-            }
-        } else if ((pressed & InputButton::Cancel) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            ItemWindow.Hide();
-            return false;
-        }
-    }
-}
-
-void TLcfBattleScene::AttemptEscape() {
-    const TLcfgPartyInfo& party = game_.Party();
-    for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->Action.Kind = TLcfgUnitActItem::kNone;
-    MessageWindow.Open();
-    const TLcfVocabulary& words = game_.Database().Vocabulary();
-    if (game_.Random().Next(100) < EscapeChance || FirstStrike) {
-        MessageWindow.SetLine(0, words.Word(3));
-        if (!Wait(10, 40)) return;
-        game_.System().PlaySystemSound(TLcfSystemSoundKind::Escape);
-        EndBattle(kEscape);
-        return;
-    }
-    MessageWindow.SetLine(0, words.Word(4));
-    if (!Wait(10, 40)) return;
-    EscapeChance += 10;
-    StartTurn();
 }
 
 // ------------------------------------------------------------------ turns

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "battle/BattleActions.h"
+#include "battle/BattleCommandPhase.h"
 #include "battle/BattleStage.h"
 #include "battle/BattleWindows.h"
 #include "game/GameObjects.h"
@@ -100,13 +101,6 @@ public:
     TLcfBattleStatusWindow TargetStatusWindow;
     TLcfBattleMonsterWindow MonsterWindow;
     TLcfBattleMessageWindow MessageWindow;
-    // Party position of the actor choosing a command (-1 before the first).
-    std::int32_t ActorIndex = 0;
-    TLcfgPlayerItem* CurrentActor = nullptr;
-    std::int32_t ItemListTop = 0;
-    std::int32_t ItemListCursor = 0;
-    // Percent; grows by 10 with every failed attempt, past 100.
-    std::int32_t EscapeChance = 0;
     // The battlers still to act this turn, in order.
     std::vector<TLcfgUnitItem*> TurnOrder;
     // The field was black when the battle began: the end does not show it.
@@ -116,10 +110,14 @@ public:
     // The message window of events and of the victory lines, and its pool.
     [[nodiscard]] TLcfMessageWindow& EventMessageWindow() { return message_; }
     [[nodiscard]] TLcfMessagePool& MessagePool() { return pool_; }
+    [[nodiscard]] const TLcfBattleCommandPhase& Commands() const { return commands_; }
     // The interpreter of the troop's battle event pages.
     [[nodiscard]] TLcfgBattleScripter& Scripter() { return scripter_; }
 
 private:
+    // The command phase plays on the scene's windows and pauses.
+    friend class TLcfBattleCommandPhase;
+
     // What the troop's events see of the scene: the message window of
     // events, and the hand-overs that make sense in a battle.
     class ScriptHost final : public TLcfgScriptHost {
@@ -161,22 +159,9 @@ private:
     bool SetUpBattle();
     bool ShowAnnouncements(const std::vector<std::string>& lines);
     bool BeginCommandPhase();
-    void UpdatePartyCommand();
-    void UpdateActorCommand();
     void UpdateTurnExecution();
-    void NextActor();
-    void PreviousActor();
-    void OpenActorCommands(TLcfgPlayerItem& actor);
-    void SlideCommandWindowsIn();
-    void SlideCommandWindowsOut();
     // One frame of a selection loop: input, bookkeeping, drawing.
     bool SelectionFrame();
-    bool ChooseMonster(TLcfgPlayerItem& actor);
-    bool ChoosePartyMember(TLcfgPlayerItem& actor);
-    bool ChooseSkill(TLcfgPlayerItem& actor);
-    bool ChooseSkillTarget(TLcfgPlayerItem& actor, std::int32_t skillId);
-    bool ChooseItem(TLcfgPlayerItem& actor);
-    void AttemptEscape();
     void StartTurn();
     void ExecuteTurn(TLcfgUnitItem& battler);
     [[nodiscard]] bool SkipsTurn(const TLcfgUnitItem& battler) const;
@@ -205,6 +190,7 @@ private:
     // After the animation player and the stage it plays on.
     TLcfBattleActions actions_;
     ScriptHost scriptHost_;
+    TLcfBattleCommandPhase commands_;
     // The game's script environment with this scene as the host; filled
     // from the game's at every battle start.
     TLcfgScriptEnvironment environment_;

@@ -324,7 +324,7 @@ TEST(BattleSceneTest, EscapeChanceFollowsTheAverageAgilities) {
         database.Monsters().Obtain(1).Agility = c.monsterAgility;
         game.Call(1);
         game.StartBattle();
-        EXPECT_EQ(game.battle->EscapeChance, c.chance) << c.name;
+        EXPECT_EQ(game.battle->Commands().EscapeChance(), c.chance) << c.name;
     }
 }
 
@@ -341,7 +341,7 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     statusSteps.resize(9);
     EXPECT_EQ(statusSteps, (std::vector<int>{64, 56, 48, 40, 32, 24, 16, 8, 0}));
     EXPECT_EQ(battle.Phase, TLcfBattleScene::kActorCommand);
-    EXPECT_EQ(battle.ActorIndex, 0);
+    EXPECT_EQ(battle.Commands().ActorIndex(), 0);
     EXPECT_EQ(battle.PartyCommandWindow.X(), -76);
     EXPECT_EQ(battle.StatusWindow.X(), 0);
     EXPECT_EQ(battle.ActorCommandWindow.X(), 244) << "the status window's right edge meets it";
@@ -358,7 +358,7 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     game.Frame();
     game.Tap(platform::Key::Return);
     game.Frame();
-    EXPECT_EQ(battle.ActorIndex, 1);
+    EXPECT_EQ(battle.Commands().ActorIndex(), 1);
     EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kBasic);
     EXPECT_EQ(game.Party().Member(0)->Action.BasicType, TLcfgUnitActItem::kDefend);
     EXPECT_EQ(battle.StatusWindow.CursorIndex, 1);
@@ -366,7 +366,7 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     // Cancel twice: back to Ann, then out to the party's commands.
     game.Tap(platform::Key::Escape);
     game.Frame();
-    EXPECT_EQ(battle.ActorIndex, 0);
+    EXPECT_EQ(battle.Commands().ActorIndex(), 0);
     statusSteps.clear();
     game.Tap(platform::Key::Escape);
     game.Frame();
@@ -408,7 +408,7 @@ TEST(BattleSceneTest, AttackChoosesAMonsterFromTheVisibleLivingOnes) {
     const TLcfgUnitActItem& action = game.Party().Member(0)->Action;
     EXPECT_EQ(action.TargetKind, TLcfgUnitActItem::kOneMonster);
     EXPECT_EQ(action.TargetIndex, 1) << "with one monster listed the cursor cannot move";
-    EXPECT_EQ(battle.ActorIndex, 1);
+    EXPECT_EQ(battle.Commands().ActorIndex(), 1);
     EXPECT_FALSE(battle.MonsterWindow.IsShown());
 }
 
@@ -603,12 +603,12 @@ TEST(BattleSceneTest, EscapeFailsByChanceGrowsByTenAndAlwaysSucceedsOnFirstStrik
         game.Game().Database().Monsters().Obtain(1).Agility = 40;  // chance 0
         game.Call(1);
         game.StartBattle();
-        EXPECT_EQ(game.battle->EscapeChance, 0);
+        EXPECT_EQ(game.battle->Commands().EscapeChance(), 0);
         game.Tap(platform::Key::Up);  // the cursor wraps to Escape
         game.Frame();
         game.Tap(platform::Key::Return);
         game.Frame();
-        EXPECT_EQ(game.battle->EscapeChance, 10);
+        EXPECT_EQ(game.battle->Commands().EscapeChance(), 10);
         EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kTurnExecution) << "the monsters act";
         EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kNone);
         EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
