@@ -221,6 +221,27 @@ std::int32_t ReadChunkLength(ByteStream& stream, std::int32_t id, std::size_t ch
     return length;
 }
 
+// Nearly every chunk has an id and a length below 128, one byte each; this
+// reads such a header, or the record's closing 00, without the general
+// decoding (a third of the time spent loading a database). False, with the
+// stream untouched, for anything else.
+bool ReadShortChunkHeader(ByteStream& stream, std::int32_t& id, std::int32_t& length) {
+    if (stream.Remaining() < 2) return false;
+    const std::uint8_t* bytes = stream.Take(2);
+    if (bytes[0] == 0) {
+        stream.SetPosition(stream.Position() - 1);
+        id = 0;
+        return true;
+    }
+    if (((bytes[0] | bytes[1]) & 0x80u) != 0 || bytes[1] > stream.Remaining()) {
+        stream.SetPosition(stream.Position() - 2);
+        return false;
+    }
+    id = bytes[0];
+    length = bytes[1];
+    return true;
+}
+
 // Reads past one record, its chunks checked as loading checks them.
 void SkipRecord(ByteStream& stream) {
     for (;;) {
@@ -240,10 +261,14 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
     // kind is cleared.
     TCatalogVarData data;
     for (;;) {
-        const std::size_t chunkStart = stream.Position();
-        const std::int32_t id = ReadCompressedInt(stream);
+        std::int32_t id = 0;
+        std::int32_t length = 0;
+        if (!ReadShortChunkHeader(stream, id, length)) {
+            const std::size_t chunkStart = stream.Position();
+            id = ReadCompressedInt(stream);
+            if (id != 0) length = ReadChunkLength(stream, id, chunkStart);
+        }
         if (id == 0) break;
-        const std::int32_t length = ReadChunkLength(stream, id, chunkStart);
         data.Kind = TChunkKind::ckNone;
         data.ChunkLength = length;
         DescribeChunk(id, data, true);

@@ -75,6 +75,10 @@ TCatalog* GameMap::EventList() { return Party().EventList(); }
 void GameMap::BuildEvents(const TLcfMap& map) { Party().BuildEvents(map); }
 int GameMap::EventCount() const { return Party().EventCount(); }
 TLcfgMapEventView GameMap::Event(int index) const { return Party().Event(index); }
+void GameMap::VisitEventsAt(std::int32_t x, std::int32_t y,
+                            const std::function<void(const TLcfgMapEventView&)>& visit) const {
+    Party().VisitEventsAt(x, y, visit);
+}
 int GameMap::CharacterCount() const { return Party().CharacterCount(); }
 TLcfgCharacter* GameMap::CharacterAt(int index) const { return Party().CharacterAt(index); }
 

@@ -217,6 +217,16 @@ TLcfgMapEventView GameParty::Event(int index) const {
     return events_->MapEvents().Items(index)->View();
 }
 
+void GameParty::VisitEventsAt(std::int32_t x, std::int32_t y,
+                              const std::function<void(const TLcfgMapEventView&)>& visit) const {
+    if (events_ == nullptr) return;
+    const TLcfgEvent& events = events_->MapEvents();
+    for (int i = 0; i < events.Count(); ++i) {
+        const TLcfgEventItem* event = events.Items(i);
+        if (event->X == x && event->Y == y) visit(event->View());
+    }
+}
+
 int GameParty::VehiclesHere(std::array<TLcfgShip*, 3>& here) const {
     int count = 0;
     for (TLcfgShip* vehicle : {&boat_, &ship_, &airship_}) {

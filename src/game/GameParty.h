@@ -107,6 +107,8 @@ public:
     void BuildEvents(const TLcfMap& map) override;
     [[nodiscard]] int EventCount() const override;
     [[nodiscard]] TLcfgMapEventView Event(int index) const override;
+    void VisitEventsAt(std::int32_t x, std::int32_t y,
+                       const std::function<void(const TLcfgMapEventView&)>& visit) const override;
     [[nodiscard]] int CharacterCount() const override;
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
 

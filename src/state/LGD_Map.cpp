@@ -294,22 +294,17 @@ void TLcfgMap::ReplaceTile(int layer, std::int32_t oldChip, std::int32_t newChip
 
 std::int32_t TLcfgMap::EventAt(std::int32_t x, std::int32_t y) const {
     std::int32_t found = 0;
-    for (int i = 0; i < host_->EventCount(); ++i) {
-        const TLcfgMapEventView event = host_->Event(i);
-        if (event.X == x && event.Y == y) found = event.Id;
-    }
+    host_->VisitEventsAt(x, y, [&](const TLcfgMapEventView& event) { found = event.Id; });
     return found;
 }
 
 std::int32_t TLcfgMap::EventTileAt(std::int32_t x, std::int32_t y, std::int32_t excludeId) const {
     std::int32_t found = 0;
-    for (int i = 0; i < host_->EventCount(); ++i) {
-        const TLcfgMapEventView event = host_->Event(i);
-        if (event.X == x && event.Y == y && !event.WalkThrough && event.Layer == 0 && event.ShowsTile &&
-            event.Id != excludeId) {
+    host_->VisitEventsAt(x, y, [&](const TLcfgMapEventView& event) {
+        if (!event.WalkThrough && event.Layer == 0 && event.ShowsTile && event.Id != excludeId) {
             found = kUpperTileBase + event.TileIndex;
         }
-    }
+    });
     return found;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,16 @@ public:
     [[nodiscard]] virtual int EventCount() const { return 0; }
     // Event at list position 0 .. EventCount() - 1.
     [[nodiscard]] virtual TLcfgMapEventView Event(int /*index*/) const { return {}; }
+    // Calls `visit` with the view of each event standing on (x, y), in list
+    // order. Every step asks this of a map with possibly thousands of events,
+    // so a host holding them compares positions before it builds a view.
+    virtual void VisitEventsAt(std::int32_t x, std::int32_t y,
+                               const std::function<void(const TLcfgMapEventView&)>& visit) const {
+        for (int i = 0; i < EventCount(); ++i) {
+            const TLcfgMapEventView view = Event(i);
+            if (view.X == x && view.Y == y) visit(view);
+        }
+    }
 
     // --- every character on the map ---
     // The map events in list order, then the party, then the boat, the ship

@@ -292,6 +292,31 @@ TEST(Record, LoadsToleratedIrregularChunks) {
     }
 }
 
+TEST(Record, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t alwaysLength;
+        std::int32_t count;
+    };
+    const Bytes letters(130, 'a');
+    const Case cases[] = {
+        {"one-byte id and length", Concat({{0x09, 0x03}, Bytes(3, 'a'), {0x03, 0x01, 0x05, 0x00}}), 3, 5},
+        {"length 127, the largest in one byte", Concat({{0x09, 0x7F}, Bytes(127, 'a'), {0x00}}), 127, 0},
+        {"length 130 in two bytes", Concat({{0x09, 0x81, 0x02}, letters, {0x03, 0x01, 0x06, 0x00}}), 130, 6},
+        {"id 3 padded to two bytes", {0x80, 0x03, 0x01, 0x07, 0x00}, 0, 7},
+        {"length padded to two bytes", {0x03, 0x80, 0x01, 0x08, 0x00}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SampleRecord record;
+        ByteStream in(c.bytes);
+        record.LoadFromStream(in);
+        EXPECT_EQ(record.Always.size(), c.alwaysLength) << c.name;
+        EXPECT_EQ(record.Count, c.count) << c.name;
+        EXPECT_EQ(in.Remaining(), 0u) << c.name;
+    }
+}
+
 TEST(Record, UnknownChunkDisappearsOnSave) {
     SampleRecord record;
     ByteStream in(Bytes{0x8F, 0x50, 0x01, 0xAA, 0x00});  // chunk 2000

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameTestSupport.h"
+#include "state/LGD_Event.h"
 
 namespace vandrel {
 namespace {
@@ -110,6 +111,47 @@ TEST_F(GamePartyTest, WithoutABattleSceneNoBattleStarts) {
     };
     EXPECT_TRUE(walkers().StartBattle(encounter));
     EXPECT_EQ(started, 1);
+}
+
+// Events 1 and 2 show upper tiles 5 and 7 below the hero on (3, 2), event 3
+// tile 9 at the hero's level on (4, 2). The map's tile queries read them through the party,
+// which looks only at the events on the tile asked about.
+TEST(GamePartyEventsTest, TheMapFindsTheEventsOnATileInListOrderWhereverTheyStandNow) {
+    HeadlessGame player;
+    const std::filesystem::path folder = player.folder.Path() / "game";
+    testing::WriteSmallGame(folder.string(), true);
+    TLcfMap map;
+    map.ResizeLayers();
+    const struct {
+        std::int32_t x;
+        std::int32_t index;
+        std::uint8_t layer;
+    } placed[] = {{3, 5, 0}, {3, 7, 0}, {4, 9, 1}};
+    for (const auto& event : placed) {
+        TLcfEventItem& item = map.Events.Append();
+        item.X = event.x;
+        item.Y = 2;
+        TLcfEventPageItem& page = *item.Pages.Items(0);
+        page.CharsetIndex = event.index;
+        page.Layer = event.layer;
+    }
+    map.SaveToFile((folder / "Map0001.lmu").string());
+    player.game->Show();
+    player.game->Walkers().Hero().SetPosition(1, 0, 0);
+    TLcfgMap& state = player.game->World().State();
+    state.EnterMap(true);
+
+    EXPECT_EQ(state.EventAt(3, 2), 2) << "the last event in list order";
+    EXPECT_EQ(state.EventAt(4, 2), 3);
+    EXPECT_EQ(state.EventAt(5, 2), 0);
+    EXPECT_EQ(state.EventTileAt(3, 2, 0), 10007);
+    EXPECT_EQ(state.EventTileAt(3, 2, 2), 10005) << "the event asking is left out";
+    EXPECT_EQ(state.EventTileAt(4, 2, 0), 0) << "only events below the hero count";
+
+    player.game->Events().MapEvents().Event(1).X = 5;
+    EXPECT_EQ(state.EventAt(5, 2), 1);
+    EXPECT_EQ(state.EventTileAt(5, 2, 0), 10005);
+    EXPECT_EQ(state.EventTileAt(3, 2, 0), 10007);
 }
 
 }  // namespace
