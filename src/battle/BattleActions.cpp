@@ -110,36 +110,13 @@ std::int32_t AnimationTarget(const TAct& action) {
 
 }  // namespace
 
-// The hooks name their owner, so that an owner going away takes back only
-// hooks it installed itself.
-struct TLcfBattleActions::SkillEffectHook {
-    TLcfBattleActions* Owner;
-    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) const {
-        return Owner->SkillEffectAmount(user, skillId, target);
-    }
-};
-
-struct TLcfBattleActions::AttackDamageHook {
-    TLcfBattleActions* Owner;
-    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target) const {
-        return Owner->NormalAttackBase(user, target);
-    }
-};
-
 TLcfBattleActions::TLcfBattleActions(TLcfgGameContext& context, TLcfBattleStage& stage)
     : context_(context), stage_(stage) {
-    context_.SkillEffect = SkillEffectHook{this};
-    context_.AttackDamage = AttackDamageHook{this};
+    context_.SetBattleFormulas(*this);
 }
 
-TLcfBattleActions::~TLcfBattleActions() {
-    if (const auto* hook = context_.SkillEffect.target<SkillEffectHook>(); hook != nullptr && hook->Owner == this) {
-        context_.SkillEffect = nullptr;
-    }
-    if (const auto* hook = context_.AttackDamage.target<AttackDamageHook>(); hook != nullptr && hook->Owner == this) {
-        context_.AttackDamage = nullptr;
-    }
-}
+// Another battle's actions may have taken the formulas over since.
+TLcfBattleActions::~TLcfBattleActions() { context_.ReleaseBattleFormulas(*this); }
 
 void TLcfBattleActions::SetDraw(TDraw draw) { draw_ = std::move(draw); }
 

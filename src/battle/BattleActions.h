@@ -5,11 +5,13 @@
 // and the effect primitives (damage, healing, stat changes, absorption,
 // states, attribute resistance) that write their lines into the battle's
 // message window and pause between steps. The damage formulas are also
-// installed as the game context's hooks, so the automatic action choice
-// weighs with the same numbers the battle deals.
+// the game context's battle formulas, so the automatic action choice weighs
+// with the same numbers the battle deals.
 
 #include <cstdint>
 #include <functional>
+
+#include "state/GameHosts.h"
 
 namespace vandrel {
 
@@ -18,7 +20,7 @@ class TLcfSkillItem;
 class TLcfgUnitItem;
 struct TLcfgGameContext;
 
-class TLcfBattleActions {
+class TLcfBattleActions final : public TLcfgBattleFormulas {
 public:
     // An integer from 0 to n - 1 (0 when n <= 0).
     using TDraw = std::function<int(int n)>;
@@ -28,10 +30,10 @@ public:
     // Amounts beyond this are dealt and shown as this.
     static constexpr std::int32_t kMaxEffect = 999;
 
-    // Installs the formulas as the context's hooks; both must outlive this
-    // object, which takes the hooks back when it goes.
+    // Sets itself as the context's battle formulas; both must outlive this
+    // object, which releases them when it goes.
     TLcfBattleActions(TLcfgGameContext& context, TLcfBattleStage& stage);
-    ~TLcfBattleActions();
+    ~TLcfBattleActions() override;
     TLcfBattleActions(const TLcfBattleActions&) = delete;
     TLcfBattleActions& operator=(const TLcfBattleActions&) = delete;
 
@@ -77,10 +79,15 @@ public:
     [[nodiscard]] int SkillSuccessRate(const TLcfgUnitItem& user, const TLcfSkillItem& skill,
                                        const TLcfgUnitItem& target) const;
 
-private:
-    struct SkillEffectHook;
-    struct AttackDamageHook;
+    // TLcfgBattleFormulas.
+    [[nodiscard]] int SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) override {
+        return SkillEffectAmount(user, skillId, target);
+    }
+    [[nodiscard]] int AttackDamage(const TLcfgUnitItem& user, const TLcfgUnitItem& target) override {
+        return NormalAttackBase(user, target);
+    }
 
+private:
     int Draw(int n);
     void Attack(TLcfgUnitItem& attacker);
     void Strike(TLcfgUnitItem& attacker, TLcfgUnitItem& target);
