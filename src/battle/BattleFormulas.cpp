@@ -25,37 +25,12 @@ double SpeedFactor(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) {
 
 }  // namespace
 
-// The hooks name their owner, so that an owner going away takes back only
-// hooks it installed itself.
-struct TLcfBattleFormulas::SkillEffectHook {
-    TLcfBattleFormulas* Owner;
-    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) const {
-        return Owner->SkillEffectAmount(user, skillId, target);
-    }
-};
-
-struct TLcfBattleFormulas::AttackDamageHook {
-    TLcfBattleFormulas* Owner;
-    int operator()(const TLcfgUnitItem& user, const TLcfgUnitItem& target) const {
-        return Owner->NormalAttackBase(user, target);
-    }
-};
-
-// The one place the battle installs and takes back the context's
-// SkillEffect and AttackDamage hooks.
 TLcfBattleFormulas::TLcfBattleFormulas(TLcfgGameContext& context) : context_(context) {
-    context_.SkillEffect = SkillEffectHook{this};
-    context_.AttackDamage = AttackDamageHook{this};
+    context_.SetBattleFormulas(*this);
 }
 
-TLcfBattleFormulas::~TLcfBattleFormulas() {
-    if (const auto* hook = context_.SkillEffect.target<SkillEffectHook>(); hook != nullptr && hook->Owner == this) {
-        context_.SkillEffect = nullptr;
-    }
-    if (const auto* hook = context_.AttackDamage.target<AttackDamageHook>(); hook != nullptr && hook->Owner == this) {
-        context_.AttackDamage = nullptr;
-    }
-}
+// Another battle's formulas may have taken the context over since.
+TLcfBattleFormulas::~TLcfBattleFormulas() { context_.ReleaseBattleFormulas(*this); }
 
 void TLcfBattleFormulas::SetDraw(TDraw draw) { draw_ = std::move(draw); }
 

@@ -2,11 +2,13 @@
 // The battle's numbers: the base damage of a normal attack, a skill's
 // amount with its variance, the miss and critical chances, a skill's
 // success rate, and the random draws they take. The damage formulas are
-// also installed as the game context's hooks, so the automatic action
-// choice weighs with the same numbers the battle deals.
+// also the game context's battle formulas, so the automatic action choice
+// weighs with the same numbers the battle deals.
 
 #include <cstdint>
 #include <functional>
+
+#include "state/GameHosts.h"
 
 namespace vandrel {
 
@@ -14,15 +16,15 @@ class TLcfSkillItem;
 class TLcfgUnitItem;
 struct TLcfgGameContext;
 
-class TLcfBattleFormulas {
+class TLcfBattleFormulas final : public TLcfgBattleFormulas {
 public:
     // An integer from 0 to n - 1 (0 when n <= 0).
     using TDraw = std::function<int(int n)>;
 
-    // Installs the formulas as the context's hooks; the context must
-    // outlive this object, which takes the hooks back when it goes.
+    // Sets itself as the context's battle formulas; the context must
+    // outlive this object, which releases them when it goes.
     explicit TLcfBattleFormulas(TLcfgGameContext& context);
-    ~TLcfBattleFormulas();
+    ~TLcfBattleFormulas() override;
     TLcfBattleFormulas(const TLcfBattleFormulas&) = delete;
     TLcfBattleFormulas& operator=(const TLcfBattleFormulas&) = delete;
 
@@ -43,10 +45,15 @@ public:
     [[nodiscard]] int SkillSuccessRate(const TLcfgUnitItem& user, const TLcfSkillItem& skill,
                                        const TLcfgUnitItem& target) const;
 
-private:
-    struct SkillEffectHook;
-    struct AttackDamageHook;
+    // TLcfgBattleFormulas.
+    [[nodiscard]] int SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) override {
+        return SkillEffectAmount(user, skillId, target);
+    }
+    [[nodiscard]] int AttackDamage(const TLcfgUnitItem& user, const TLcfgUnitItem& target) override {
+        return NormalAttackBase(user, target);
+    }
 
+private:
     TLcfgGameContext& context_;
     TDraw draw_;
 };

@@ -499,15 +499,13 @@ void TLcfBattleScene::Victory() {
     if (!ShowQueuedMessages()) return;
 
     // Level-up lines go to this battle's pool while the party gains.
-    // The one place the battle swaps the context's QueueMessage hook.
     TLcfgGameContext& context = game_.Context();
-    auto fieldQueue = std::move(context.QueueMessage);
-    context.QueueMessage = [this](const std::string& line) { pool_.Add(line); };
+    TLcfgMessageLines* fieldLines = context.SetMessageLines(&pool_);
     TLcfgPartyInfo& party = game_.Party();
     for (int i = 0; i < party.MemberCount(); ++i) {
         if (party.Member(i)->Hp > 0) party.Member(i)->GainExp(e, true);
     }
-    context.QueueMessage = std::move(fieldQueue);
+    context.SetMessageLines(fieldLines);
     party.AddGold(g);
     for (const std::int32_t item : spoils) party.AddItem(item, 1);
     if (!ShowQueuedMessages()) return;

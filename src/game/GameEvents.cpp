@@ -31,7 +31,6 @@ GameEvents::GameEvents(TLcfgSaveData& save, GameParty& party, GameMap& world, TL
                        TLcfgGameContext& context, TMultiInput& input, const shell::RunFlags& flags,
                        shell::Cantrel* audio)
     : party_(party),
-      context_(context),
       environment_(context),
       eventWorld_{party.CharacterWorld(), mapFile, context, [this] { return MakeParallel(); },
                   [&party] { return party.Hero().ForcedRouteActive; }},
@@ -51,13 +50,11 @@ GameEvents::GameEvents(TLcfgSaveData& save, GameParty& party, GameMap& world, TL
     // A map saved again by the editor since the game was saved has other
     // scripts: the interpreter's position in the old one means nothing.
     interpreter_.KeepSavedState = [&party, &mapFile] { return party.Hero().MapSaveCounter == mapFile.SaveCounter; };
-    context.RefreshAll = [this] { mapEvents_.RefreshAll(); };
     party.SetEvents(this);
 }
 
 GameEvents::~GameEvents() {
     party_.SetEvents(nullptr);
-    context_.RefreshAll = nullptr;
     interpreter_.KeepSavedState = nullptr;
 }
 

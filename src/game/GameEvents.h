@@ -24,11 +24,10 @@
 
 namespace vandrel {
 
-class GameEvents final : public TLcfgScriptRoster {
+class GameEvents final : public TLcfgScriptRoster, public TLcfgEventPages {
 public:
-    // Creates chunks 113 and 114 in `save`, attaches itself to the party and
-    // takes over the context's RefreshAll. Everything given must outlive
-    // this object; `audio` may be nullptr (no music or sounds from events).
+    // Creates chunks 113 and 114 in `save` and attaches itself to the party.
+    // Everything given must outlive this object; `audio` may be nullptr (no music or sounds from events).
     GameEvents(TLcfgSaveData& save, GameParty& party, GameMap& world, TLcfMap& mapFile, TLcfgGameContext& context,
                TMultiInput& input, const shell::RunFlags& flags, shell::Cantrel* audio);
     ~GameEvents() override;
@@ -65,11 +64,13 @@ public:
     [[nodiscard]] bool AirshipRisingOrLanding() const override;
     [[nodiscard]] int PartyVehicle() const override;
 
+    // TLcfgEventPages.
+    void RefreshAll() override { mapEvents_.RefreshAll(); }
+
 private:
     [[nodiscard]] std::unique_ptr<TLcfgParallelInterpreter> MakeParallel();
 
     GameParty& party_;
-    TLcfgGameContext& context_;
     TLcfgScriptEnvironment environment_;
     TLcfgEventWorld eventWorld_;
     TLcfgEvent mapEvents_;

@@ -13,6 +13,7 @@
 #include "resources/GR_ChipSet.h"
 #include "shell/GameFolder.h"
 #include "shell/Random.h"
+#include "state/GameHosts.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Panorama.h"
 #include "state/LGD_Picture.h"
@@ -23,7 +24,7 @@ namespace vandrel {
 
 class TLcfGameDatabase;
 
-class GameMap final : public MapGraphics, public TLcfgMapHost {
+class GameMap final : public MapGraphics, public TLcfgMapHost, public TLcfgScreenFlash {
 public:
     // Creates the four saved objects in `save`. Everything given must
     // outlive this object; the map file gets this object as its graphics.
@@ -67,6 +68,11 @@ public:
                        const std::function<void(const TLcfgMapEventView&)>& visit) const override;
     [[nodiscard]] int CharacterCount() const override;
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
+
+    // TLcfgScreenFlash.
+    void FlashScreen(int red, int green, int blue, int strength, int frames) override {
+        screen_.StartFlash(red, green, blue, strength, frames);
+    }
 
 private:
     // The screen's map animation drawn, flashed and sounded by the

@@ -78,6 +78,11 @@ GameObjects::GameObjects(shell::GameFiles& files, shell::RunFlags& flags, TOrval
     world_ = std::make_unique<GameMap>(save_, map_, mapTree_, database_, files_, random_);
     party_ = std::make_unique<GameParty>(save_, *world_, map_, mapTree_, context_, input_, flags_);
     events_ = std::make_unique<GameEvents>(save_, *party_, *world_, map_, context_, input_, flags_, audio_.get());
+    ConnectParts();
+}
+
+void GameObjects::ConnectParts() {
+    context_.Connect(TLcfgGameHosts{.PartyOnMap = *party_, .Screen = *world_, .EventPages = *events_});
     world_->Animation().PlaySound = [this](const TLcfSound& sound) { system_->PlaySound(sound); };
     // A slow music load must not be caught up afterwards with undrawn frames.
     system_->OnMusicStarted = [this] { draw_.ResetTiming(); };

@@ -173,6 +173,9 @@ public:
     [[nodiscard]] BackgroundRgb BackgroundColor() const override;
 
 private:
+    // Connects what the state asks of the parts above it to the parts that
+    // answer, once, as the last step of construction.
+    void ConnectParts();
     // The header of the next save, from the first four party members.
     void RebuildSaveHeader();
     // Resets the game and reads `file` into it: the party's map entered

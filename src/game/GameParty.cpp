@@ -33,30 +33,17 @@ GameParty::GameParty(TLcfgSaveData& save, GameMap& world, TLcfMap& mapFile, cons
     hero_.SetPanorama(&world.Panorama());
     world.SetPartyHost(this);
     world.Screen().SetTargets(this);
-
-    context.AboardVehicle = [this] { return hero_.Aboard; };
-    context.Aloft = [this] { return hero_.Aloft; };
-    context.LeaveVehicle = [this] { hero_.LeaveVehicle(); };
-    context.SetPartyPosition = [this](int mapId, int x, int y) { hero_.SetPosition(mapId, x, y); };
-    context.SetPartyDirection = [this](int direction) {
-        if (direction < 0 || direction > 3) return;
-        hero_.MoveDirection = static_cast<std::uint8_t>(direction);
-        hero_.Facing = static_cast<std::uint8_t>(direction);
-    };
-    context.FlashScreen = [this](int red, int green, int blue, int strength, int frames) {
-        world_.Screen().StartFlash(red, green, blue, strength, frames);
-    };
 }
 
 GameParty::~GameParty() {
     world_.SetPartyHost(nullptr);
     world_.Screen().SetTargets(nullptr);
-    context_.AboardVehicle = nullptr;
-    context_.Aloft = nullptr;
-    context_.LeaveVehicle = nullptr;
-    context_.SetPartyPosition = nullptr;
-    context_.SetPartyDirection = nullptr;
-    context_.FlashScreen = nullptr;
+}
+
+void GameParty::SetPartyDirection(int direction) {
+    if (direction < 0 || direction > 3) return;
+    hero_.MoveDirection = static_cast<std::uint8_t>(direction);
+    hero_.Facing = static_cast<std::uint8_t>(direction);
 }
 
 TLcfgShip& GameParty::Vehicle(std::int32_t kind) {

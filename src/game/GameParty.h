@@ -33,7 +33,8 @@ class GameEvents;
 class GameParty final : public TLcfgCharacterHost,
                         public TLcfgPartyHost,
                         public TLcfgMapHost,
-                        public TLcfgScreenTargets {
+                        public TLcfgScreenTargets,
+                        public TLcfgPartyOnMap {
 public:
     // Creates the party (chunk 104) and the boat, ship and airship (105 to
     // 107) in `save`, and attaches itself to the map world. Everything given
@@ -51,6 +52,13 @@ public:
     [[nodiscard]] TLcfgCharacterWorld& CharacterWorld() { return characters_; }
     // The game's events (nullptr: none); they outlive their attachment.
     void SetEvents(GameEvents* events) { events_ = events; }
+
+    // TLcfgPartyOnMap.
+    [[nodiscard]] bool AboardVehicle() const override { return hero_.Aboard; }
+    [[nodiscard]] bool Aloft() const override { return hero_.Aloft; }
+    void LeaveVehicle() override { hero_.LeaveVehicle(); }
+    void SetPartyPosition(int mapId, int x, int y) override { hero_.SetPosition(mapId, x, y); }
+    void SetPartyDirection(int direction) override;
 
     // The field scene's battle start; a random encounter has been handed
     // over as the battle call of the events' environment before it runs.

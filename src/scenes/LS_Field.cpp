@@ -44,7 +44,7 @@ TLcfFieldScene::TLcfFieldScene(GameObjects& game)
     };
     game.Walkers().StartBattleScene = [this] { StartBattle(); };
     game.Events().SetScene(this);
-    game.Context().QueueMessage = [this](const std::string& line) { pool_.Add(line); };
+    game.Context().SetMessageLines(&pool_);
     message_.VariablesChanged = [&game] { game.Context().Refresh(); };
 }
 
@@ -52,7 +52,7 @@ TLcfFieldScene::~TLcfFieldScene() {
     game_.TransferParty = nullptr;
     game_.Walkers().StartBattleScene = nullptr;
     game_.Events().SetScene(nullptr);
-    game_.Context().QueueMessage = nullptr;
+    game_.Context().SetMessageLines(nullptr);
 }
 
 int TLcfFieldScene::Inventory::Gold() const { return game_.Party().Gold; }
@@ -173,9 +173,7 @@ void TLcfFieldScene::PerformTransfer() {
     transferredInUpdate_ = updating_;
     const bool otherMap = TransferMapId != hero.MapId;
     hero.SetPosition(TransferMapId, TransferX, TransferY);
-    if (TransferDirection >= 1 && TransferDirection <= 4 && game_.Context().SetPartyDirection) {
-        game_.Context().SetPartyDirection(TransferDirection - 1);
-    }
+    if (TransferDirection >= 1 && TransferDirection <= 4) game_.Walkers().SetPartyDirection(TransferDirection - 1);
     TransferDirection = 0;
     if (otherMap) {
         world.Screen().ClearFlash();

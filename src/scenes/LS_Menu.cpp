@@ -6,7 +6,6 @@
 
 #include "data/DataBaseObj.h"
 #include "orvale/OrvaleDraw.h"
-#include "scenes/LS_SaveFile.h"
 #include "shell/MultiInput.h"
 #include "state/EffectFormulas.h"
 
@@ -135,10 +134,9 @@ void TLcfMenuScene::SetUpMenu() {
     Started = true;
     OpenCommands();
     // Back from a save opened here: the cursor waits on the save command.
-    if (auto* save = dynamic_cast<TLcfSaveFileScene*>(&game_.Scene(SceneNumber::SaveFile));
-        save != nullptr && save->OpenedFromMenu) {
+    if (std::optional<TLcfgMenuCall>& backFromSave = game_.Events().Environment().Calls.Menu; backFromSave) {
         CommandWindow.SetCursor(kSaveCommand);
-        save->OpenedFromMenu = false;
+        backFromSave.reset();
     }
     FadeIn(kFadeStep);
 }

@@ -231,7 +231,7 @@ void TLcfSaveFileScene::SaveToSelected() {
         return;
     }
     Close();
-    game_.SetCurrentScene(fromMenu ? SceneNumber::Menu : SceneNumber::Field);
+    LeaveSaveScreen(fromMenu);
 }
 
 void TLcfSaveFileScene::LoadSelected() {
@@ -283,8 +283,17 @@ void TLcfSaveFileScene::Cancel() {
     if (!saving) {
         game_.SetCurrentScene(SceneNumber::Title);
     } else {
-        game_.SetCurrentScene(fromMenu ? SceneNumber::Menu : SceneNumber::Field);
+        LeaveSaveScreen(fromMenu);
     }
+}
+
+void TLcfSaveFileScene::LeaveSaveScreen(bool fromMenu) {
+    if (!fromMenu) {
+        game_.SetCurrentScene(SceneNumber::Field);
+        return;
+    }
+    game_.Events().Environment().Calls.Menu = TLcfgMenuCall{};
+    game_.SetCurrentScene(SceneNumber::Menu);
 }
 
 void TLcfSaveFileScene::Close() {

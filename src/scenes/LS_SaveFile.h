@@ -79,7 +79,8 @@ public:
 
     bool Open = false;
     bool Saving = false;
-    // Cancel and saving return to the menu; the menu reads and clears it.
+    // Cancel and saving return to the menu, whose cursor then waits on the
+    // save command.
     bool OpenedFromMenu = false;
     int FirstVisible = 1;
     int Selected = 1;
@@ -93,6 +94,8 @@ private:
     void Select(int slot);
     void SaveToSelected();
     void LoadSelected();
+    // Back to the menu that opened the save screen, or to the field.
+    void LeaveSaveScreen(bool fromMenu);
     void Cancel();
     // Runs a save or a load; a failure of the file comes back as its
     // message instead of ending the program.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "scenes/GameWindows.h"
+#include "state/GameHosts.h"
 
 namespace vandrel {
 
@@ -63,13 +64,16 @@ private:
 };
 
 // Lines waiting to be shown. An empty line is a page break.
-class TLcfMessagePool {
+class TLcfMessagePool final : public TLcfgMessageLines {
 public:
     [[nodiscard]] int Count() const { return static_cast<int>(lines_.size()); }
     void Clear() { lines_.clear(); }
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     // Removes and returns the first line; empty when the pool is.
     std::string TakeFirst();
+
+    // TLcfgMessageLines.
+    void QueueMessage(const std::string& line) override { Add(line); }
 
 private:
     std::deque<std::string> lines_;

@@ -80,6 +80,10 @@ struct TLcfgSaveCall {
     bool OpenedFromMenu = false;
 };
 
+// The main menu opened again by the save screen it opened: the cursor
+// waits on the save command.
+struct TLcfgMenuCall {};
+
 // The pending hand-overs. A scene call sets exactly one and switches to its
 // scene; the scene takes it (resetting the optional) as it starts, so a
 // stale call never reaches a later visit.
@@ -88,6 +92,7 @@ struct TLcfgSceneCalls {
     std::optional<TLcfgShopCall> Shop;
     std::optional<TLcfgNameCall> Name;
     std::optional<TLcfgSaveCall> Save;
+    std::optional<TLcfgMenuCall> Menu;
 
     void Clear() { *this = {}; }
 };

@@ -14,6 +14,7 @@
 #include "resources/GR_ChipSet.h"
 #include "shell/Random.h"
 #include "state/LGD_Map.h"
+#include "state/LGD_MoveRouteRunner.h"
 #include "state/LGD_Screen.h"
 
 namespace vandrel {
@@ -28,17 +29,6 @@ constexpr std::array<std::int32_t, 6> kSpinInterval = {24, 16, 12, 8, 6, 4};
 constexpr std::array<std::int32_t, 8> kStopLimit = {256, 128, 64, 32, 16, 8, 4, 0};
 
 constexpr std::int32_t kUpperTileBase = 10000;
-
-// Route command codes that the interpreter treats by range.
-constexpr int kMoveRandom = 8;
-constexpr int kMoveTowardHero = 9;
-constexpr int kMoveAwayFromHero = 10;
-constexpr int kMoveForward = 11;
-constexpr int kFaceUp = 12;
-constexpr int kFaceAwayFromHero = 22;
-constexpr int kWait = 23;
-constexpr int kBeginJump = 24;
-constexpr int kEndJump = 25;
 
 TLcfgCharacterHost& DefaultHost() {
     static TLcfgCharacterHost host;
@@ -569,168 +559,7 @@ void TLcfgCharacter::EndForcedRoute() {
 }
 
 void TLcfgCharacter::RunRoute(const TLcfMoveRoute& route, std::int32_t& position, bool forced) {
-    if (forced && !ForcedRouteActive) return;
-    if (route.Count() == 0) return;
-    if (position < 0) position = 0;
-    const std::int32_t entry = position;
-    // A lap is at most as many commands as the route holds: an entry
-    // position past the end (a damaged save) is never met again, and must
-    // not keep the loop going. The count is read afresh because a switch
-    // command may give the event a new page and route.
-    int executed = 0;
-    for (;;) {
-        const int count = route.Count();
-        if (count == 0) return;
-        if (MovementRemaining > 0 || StopCount < StopLimit) return;
-        if (position >= count) {
-            if (forced) ForcedRouteDone = true;
-            if (!route.Repeat) {
-                if (forced) EndForcedRoute();
-                return;
-            }
-            position = 0;
-            if (position == entry) return;
-        }
-        if (executed >= count) return;
-        ++executed;
-        const std::int32_t before = position;
-        if (!ExecuteRouteCommand(route, position)) return;
-        if (position == before || position == entry) return;
-    }
-}
-
-void TLcfgCharacter::ChangeDirectionByCode(int code) {
-    if (code >= 0 && code <= 7) {
-        MoveDirection = static_cast<std::uint8_t>(code);
-        return;
-    }
-    switch (code) {
-        case kMoveRandom: FaceRandom(); break;
-        case kMoveTowardHero: FaceHero(); break;
-        case kMoveAwayFromHero: FaceAwayFromHero(); break;
-        case 12:
-        case 13:
-        case 14:
-        case 15: MoveDirection = static_cast<std::uint8_t>(code - kFaceUp); break;
-        case 16: TurnRight(); break;
-        case 17: TurnLeft(); break;
-        case 18: TurnAround(); break;
-        case 19: TurnRandom90(); break;
-        case 20: FaceRandom(); break;
-        case 21: FaceHero(); break;
-        case 22: FaceAwayFromHero(); break;
-        default: break;
-    }
-}
-
-bool TLcfgCharacter::ExecuteRouteCommand(const TLcfMoveRoute& route, std::int32_t& position) {
-    const TLcfMoveRouteItem& command = route.Command(position);
-    const int code = command.Code;
-    const std::uint8_t oldDirection = MoveDirection;
-    const std::uint8_t oldFacing = Facing;
-    if (code >= 0 && code <= kMoveForward) {
-        if (code == kMoveForward) {
-            Step(MoveDirection);
-        } else {
-            ChangeDirectionByCode(code);
-            Step(MoveDirection);
-        }
-        const bool started = MovementRemaining > 0;
-        if (started || route.SkipBlocked) ++position;
-        if (!started && route.SkipBlocked) {
-            MoveDirection = oldDirection;
-            Facing = oldFacing;
-        }
-        if (code == kMoveForward) Facing = oldFacing;
-        StopLimit = StopLimitOf(EffectiveFrequency());
-        return true;
-    }
-    if (code >= kFaceUp && code <= kFaceAwayFromHero) {
-        MoveDirection = Facing;
-        ChangeDirectionByCode(code);
-        Facing = MoveDirection <= 3 ? MoveDirection : Facing;
-        ++position;
-        StopLimit = StopLimitOf(EffectiveFrequency()) / 2;
-        StopCount = 0;
-        return true;
-    }
-    switch (code) {
-        case kWait:
-            StopLimit = StopLimitOf(EffectiveFrequency()) / 2 + 20;
-            StopCount = 0;
-            ++position;
-            return true;
-        case kBeginJump: return RunJump(route, position, position);
-        case 26: FacingLocked = true; break;
-        case 27:
-            if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) FacingLocked = false;
-            break;
-        case 28: Speed = std::min(EffectiveSpeed() + 1, 6); break;
-        case 29: Speed = std::max(EffectiveSpeed() - 1, 1); break;
-        case 30: Frequency = std::min(EffectiveFrequency() + 1, 8); break;
-        case 31: Frequency = std::max(EffectiveFrequency() - 1, 1); break;
-        case 32:
-        case 33: {
-            ++position;
-            Host().SetSwitch(command.Values[0], code == 32);
-            // A new page of the event restarts its route.
-            return position != 0;
-        }
-        case 34: SetGraphic(command.Name, command.Values[0]); break;
-        case 35: Host().PlaySound(command); break;
-        case 36:
-            WalkThroughByRoute = true;
-            WalkThrough = true;
-            break;
-        case 37:
-            WalkThroughByRoute = false;
-            WalkThrough = false;
-            break;
-        case 38: AnimationPaused = true; break;
-        case 39: AnimationPaused = false; break;
-        case 40: Translucency = std::min(std::clamp<std::int32_t>(Translucency, 0, 7) + 1, 7); break;
-        case 41: Translucency = std::max(std::clamp<std::int32_t>(Translucency, 0, 7) - 1, 0); break;
-        default: break;
-    }
-    ++position;
-    return true;
-}
-
-bool TLcfgCharacter::RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition) {
-    const std::uint8_t oldDirection = MoveDirection;
-    const std::uint8_t oldFacing = Facing;
-    ++position;
-    std::int32_t targetX = X;
-    std::int32_t targetY = Y;
-    const int count = route.Count();
-    while (position < count && route.Command(position).Code != kEndJump) {
-        const int code = route.Command(position).Code;
-        if ((code >= 0 && code <= 10) || (code >= kFaceUp && code <= kFaceAwayFromHero)) {
-            if (code >= kFaceUp) MoveDirection = Facing;
-            ChangeDirectionByCode(code);
-        }
-        if (code >= 0 && code <= kMoveForward) {
-            std::int32_t dx = 0;
-            std::int32_t dy = 0;
-            DirectionDelta(MoveDirection, dx, dy);
-            targetX += dx;
-            targetY += dy;
-        }
-        ++position;
-    }
-    // A jump without its end: the route step stops at the route's end.
-    if (position >= count) return false;
-    ++position;
-    StopLimit = StopLimitOf(EffectiveFrequency());
-    JumpTo(targetX, targetY);
-    if (Jumping && MovementRemaining > 0) return true;
-    if (route.SkipBlocked) {
-        MoveDirection = oldDirection;
-        Facing = oldFacing;
-    } else {
-        position = beginPosition;
-    }
-    return true;
+    TLcfgMoveRouteRunner(*this).Run(route, position, forced);
 }
 
 // ----------------------------------------------------------------- drawing

@@ -188,16 +188,12 @@ protected:
     // Draws the sprite (or tile) at the position with the given lift in
     // pixels, including the copies across looping seams.
     void DrawAt(TOrvaleBoard& board, int x, int y, bool withOwnFlash);
-    // Executes the command at `position`; returns false when the route must
-    // stop this call (a switch reset the position, or a jump ran out).
-    bool ExecuteRouteCommand(const TLcfMoveRoute& route, std::int32_t& position);
 
     TLcfgCharacterWorld& world_;
 
 private:
-    // False when the route ends before the end-jump command.
-    bool RunJump(const TLcfMoveRoute& route, std::int32_t& position, std::int32_t beginPosition);
-    void ChangeDirectionByCode(int code);
+    // It steps, turns and changes the character as the route says.
+    friend class TLcfgMoveRouteRunner;
 };
 
 }  // namespace vandrel

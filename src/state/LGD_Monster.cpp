@@ -391,7 +391,7 @@ void TLcfgMonster::UpdateFrame() {
     // Two battle frames per animation frame.
     const int frame = AnimationCounter / 2;
     const TLcfAnimationGraphic::Flash screen = Player->ScreenFlash(frame);
-    if (context_.FlashScreen) context_.FlashScreen(screen.Red, screen.Green, screen.Blue, screen.Level, 0);
+    context_.Screen().FlashScreen(screen.Red, screen.Green, screen.Blue, screen.Level, 0);
     const TLcfAnimationGraphic::Flash target = Player->TargetFlash(frame);
     for (int i = 0; i < Count(); ++i) {
         if (AnimationTarget == kAllMonsters || AnimationTarget == i) {

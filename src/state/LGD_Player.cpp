@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "shell/Random.h"
+#include "state/LGD_ActorAutoAction.h"
 #include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 
@@ -410,9 +411,8 @@ void TLcfgPlayerItem::GainExp(std::int32_t amount, bool announce) {
 
 void TLcfgPlayerItem::SetLevelFromExp(std::int32_t oldLevel, bool announce) {
     const TLcfGameDatabase& database = Database();
-    const TLcfgGameContext& context = Context();
-    const bool queue = announce && context.QueueMessage;
-    if (queue) {
+    TLcfgGameContext& context = Context();
+    if (announce) {
         const TLcfVocabulary& words = database.Vocabulary();
         context.QueueMessage(DisplayName() + "  " + words.Word(123) + "\x01" + std::to_string(Level) + "\x01" +
                              words.Word(36));
@@ -422,9 +422,9 @@ void TLcfgPlayerItem::SetLevelFromExp(std::int32_t oldLevel, bool announce) {
         const TLcfPlayerLearningItem& entry = *learning.Items(i);
         if (entry.Level <= oldLevel || entry.Level > Level) continue;
         LearnSkill(entry.SkillId);
-        if (queue) context.QueueMessage(database.Skills().Skill(entry.SkillId).Name + database.Vocabulary().Word(37));
+        if (announce) context.QueueMessage(database.Skills().Skill(entry.SkillId).Name + database.Vocabulary().Word(37));
     }
-    if (queue) context.QueueMessage(std::string());
+    if (announce) context.QueueMessage(std::string());
 }
 
 void TLcfgPlayerItem::LoseExp(std::int32_t amount) {
@@ -587,7 +587,7 @@ void TLcfgPlayerItem::ApplyWalkingStateEffects() {
     const TLcfgGameContext& context = Context();
     const std::int32_t steps = context.Party != nullptr ? context.Party->Steps : 0;
     const auto flash = [&] {
-        if (context.FlashScreen) context.FlashScreen(31, 10, 10, 20, 6);
+        context.Screen().FlashScreen(31, 10, 10, 20, 6);
     };
     for (std::size_t i = 0; i < StateTurns.size(); ++i) {
         if (StateTurns[i] == 0) continue;
@@ -604,164 +604,7 @@ void TLcfgPlayerItem::ApplyWalkingStateEffects() {
     }
 }
 
-// --------------------------------------------------------- automatic action
-
-namespace {
-
-// The first living monster of the troop, or nullptr.
-const TLcfgUnitItem* FirstLiving(const TLcfgMonster* troop) {
-    if (troop == nullptr) return nullptr;
-    for (int i = 0; i < troop->Count(); ++i) {
-        const TLcfgMonsterItem* monster = troop->Items(i);
-        if (monster->IsAlive()) return monster;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-double TLcfgPlayerItem::SkillWorth(const TLcfSkillItem& skill, const TLcfgUnitItem& target) const {
-    const TLcfgGameContext& context = Context();
-    const auto effect = [&] { return context.SkillEffect ? context.SkillEffect(*this, target, skill.Id) : 0; };
-    const double maxSp = GetMaxSp();
-    // The skill's own cost, not what this actor would pay: armour that
-    // halves it does not make a skill look cheaper.
-    const double cost = skill.SpCost;
-    if (skill.Scope <= 1) {
-        if (!target.IsAlive() || !skill.AffectsHp) return 0;
-        const double d = std::min(effect(), target.Hp);
-        double r = d / target.Hp;
-        if (r == 1) r = 1.5;
-        if (maxSp > 0) r = std::max(r - cost / maxSp / 4, 0.0);
-        if (&target == FirstLiving(context.Troop)) r = r * 1.5 + 0.5;
-        return r;
-    }
-    if (target.Hp == 0) return skill.HasState(kKnockoutState) ? skill.BaseEffect / 1000.0 + 1 : 0;
-    if (!skill.AffectsHp) return 0;
-    const double maxHp = std::max(1, target.GetMaxHp());
-    const double d = std::min<std::int64_t>(effect(), std::int64_t{target.GetMaxHp()} - target.Hp);
-    double r = d / maxHp;
-    if (maxSp > 0) r = std::max(r - cost / maxSp / 8, 0.0);
-    return r;
-}
-
-double TLcfgPlayerItem::AttackWorth(const TLcfgUnitItem& monster) const {
-    if (!monster.IsAlive()) return 0;
-    const TLcfgGameContext& context = Context();
-    const int damage = context.AttackDamage ? context.AttackDamage(*this, monster) : 0;
-    const double d = std::min(damage, monster.Hp);
-    double r = d / monster.Hp;
-    if (r == 1) r = 1.5;
-    if (&monster == FirstLiving(context.Troop)) r = r * 1.5 + 0.5;
-    if (r > 0) r = context.Random.Next(100) / 100.0 + r * 1.5;
-    return r;
-}
-
-double TLcfgPlayerItem::SkillValue(const TLcfSkillItem& skill) const {
-    if (skill.SkillKind() != TSkillKind::Ordinary || !CanUseSkill(skill.Id)) return 0;
-    const TLcfgGameContext& context = Context();
-    double worth = 0;
-    const auto over = [&](auto&& each) {
-        if (skill.Scope <= 1) {
-            if (context.Troop == nullptr) return;
-            for (int i = 0; i < context.Troop->Count(); ++i) each(*context.Troop->Items(i));
-        } else if (context.Party != nullptr) {
-            for (int i = 0; i < context.Party->MemberCount(); ++i) {
-                if (const TLcfgPlayerItem* member = context.Party->Member(i)) each(*member);
-            }
-        }
-    };
-    switch (skill.Scope) {
-        case 0:
-        case 3: over([&](const TLcfgUnitItem& target) { worth = std::max(worth, SkillWorth(skill, target)); }); break;
-        case 1:
-        case 4: over([&](const TLcfgUnitItem& target) { worth += SkillWorth(skill, target); }); break;
-        case 2: worth = SkillWorth(skill, *this); break;
-        default: break;
-    }
-    if (worth > 0) worth += context.Random.Next(100) / 100.0;
-    return worth;
-}
-
-void TLcfgPlayerItem::ChooseAutoAction() {
-    Action.Reset();
-    const TLcfgGameContext& context = Context();
-    const int troopSize = context.Troop != nullptr ? context.Troop->Count() : 0;
-    const int partySize = context.Party != nullptr ? context.Party->MemberCount() : 0;
-    if (!CanAct()) {
-        Action.Kind = TLcfgUnitActItem::kNone;
-        return;
-    }
-    if (AttacksEnemiesAtRandom() || AttacksAlliesAtRandom()) {
-        const bool enemies = AttacksEnemiesAtRandom();
-        Action.Kind = TLcfgUnitActItem::kBasic;
-        Action.BasicType = TLcfgUnitActItem::kAttack;
-        Action.TargetKind = enemies ? TLcfgUnitActItem::kOneMonster : TLcfgUnitActItem::kOneActor;
-        Action.TargetIndex = context.Random.Next(enemies ? troopSize : partySize);
-        return;
-    }
-
-    const TLcfSkill& skills = Database().Skills();
-    std::vector<double> worths;
-    double best = 0;
-    for (std::uint16_t id : Skills) {
-        const double worth = SkillValue(skills.Skill(id));
-        worths.push_back(worth);
-        best = std::max(best, worth);
-    }
-    double attackWorth = 0;
-    for (int i = 0; i < troopSize; ++i) attackWorth = std::max(attackWorth, AttackWorth(*context.Troop->Items(i)));
-
-    // The position whose worth is largest (first of equals; 0 when all are 0).
-    const auto bestOf = [](int count, auto&& worthAt) {
-        int position = 0;
-        double top = 0;
-        for (int i = 0; i < count; ++i) {
-            const double worth = worthAt(i);
-            if (worth > top) {
-                top = worth;
-                position = i;
-            }
-        }
-        return position;
-    };
-
-    if (best > attackWorth) {
-        const std::size_t chosen = static_cast<std::size_t>(std::find(worths.begin(), worths.end(), best) - worths.begin());
-        const TLcfSkillItem& skill = skills.Skill(Skills[chosen]);
-        Action.Kind = TLcfgUnitActItem::kSkill;
-        Action.SkillId = skill.Id;
-        switch (skill.Scope) {
-            case 0:
-                Action.TargetKind = TLcfgUnitActItem::kOneMonster;
-                Action.TargetIndex =
-                    bestOf(troopSize, [&](int i) { return SkillWorth(skill, *context.Troop->Items(i)); });
-                break;
-            case 1: Action.TargetKind = TLcfgUnitActItem::kAllMonsters; break;
-            case 2:
-                Action.TargetKind = TLcfgUnitActItem::kOneActor;
-                Action.TargetIndex = context.Party != nullptr ? std::max(0, context.Party->PositionOf(Id)) : 0;
-                break;
-            case 3:
-                Action.TargetKind = TLcfgUnitActItem::kOneActor;
-                Action.TargetIndex = bestOf(partySize, [&](int i) {
-                    const TLcfgPlayerItem* member = context.Party->Member(i);
-                    return member != nullptr ? SkillWorth(skill, *member) : 0.0;
-                });
-                break;
-            default: Action.TargetKind = TLcfgUnitActItem::kAllActors; break;
-        }
-        return;
-    }
-    Action.Kind = TLcfgUnitActItem::kBasic;
-    Action.BasicType = TLcfgUnitActItem::kAttack;
-    if (HasAttackAll()) {
-        Action.TargetKind = TLcfgUnitActItem::kAllMonsters;
-        return;
-    }
-    Action.TargetKind = TLcfgUnitActItem::kOneMonster;
-    Action.TargetIndex = bestOf(troopSize, [&](int i) { return AttackWorth(*context.Troop->Items(i)); });
-}
+void TLcfgPlayerItem::ChooseAutoAction() { TLcfgActorAutoAction(*this).Choose(); }
 
 // ---------------------------------------------------------------- the list
 

@@ -170,9 +170,6 @@ private:
     [[nodiscard]] bool SlotAccepts(int slot, const TLcfItemItem& item) const;
     void ApplyTwoHandedRule(int changedSlot, bool tradeWithInventory);
     void SetLevelFromExp(std::int32_t oldLevel, bool announce);
-    [[nodiscard]] double SkillWorth(const TLcfSkillItem& skill, const TLcfgUnitItem& target) const;
-    [[nodiscard]] double AttackWorth(const TLcfgUnitItem& monster) const;
-    [[nodiscard]] double SkillValue(const TLcfSkillItem& skill) const;
 
     // Raw chunk storage of the skill and state arrays.
     std::int32_t skillCountChunk_ = 0;

@@ -112,9 +112,10 @@ std::int32_t TLcfgTeleport::DestinationMap(std::int32_t mapId) const {
 }
 
 void TLcfgTeleport::GoTo(const TLcfgTeleportItem& target) {
-    if (context_.LeaveVehicle && context_.IsAboardVehicle()) context_.LeaveVehicle();
-    if (context_.SetPartyPosition) context_.SetPartyPosition(DestinationMap(target.MapId), target.X, target.Y);
-    if (context_.SetPartyDirection) context_.SetPartyDirection(2);
+    TLcfgPartyOnMap& party = context_.PartyOnMap();
+    if (party.AboardVehicle()) party.LeaveVehicle();
+    party.SetPartyPosition(DestinationMap(target.MapId), target.X, target.Y);
+    party.SetPartyDirection(2);
     if (target.SwitchOn) context_.System.SetSwitch(target.SwitchId, true);
     context_.Refresh();
 }

@@ -23,6 +23,38 @@ std::int32_t Clamp64(std::int64_t value, std::int64_t low, std::int64_t high) {
 
 std::uint8_t TLcfgGameContext::Scene() const { return System.Scene; }
 
+const TLcfgGameHosts& TLcfgGameContext::Hosts() const {
+    if (!hosts_) throw std::logic_error("the game context was used before its parts were connected");
+    return *hosts_;
+}
+
+TLcfgMessageLines* TLcfgGameContext::SetMessageLines(TLcfgMessageLines* lines) {
+    TLcfgMessageLines* replaced = lines_;
+    lines_ = lines;
+    if (lines_ != nullptr) {
+        for (const std::string& line : heldLines_) lines_->QueueMessage(line);
+        heldLines_.clear();
+    }
+    return replaced;
+}
+
+void TLcfgGameContext::QueueMessage(const std::string& line) {
+    if (lines_ != nullptr) {
+        lines_->QueueMessage(line);
+    } else {
+        heldLines_.push_back(line);
+    }
+}
+
+void TLcfgGameContext::ReleaseBattleFormulas(const TLcfgBattleFormulas& formulas) {
+    if (formulas_ == &formulas) formulas_ = nullptr;
+}
+
+TLcfgBattleFormulas& TLcfgGameContext::BattleFormulas() const {
+    if (formulas_ == nullptr) throw std::logic_error("battle formulas were asked for while no battle exists");
+    return *formulas_;
+}
+
 void TLcfgUnitActItem::Reset() { *this = TLcfgUnitActItem{}; }
 
 TLcfgUnitItem::TLcfgUnitItem(std::int32_t id) : TCatalogItem(id) { TLcfgUnitItem::Reset(); }

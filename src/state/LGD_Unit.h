@@ -6,11 +6,12 @@
 // sides is asked through the virtual operations.
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/Catalog.h"
+#include "state/GameHosts.h"
 
 namespace vandrel {
 
@@ -32,9 +33,8 @@ class TLcfgUnitItem;
 
 // What the party state and the battlers consult besides themselves. The
 // owner of the game state fills it once and keeps it, and everything it
-// points to, alive as long as the objects attached to it. The hooks stand
-// for parts of the game above this layer; an empty hook does nothing (and
-// a query hook answers false or 0).
+// points to, alive as long as the objects attached to it. The parts of the
+// game above this layer answer through the interfaces of GameHosts.h.
 struct TLcfgGameContext {
     TLcfgGameContext(const TLcfGameDatabase& database, TLcfgSystem& system, TRandom& random)
         : Database(database), System(system), Random(random) {}
@@ -51,31 +51,45 @@ struct TLcfgGameContext {
     // Face and monster pictures are loaded through it; without it they stay empty.
     const shell::GameFiles* Files = nullptr;
 
-    // The party hero: aboard any vehicle; aloft in the airship.
-    std::function<bool()> AboardVehicle;
-    std::function<bool()> Aloft;
-    // Leaves the vehicle, moves the party (entering the map when it differs), turns it.
-    std::function<void()> LeaveVehicle;
-    std::function<void(int mapId, int x, int y)> SetPartyPosition;
-    std::function<void(int direction)> SetPartyDirection;
-    // Every map event re-selects its page.
-    std::function<void()> RefreshAll;
-    // A screen flash: red, green, blue 0..31, strength 0..31, over `frames`.
-    std::function<void(int red, int green, int blue, int strength, int frames)> FlashScreen;
-    // One line into the message pool; an empty line marks the end of a page.
-    std::function<void(const std::string& line)> QueueMessage;
-    // The battle's effect amount of `skillId` used by `user` on `target`,
-    // with its random variance, and the base damage of a normal attack
-    // before variance. The automatic action choice weighs with them.
-    std::function<int(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId)> SkillEffect;
-    std::function<int(const TLcfgUnitItem& user, const TLcfgUnitItem& target)> AttackDamage;
+    // The parts that are there for the whole run. The owner of the running
+    // game connects them once, before anything attached to the context
+    // runs; asking for one before that raises a logic error. Connecting
+    // again replaces them (tests that watch the calls do).
+    void Connect(const TLcfgGameHosts& hosts) { hosts_.emplace(hosts); }
+    [[nodiscard]] TLcfgPartyOnMap& PartyOnMap() const { return Hosts().PartyOnMap; }
+    [[nodiscard]] TLcfgScreenFlash& Screen() const { return Hosts().Screen; }
+    [[nodiscard]] TLcfgEventPages& EventPages() const { return Hosts().EventPages; }
+
+    // The message lines of the scene that shows them: the field while it
+    // exists, the battle's own during its victory. Returns the lines it
+    // replaces, so that a scene taking them for a while gives them back.
+    // While no scene takes them the lines are kept, and the next scene that
+    // takes them receives those first.
+    TLcfgMessageLines* SetMessageLines(TLcfgMessageLines* lines);
+    void QueueMessage(const std::string& line);
+    [[nodiscard]] const std::vector<std::string>& HeldMessageLines() const { return heldLines_; }
+
+    // The battle's formulas, set by the battle while it exists and released
+    // by it (only the ones it set). Asking for them without a battle raises
+    // a logic error: nothing outside a battle weighs actions.
+    void SetBattleFormulas(TLcfgBattleFormulas& formulas) { formulas_ = &formulas; }
+    void ReleaseBattleFormulas(const TLcfgBattleFormulas& formulas);
+    [[nodiscard]] bool HasBattleFormulas() const { return formulas_ != nullptr; }
+    [[nodiscard]] TLcfgBattleFormulas& BattleFormulas() const;
 
     [[nodiscard]] std::uint8_t Scene() const;
-    [[nodiscard]] bool IsAboardVehicle() const { return AboardVehicle && AboardVehicle(); }
-    [[nodiscard]] bool IsAloft() const { return Aloft && Aloft(); }
-    void Refresh() const {
-        if (RefreshAll) RefreshAll();
-    }
+    [[nodiscard]] bool IsAboardVehicle() const { return PartyOnMap().AboardVehicle(); }
+    [[nodiscard]] bool IsAloft() const { return PartyOnMap().Aloft(); }
+    // Every map event re-selects its page.
+    void Refresh() const { EventPages().RefreshAll(); }
+
+private:
+    [[nodiscard]] const TLcfgGameHosts& Hosts() const;
+
+    std::optional<TLcfgGameHosts> hosts_;
+    TLcfgMessageLines* lines_ = nullptr;
+    std::vector<std::string> heldLines_;
+    TLcfgBattleFormulas* formulas_ = nullptr;
 };
 
 // The action a battler takes in one turn.

@@ -467,15 +467,14 @@ TEST_F(AttackTest, ATransformationAnnouncesItselfAndBecomesTheOtherMonster) {
     EXPECT_EQ(Monster(0).DisplayName(), "Imp");
 }
 
-TEST_F(AttackTest, TheFormulasAreTheContextsHooksWhileTheActionsLive) {
+TEST_F(AttackTest, TheFormulasAreTheContextsBattleFormulasWhileTheActionsLive) {
     world.database.Monsters().Obtain(1).Defense = 40;
     StartOgreAndImp();
     SetStats(Actor(1), 500, 100, 40, 10, 10);
-    ASSERT_TRUE(world.context.AttackDamage);
-    EXPECT_EQ(world.context.AttackDamage(Actor(1), Monster(0)), 40);
+    ASSERT_TRUE(world.context.HasBattleFormulas());
+    EXPECT_EQ(world.context.BattleFormulas().AttackDamage(Actor(1), Monster(0)), 40);
     actions.reset();
-    EXPECT_FALSE(world.context.AttackDamage);
-    EXPECT_FALSE(world.context.SkillEffect);
+    EXPECT_FALSE(world.context.HasBattleFormulas());
 }
 
 }  // namespace

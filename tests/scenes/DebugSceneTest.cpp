@@ -205,20 +205,33 @@ TEST(DebugSceneTest, TheEditorChangesSignAndDigitsWithoutCarrying) {
     }
 }
 
+// Counts the refreshes of the map events and passes them on.
+struct CountedRefreshes final : TLcfgEventPages {
+    explicit CountedRefreshes(TLcfgEventPages& events) : Events(events) {}
+    void RefreshAll() override {
+        ++Count;
+        Events.RefreshAll();
+    }
+    TLcfgEventPages& Events;
+    int Count = 0;
+};
+
 TEST(DebugSceneTest, LeavingReturnsToTheBattleOrTheFieldAndRefreshesTheMapEvents) {
     for (const bool battle : {false, true}) {
         SCOPED_TRACE(battle ? "battle" : "field");
         ShopGame game;
         if (battle) game.Game().Troop().Obtain(1);
-        int refreshed = 0;
-        game.Game().Context().RefreshAll = [&refreshed] { ++refreshed; };
+        CountedRefreshes pages(game.Game().Events());
+        GameObjects& running = game.Game();
+        running.Context().Connect(
+            TLcfgGameHosts{.PartyOnMap = running.Walkers(), .Screen = running.World(), .EventPages = pages});
         OpenDebug(game);
         game.Key(platform::Key::X, true);
         game.player.input.Update();
         game.debug->Update();
         game.Key(platform::Key::X, false);
         EXPECT_EQ(game.Game().CurrentScene(), battle ? SceneNumber::Battle : SceneNumber::Field);
-        EXPECT_EQ(refreshed, 1);
+        EXPECT_EQ(pages.Count, 1);
         EXPECT_FALSE(game.debug->Started);
     }
 }

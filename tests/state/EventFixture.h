@@ -86,6 +86,29 @@ public:
     std::int32_t SavedCounter = 0;
 };
 
+// The parts above the state layer for the event tests: the map events
+// re-select their pages for real; the party on the map and the screen are
+// not theirs to ask.
+class EventTestHosts final : public TLcfgPartyOnMap, public TLcfgScreenFlash, public TLcfgEventPages {
+public:
+    explicit EventTestHosts(TLcfgEvent& events) : events_(events) {}
+    bool AboardVehicle() const override { return Unexpected("AboardVehicle"); }
+    bool Aloft() const override { return Unexpected("Aloft"); }
+    void LeaveVehicle() override { Unexpected("LeaveVehicle"); }
+    void SetPartyPosition(int, int, int) override { Unexpected("SetPartyPosition"); }
+    void SetPartyDirection(int) override { Unexpected("SetPartyDirection"); }
+    void FlashScreen(int, int, int, int, int) override { Unexpected("FlashScreen"); }
+    void RefreshAll() override { events_.RefreshAll(); }
+
+private:
+    static bool Unexpected(const char* call) {
+        ADD_FAILURE() << "the event tests do not expect " << call;
+        return false;
+    }
+
+    TLcfgEvent& events_;
+};
+
 class EventFixture : public CharacterFixture {
 protected:
     EventFixture() {
@@ -95,7 +118,7 @@ protected:
         context_.Actors = actors_.get();
         party_ = std::make_unique<TLcfgPartyInfo>(context_);
         context_.Party = party_.get();
-        context_.RefreshAll = [this] { events_.RefreshAll(); };
+        context_.Connect(TLcfgGameHosts{.PartyOnMap = hosts_, .Screen = hosts_, .EventPages = hosts_});
     }
 
     // Map event `id` at (x, y) with page 1 at the record's defaults.
@@ -135,6 +158,7 @@ protected:
     bool partyRouteForced_ = false;
     TLcfgEventWorld eventWorld_{world_, map_, context_, FakeFactory(), [this] { return partyRouteForced_; }};
     TLcfgEvent events_{eventWorld_};
+    EventTestHosts hosts_{events_};
 };
 
 }  // namespace vandrel::testing

@@ -275,8 +275,7 @@ TEST_F(PartyInfoTest, ItemUseDependsOnTheScene) {
     warpScroll.SkillId = warp.Id;
     const int sword = world_.NewItem(TItemKind::Weapon).Id;
     world_.Start();
-    bool aloft = false;
-    world_.context.Aloft = [&] { return aloft; };
+    bool& aloft = world_.aloft;
     const struct {
         const char* name;
         std::uint8_t scene;

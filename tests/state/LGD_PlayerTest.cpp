@@ -385,10 +385,11 @@ TEST_F(PlayerTest, AutomaticActionUnderForcedAttackTargetsAMonster) {
     EXPECT_LT(actor.Action.TargetIndex, 3);
 
     actor.RemoveState(berserk);
-    world_.context.AttackDamage = [](const TLcfgUnitItem&, const TLcfgUnitItem& target) {
+    world_.formulas.Attack = [](const TLcfgUnitItem&, const TLcfgUnitItem& target) {
         // Only the third monster can be hurt, and a hit would fell it.
         return static_cast<const TLcfgMonsterItem&>(target).Position() == 2 ? 10 : 0;
     };
+    world_.UseFixedFormulas();
     actor.ChooseAutoAction();
     EXPECT_EQ(actor.Action.TargetKind, TLcfgUnitActItem::kOneMonster);
     EXPECT_EQ(actor.Action.TargetIndex, 2);
@@ -404,7 +405,8 @@ TEST_F(PlayerTest, AutomaticActionHealsTheMostHurtWhenNoMonsterCanBeHit) {
     world_.Start();
     world_.troop->SetUp(troop);
     world_.troop->GetByPosition(0).Hp = 0;
-    world_.context.SkillEffect = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 30; };
+    world_.formulas.Skill = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 30; };
+    world_.UseFixedFormulas();
     world_.Actor(2).Hp = 30;
     world_.Actor(3).Hp = 5;
     TLcfgPlayerItem& actor = world_.Actor(1);
@@ -430,7 +432,8 @@ TEST_F(PlayerTest, ASkillsWorthWeighsItsOwnSpCostEvenForAWearerWhoPaysHalf) {
     world_.troop->GetByPosition(0).Hp = 0;
     world_.system.Scene = SceneNumber::Battle;
     // No monster stands, so the skill is chosen exactly when its worth is above 0.
-    world_.context.SkillEffect = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 10; };
+    world_.formulas.Skill = [](const TLcfgUnitItem&, const TLcfgUnitItem&, int) { return 10; };
+    world_.UseFixedFormulas();
     TLcfgPlayerItem& actor = world_.Actor(1);
     actor.SetEquipmentDirect(TLcfgPlayerItem::kAccessory, charm.Id);
     actor.LearnSkill(heal.Id);

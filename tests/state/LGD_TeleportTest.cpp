@@ -65,13 +65,8 @@ TEST(LGD_Teleport, GoingToATargetInAnAreaGoesToItsParentMap) {
     area.Kind = TLcfMapIndexItem::kAreaKind;
     area.ParentId = 2;
     world.context.MapTree = &tree;
-    std::vector<std::string> calls;
-    world.context.AboardVehicle = [] { return true; };
-    world.context.LeaveVehicle = [&] { calls.push_back("leave"); };
-    world.context.SetPartyPosition = [&](int map, int x, int y) {
-        calls.push_back("move " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y));
-    };
-    world.context.SetPartyDirection = [&](int direction) { calls.push_back("face " + std::to_string(direction)); };
+    std::vector<std::string>& calls = world.partyCalls;
+    world.aboard = true;
     world.Start();
 
     const struct {

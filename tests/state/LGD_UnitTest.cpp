@@ -322,8 +322,7 @@ TEST_F(UnitTest, SkillUsabilityDependsOnTheScene) {
     TLcfSkillItem& swordSkill = world_.NewSkill(0);
     swordSkill.Attributes.Set(sword.Id, 1);
 
-    bool aboard = false;
-    world_.context.AboardVehicle = [&] { return aboard; };
+    bool& aboard = world_.aboard;
     const struct {
         const char* name;
         std::uint8_t scene;

@@ -1,9 +1,11 @@
 #pragma once
 // A small game for the party-state tests: a database built in memory, the
 // system state, a generator with a fixed seed, and the actors, party,
-// teleport targets and troop linked through one context. Tests shape the
-// database first and then call Start.
+// teleport targets and troop linked through one context. The world itself
+// answers for the parts above the state layer and records what they were
+// asked. Tests shape the database first and then call Start.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +26,24 @@
 
 namespace vandrel::testing {
 
-class PartyWorld {
+// Battle formulas that answer what the test says; 0 where it says nothing.
+class FixedFormulas final : public TLcfgBattleFormulas {
+public:
+    int SkillEffect(const TLcfgUnitItem& user, const TLcfgUnitItem& target, int skillId) override {
+        return Skill ? Skill(user, target, skillId) : 0;
+    }
+    int AttackDamage(const TLcfgUnitItem& user, const TLcfgUnitItem& target) override {
+        return Attack ? Attack(user, target) : 0;
+    }
+
+    std::function<int(const TLcfgUnitItem&, const TLcfgUnitItem&, int)> Skill;
+    std::function<int(const TLcfgUnitItem&, const TLcfgUnitItem&)> Attack;
+};
+
+class PartyWorld final : public TLcfgPartyOnMap,
+                         public TLcfgScreenFlash,
+                         public TLcfgEventPages,
+                         public TLcfgMessageLines {
 public:
     explicit PartyWorld(std::uint64_t seed = 7)
         : files(game.Path().string(), std::nullopt,
@@ -33,12 +52,32 @@ public:
           system(database, cantrel, files, glyphs),
           random(seed),
           context(database, system, random) {
-        context.QueueMessage = [this](const std::string& line) { messages.push_back(line); };
-        context.RefreshAll = [this] { ++refreshes; };
-        context.FlashScreen = [this](int r, int g, int b, int strength, int frames) {
-            flashes.push_back({r, g, b, strength, frames});
-        };
+        context.Connect(TLcfgGameHosts{.PartyOnMap = *this, .Screen = *this, .EventPages = *this});
+        context.SetMessageLines(this);
     }
+    PartyWorld(const PartyWorld&) = delete;
+    PartyWorld& operator=(const PartyWorld&) = delete;
+
+    // The battle formulas answer as `formulas` says from now on.
+    void UseFixedFormulas() { context.SetBattleFormulas(formulas); }
+
+    // TLcfgPartyOnMap: `aboard` and `aloft` as the test sets them; the rest
+    // is recorded in `partyCalls`.
+    bool AboardVehicle() const override { return aboard; }
+    bool Aloft() const override { return aloft; }
+    void LeaveVehicle() override { partyCalls.push_back("leave"); }
+    void SetPartyPosition(int map, int x, int y) override {
+        partyCalls.push_back("move " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void SetPartyDirection(int direction) override { partyCalls.push_back("face " + std::to_string(direction)); }
+    // TLcfgScreenFlash.
+    void FlashScreen(int r, int g, int b, int strength, int frames) override {
+        flashes.push_back({r, g, b, strength, frames});
+    }
+    // TLcfgEventPages.
+    void RefreshAll() override { ++refreshes; }
+    // TLcfgMessageLines.
+    void QueueMessage(const std::string& line) override { messages.push_back(line); }
 
     // Creates the party state from the database as it now is.
     void Start() {
@@ -107,9 +146,13 @@ public:
     std::unique_ptr<TLcfgPartyInfo> party;
     std::unique_ptr<TLcfgTeleport> teleport;
     std::unique_ptr<TLcfgMonster> troop;
+    FixedFormulas formulas;
     std::vector<std::string> messages;
     std::vector<Flash> flashes;
     int refreshes = 0;
+    bool aboard = false;
+    bool aloft = false;
+    std::vector<std::string> partyCalls;
 };
 
 }  // namespace vandrel::testing
