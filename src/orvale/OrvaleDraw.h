@@ -29,9 +29,9 @@ class EOrvaleDrawAbort : public EAbort {};
 
 // Raised to restart the game from the beginning (F12, or the end of the
 // game-over scene); the idle loop swallows it and calls OnMain again.
-class EOrvaleDrawReset : public Exception {
+class EOrvaleDrawReset : public ControlFlow {
 public:
-    EOrvaleDrawReset() : Exception("Reset") {}
+    EOrvaleDrawReset() : ControlFlow("Reset") {}
 };
 
 enum class TOrvaleScreenMode { smWindow, smFullScreen };

@@ -12,6 +12,8 @@ std::optional<std::string> FailureMessage(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const EAbort&) {
         return std::nullopt;
+    } catch (const ControlFlow& flow) {
+        return flow.Name();
     } catch (const std::bad_alloc&) {
         return Messages::OutOfMemory;
     } catch (const std::exception& error) {

@@ -1,11 +1,13 @@
 #pragma once
-// The one exception base of the program. Every failure carries the exact
-// message text that the player shows; the derived classes only say what kind
-// of failure it was, so handlers can tell control flow (reset, battle end,
-// silent abort) from errors.
+// The one exception base of the program's errors. Every failure carries the
+// exact message text that the player shows; the derived classes only say
+// what kind of failure it was. A reset or a silent abort is no failure: see
+// ControlFlow.h.
 
 #include <stdexcept>
 #include <string>
+
+#include "platform/ControlFlow.h"
 
 namespace vandrel {
 
@@ -29,12 +31,6 @@ private:
 class EFileError : public Exception {
 public:
     using Exception::Exception;
-};
-
-// Leaves the current operation without a message (the platform's silent abort).
-class EAbort : public Exception {
-public:
-    EAbort() : Exception("Operation aborted") {}
 };
 
 }  // namespace vandrel

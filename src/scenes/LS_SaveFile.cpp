@@ -265,10 +265,6 @@ void TLcfSaveFileScene::LoadSelected() {
 std::optional<std::string> TLcfSaveFileScene::Attempt(const std::function<void()>& fileOperation) {
     try {
         fileOperation();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EOrvaleDrawReset&) {
-        throw;
     } catch (const Exception& error) {
         return std::string(error.what());
     }

@@ -444,6 +444,31 @@ TEST_F(OrvaleDrawTest, ResetRestartsTheMainRoutineAndClosingEndsTheRunQuietly) {
     EXPECT_TRUE(box.shown.empty());
 }
 
+TEST_F(OrvaleDrawTest, HandlersOfErrorsInsideTheGameLetResetAndCloseThrough) {
+    int mainCalls = 0;
+    int errorsCaught = 0;
+    draw.OnMain = [&] {
+        ++mainCalls;
+        // The handlers a file load or a save attempt wraps around its work.
+        try {
+            try {
+                if (mainCalls == 1) draw.RequestReset();
+                events.pending.push_back(Plain(EventType::Quit));
+                draw.WaitFrame();
+            } catch (const Exception&) {
+                ++errorsCaught;
+            }
+        } catch (const std::exception&) {
+            ++errorsCaught;
+        }
+        FAIL() << "the reset or the close must leave the main routine";
+    };
+    EXPECT_EQ(draw.Run(), 0);
+    EXPECT_EQ(mainCalls, 2) << "the reset reached the loop and started the game again";
+    EXPECT_EQ(errorsCaught, 0);
+    EXPECT_TRUE(box.shown.empty());
+}
+
 TEST_F(OrvaleDrawTest, AWaitCutShortByAResetStillEndsItsFrame) {
     std::vector<std::int64_t> endedFrames;
     draw.OnFrameEnd = [&](std::int64_t frame) {

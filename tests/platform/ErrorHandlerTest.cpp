@@ -22,6 +22,7 @@ TEST(ErrorHandlerTest, MessageOfEachKindOfFailure) {
         {"read error", std::make_exception_ptr(EReadError("offset 12")), "Stream read error"},
         {"out of memory", std::make_exception_ptr(std::bad_alloc()), "Out of memory"},
         {"silent abort", std::make_exception_ptr(EAbort()), std::nullopt},
+        {"control flow nothing stopped", std::make_exception_ptr(ControlFlow("Reset")), "Reset"},
         {"library error", std::make_exception_ptr(std::runtime_error("boom")), "boom"},
         {"not an exception", std::make_exception_ptr(42), "Unknown error"},
     };
