@@ -19,8 +19,6 @@ constexpr double kFadeStep = 20;
 constexpr double kQuickFadeStep = 4;
 constexpr double kArrivalFadeStep = 2;
 constexpr int kQuitMusicFadeMs = 400;
-constexpr int kCountWord = 92;
-constexpr int kCostWord = 131;
 
 TLcfWindowServices ServicesOf(GameObjects& game) {
     return TLcfWindowServices{game.System(), game.Input(), game.Database()};
@@ -148,12 +146,14 @@ void TLcfMenuScene::OpenCommands() {
     const bool noParty = game_.Party().MemberCount() == 0;
     CommandWindow.SetUpAndRefresh(0, 0, false, 96, 88);
     CommandWindow.ItemCount = 5;
-    const int words_[] = {106, 107, 108, 110, 112};
+    const int commandWords[] = {VocabularyWord::ItemCommand, VocabularyWord::SkillCommand,
+                                VocabularyWord::EquipmentCommand, VocabularyWord::SaveCommand,
+                                VocabularyWord::EndGameCommand};
     for (int i = 0; i < 5; ++i) {
         bool enabled = true;
         if (i <= kEquipCommand) enabled = !noParty;
         if (i == kSaveCommand) enabled = game_.System().SaveAllowed;
-        CommandWindow.DrawText(8, 8 + 16 * i, true, enabled ? 0 : kDisabledColour, words.Word(words_[i]));
+        CommandWindow.DrawText(8, 8 + 16 * i, true, enabled ? 0 : kDisabledColour, words.Word(commandWords[i]));
     }
     // Back from a sub-screen the cursor stays on the command that led there.
     CommandWindow.SetCursor(commandCursor_);
@@ -335,11 +335,11 @@ void TLcfMenuScene::ShowTargetUse() {
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     if (UsedItem != 0) {
         const TLcfItemItem* item = game_.Database().Items().Find(UsedItem);
-        TargetWindow.ShowUse(item != nullptr ? item->Name : std::string(), words.Word(kCountWord),
+        TargetWindow.ShowUse(item != nullptr ? item->Name : std::string(), words.Word(VocabularyWord::PossessedLabel),
                              game_.Party().ItemCount(UsedItem), false);
     } else if (const TLcfSkillItem* skill = Skill()) {
         // The skill's own cost, also for a user who pays half of it.
-        TargetWindow.ShowUse(skill->Name, words.Word(kCostWord), skill->SpCost, true);
+        TargetWindow.ShowUse(skill->Name, words.Word(VocabularyWord::SpCostLabel), skill->SpCost, true);
     }
 }
 

@@ -295,7 +295,8 @@ std::int32_t TLcfgUnitItem::GetDisplayState() const {
 
 void TLcfgUnitItem::GetStateName(std::string& text) const {
     const std::int32_t state = GetDisplayState();
-    text = state == 0 ? Database().Vocabulary().Word(126) : Database().States().Condition(state).Name;
+    text = state == 0 ? Database().Vocabulary().Word(VocabularyWord::NormalCondition)
+                      : Database().States().Condition(state).Name;
 }
 
 std::int32_t TLcfgUnitItem::GetStateColor() const {
