@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
@@ -25,8 +26,6 @@ namespace vandrel::CommandsParty {
 
 namespace {
 
-constexpr std::int32_t kPartyReference = 10001;
-constexpr std::int32_t kBoatReference = 10002;
 constexpr std::int64_t kVariableLimit = 999999;
 
 TLcfgGameContext& Context(TLcfgCommandCall& call) { return call.Scripter.Environment().Context; }
@@ -55,7 +54,7 @@ void CheckItem(TLcfgCommandCall& call, std::int32_t itemId) {
 
 // The party hero on the map, when the running game has one.
 TLcfgParty* PartyCharacter(TLcfgCommandCall& call) {
-    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(kPartyReference));
+    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(CharacterReference::Party));
 }
 
 void RefreshPartySprite(TLcfgCommandCall& call) {
@@ -340,7 +339,8 @@ void ChangeActorFace(TLcfgCommandCall& call) {
 void ChangeVehicleSprite(TLcfgCommandCall& call) {
     const std::int32_t vehicle = call.Line.Param(0);
     if (vehicle < 0 || vehicle > 2) return;
-    auto* ship = dynamic_cast<TLcfgShip*>(call.Scripter.Environment().Events().Character(kBoatReference + vehicle));
+    TLcfgScriptRoster& roster = call.Scripter.Environment().Events();
+    auto* ship = dynamic_cast<TLcfgShip*>(roster.Character(CharacterReference::Boat + vehicle));
     if (ship != nullptr) ship->SetSpriteOverride(call.Line.Text, call.Line.Param(1));
 }
 
