@@ -299,8 +299,8 @@ void TLcfMenuScene::UpdateItemList() {
             const TLcfSkillItem* skill = Skill();
             if (skill == nullptr) return;
             if (skill->SkillKind() == TSkillKind::Ordinary) {
-                OpenTarget(kItemTarget, skill->Scope == static_cast<std::uint8_t>(TSkillScope::AllAllies),
-                           skill->Scope == static_cast<std::uint8_t>(TSkillScope::User));
+                OpenTarget(kItemTarget, skill->SkillScope() == TSkillScope::AllAllies,
+                           skill->SkillScope() == TSkillScope::User);
             } else {
                 DispatchSkill();
             }
@@ -463,8 +463,8 @@ void TLcfMenuScene::DispatchSkill() {
     }
     switch (skill->SkillKind()) {
         case TSkillKind::Ordinary:
-            OpenTarget(kSkillTarget, skill->Scope == static_cast<std::uint8_t>(TSkillScope::AllAllies),
-                       skill->Scope == static_cast<std::uint8_t>(TSkillScope::User));
+            OpenTarget(kSkillTarget, skill->SkillScope() == TSkillScope::AllAllies,
+                       skill->SkillScope() == TSkillScope::User);
             return;
         case TSkillKind::Teleport:
             ChangeSubScreen(kTeleport, [this] { TeleportWindow.Open(); });
@@ -552,7 +552,7 @@ bool TLcfMenuScene::UseSkillOnTargets() {
     if (user == nullptr) return false;
 
     std::vector<TLcfgPlayerItem*> targets;
-    switch (static_cast<TSkillScope>(skill->Scope)) {
+    switch (skill->SkillScope()) {
         case TSkillScope::User: targets.push_back(user); break;
         case TSkillScope::OneAlly: targets.push_back(party.Member(TargetWindow.CursorIndex)); break;
         case TSkillScope::AllAllies:

@@ -503,13 +503,13 @@ bool TLcfShopScene::MemberMayUse(int position, std::int32_t itemId) const {
     const TLcfItemItem* item = game_.Database().Items().Find(itemId);
     if (member == nullptr || item == nullptr) return false;
     if (!item->UsableBy(member->Id)) return false;
-    return !(item->Kind == 2 && member->HasTwoWeapons());
+    return !(item->ItemKind() == TItemKind::Shield && member->HasTwoWeapons());
 }
 
 int TLcfShopScene::MarkerKind(int position, std::int32_t itemId) {
     TLcfgPlayerItem* member = game_.Party().Member(position);
     const TLcfItemItem* item = game_.Database().Items().Find(itemId);
-    if (member == nullptr || item == nullptr || item->Kind < 1 || item->Kind > 5) return -1;
+    if (member == nullptr || item == nullptr || item->EquipmentSlot() < 0) return -1;
     if (!MemberMayUse(position, itemId)) return -1;
     int kind = NoChange;
     if (member->IsEquipped(itemId)) kind = AlreadyEquipped;

@@ -92,7 +92,7 @@ void CheckGameOverOnMap(TLcfgCommandCall& call) {
 // slot of its type, but a second one-handed weapon goes into the free
 // shield hand of a two-weapon actor.
 int EquipSlot(const TLcfgGameContext& context, const TLcfgPlayerItem& actor, const TLcfItemItem& item) {
-    const int slot = item.Kind >= 1 && item.Kind <= 5 ? item.Kind - 1 : -1;
+    const int slot = item.EquipmentSlot();
     if (slot != TLcfgPlayerItem::kWeapon || !actor.HasTwoWeapons()) return slot;
     const std::int32_t held = actor.GetEquipment(TLcfgPlayerItem::kWeapon);
     const TLcfItemItem* heldItem = held != 0 ? context.Database.Items().Find(held) : nullptr;
