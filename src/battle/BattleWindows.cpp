@@ -57,8 +57,8 @@ void TLcfBattleStatusWindow::DrawItem(int x, int y, int index) {
     std::string state;
     member->GetStateName(state);
     DrawText(left + kStateX, y, false, member->GetStateColor(), state);
-    DrawText(left + kHpLabelX, y, false, 1, words.Word(129));
-    DrawText(left + kSpLabelX, y, false, 1, words.Word(130));
+    DrawText(left + kHpLabelX, y, false, 1, words.Word(VocabularyWord::HpShort));
+    DrawText(left + kSpLabelX, y, false, 1, words.Word(VocabularyWord::SpShort));
     DrawText(left + kHpX, y, false, member->GetHpColor(), Format("%3d", member->Hp));
     DrawText(left + kMaxHpX, y, false, 0, Format("/%3d", member->GetMaxHp()));
     DrawText(left + kSpX, y, false, member->GetSpColor(), Format("%3d", member->Sp));

@@ -72,6 +72,8 @@ public:
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
+
+    [[nodiscard]] TAnimationFlash AnimationFlash() const { return static_cast<TAnimationFlash>(Flash); }
 };
 
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {};
@@ -94,6 +96,9 @@ public:
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
+
+    [[nodiscard]] TAnimationScope AnimationScope() const { return static_cast<TAnimationScope>(Scope); }
+    [[nodiscard]] TAnimationAnchor AnimationAnchor() const { return static_cast<TAnimationAnchor>(Anchor); }
     // Builds the default frames only when the stream holds none, instead of
     // building them to throw them away.
     void LoadFromStream(ByteStream& stream) override;

@@ -222,6 +222,12 @@ public:
     std::uint8_t AnimationType = 0;
     std::int32_t MoveSpeed = 3;
     TLcfMoveRoute MoveRoute;
+
+    [[nodiscard]] TEventMoveType EventMoveType() const { return static_cast<TEventMoveType>(MoveType); }
+    [[nodiscard]] TEventTrigger EventTrigger() const { return static_cast<TEventTrigger>(Trigger); }
+    [[nodiscard]] TEventAnimationType EventAnimationType() const {
+        return static_cast<TEventAnimationType>(AnimationType);
+    }
 };
 
 class TLcfEventPage : public TCatalogOf<TLcfEventPageItem> {

@@ -114,8 +114,8 @@ void TLcfItemItem::BeforeSave() {
 }
 
 std::int32_t TLcfItemItem::EquipmentSlot() const {
-    if (Kind >= 1 && Kind <= 5) return Kind - 1;
-    return -1;
+    if (ItemKind() < TItemKind::Weapon || ItemKind() > TItemKind::Accessory) return -1;
+    return Kind - static_cast<std::uint8_t>(TItemKind::Weapon);
 }
 
 void TLcfItemItem::CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount) {

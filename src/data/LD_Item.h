@@ -82,8 +82,10 @@ public:
     [[nodiscard]] TItemKind ItemKind() const { return static_cast<TItemKind>(Kind); }
     // Slot 0..4 of equipment kinds 1..5, otherwise -1.
     [[nodiscard]] std::int32_t EquipmentSlot() const;
-    [[nodiscard]] bool IsWeapon() const { return Kind == 1; }
-    [[nodiscard]] bool IsArmour() const { return Kind >= 2 && Kind <= 5; }
+    [[nodiscard]] bool IsWeapon() const { return ItemKind() == TItemKind::Weapon; }
+    [[nodiscard]] bool IsArmour() const {
+        return ItemKind() >= TItemKind::Shield && ItemKind() <= TItemKind::Accessory;
+    }
     [[nodiscard]] bool IsTwoHandedWeapon() const { return IsWeapon() && TwoHanded == 1; }
     [[nodiscard]] bool UsableBy(std::int32_t actorId) const { return Actors.At(actorId) != 0; }
     [[nodiscard]] bool HasState(std::int32_t stateId) const { return States.At(stateId) != 0; }

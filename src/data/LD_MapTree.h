@@ -54,6 +54,10 @@ enum class TMapBattleBackSetting : std::uint8_t { Inherit = 0, Terrain = 1, Pict
 // Teleport, escape and save: 0 inherit, 1 allowed, anything else forbidden.
 enum class TMapPermission : std::uint8_t { Inherit = 0, Allowed = 1, Forbidden = 2 };
 
+[[nodiscard]] constexpr bool PermissionAllows(std::uint8_t setting) {
+    return static_cast<TMapPermission>(setting) == TMapPermission::Allowed;
+}
+
 // One map or area of the tree; Id is the map id.
 class TLcfMapIndexItem : public TCatalogItem {
 public:
@@ -66,6 +70,10 @@ public:
     void Reset() override;
 
     [[nodiscard]] bool IsArea() const { return Kind == kAreaKind; }
+    [[nodiscard]] TMapMusicSetting MapMusicSetting() const { return static_cast<TMapMusicSetting>(MusicSetting); }
+    [[nodiscard]] TMapBattleBackSetting MapBattleBackSetting() const {
+        return static_cast<TMapBattleBackSetting>(BattleBackSetting);
+    }
 
     std::int32_t ParentId = 0;
     std::int32_t Depth = 0;

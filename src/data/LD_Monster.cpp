@@ -80,7 +80,7 @@ void TLcfMonsterActItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
 bool TLcfMonsterActItem::ConditionHolds(const TMonsterActFacts& facts) const {
     const auto a = ConditionA;
     const auto b = ConditionB;
-    switch (static_cast<TMonsterActCondition>(ConditionType)) {
+    switch (ActCondition()) {
         case TMonsterActCondition::Always: return true;
         case TMonsterActCondition::Switch: return facts.SwitchOn;
         case TMonsterActCondition::Turn: return TurnMatches(facts.Turn, a, b);

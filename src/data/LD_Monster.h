@@ -69,6 +69,7 @@ public:
     void Reset() override;
 
     [[nodiscard]] TMonsterActKind ActKind() const { return static_cast<TMonsterActKind>(Kind); }
+    [[nodiscard]] TMonsterActCondition ActCondition() const { return static_cast<TMonsterActCondition>(ConditionType); }
     // Whether the condition holds for these facts; unknown types never hold.
     [[nodiscard]] bool ConditionHolds(const TMonsterActFacts& facts) const;
 };

@@ -52,6 +52,11 @@ public:
     void BeforeSave() override;
 
     [[nodiscard]] TSkillKind SkillKind() const { return static_cast<TSkillKind>(Kind); }
+    [[nodiscard]] TSkillScope SkillScope() const { return static_cast<TSkillScope>(Scope); }
+    [[nodiscard]] bool TargetsEnemies() const { return SkillScope() <= TSkillScope::AllEnemies; }
+    [[nodiscard]] bool TargetsAllies() const {
+        return SkillScope() >= TSkillScope::User && SkillScope() <= TSkillScope::AllAllies;
+    }
     [[nodiscard]] bool HasState(std::int32_t stateId) const { return States.At(stateId) != 0; }
     [[nodiscard]] bool HasAttribute(std::int32_t attributeId) const { return Attributes.At(attributeId) != 0; }
 

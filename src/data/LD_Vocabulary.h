@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/VocabularyWords.h"
 
 namespace vandrel {
 
@@ -43,8 +44,8 @@ public:
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     void Reset() override;
 
-    // The text stored under chunk `id` (battle texts 1-37, shop and inn
-    // words, menu texts 92-153); an empty string for ids that hold no text.
+    // The text stored under chunk `id` (a VocabularyWord, or a shop or inn
+    // word's chunk); an empty string for ids that hold no text.
     [[nodiscard]] const std::string& Word(int id) const;
     void SetWord(int id, std::string text);
 

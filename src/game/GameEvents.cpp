@@ -1,15 +1,12 @@
 #include "game/GameEvents.h"
 
+#include "data/CharacterReference.h"
 #include "data/LD_Event.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_Ship.h"
 
 namespace vandrel {
 namespace {
-
-constexpr std::int32_t kPartyId = 10001;
-constexpr std::int32_t kBoatId = 10002;
-constexpr std::int32_t kAirshipId = 10004;
 
 // A parallel process as the events see it, run by an interpreter of its own.
 class ParallelScripter final : public TLcfgParallelInterpreter {
@@ -92,8 +89,8 @@ void GameEvents::EventScriptEnded(std::int32_t id) {
 const TLcfEventScriptList* GameEvents::AutostartCommonEvent() { return commonEvents_.AutostartScript(); }
 
 TLcfgCharacter* GameEvents::Character(std::int32_t id) {
-    if (id == kPartyId) return &party_.Hero();
-    if (id >= kBoatId && id <= kAirshipId) return &party_.Vehicle(id - kPartyId);
+    if (id == CharacterReference::Party) return &party_.Hero();
+    if (CharacterReference::IsVehicle(id)) return &party_.Vehicle(CharacterReference::VehicleKind(id));
     return mapEvents_.Find(id);
 }
 

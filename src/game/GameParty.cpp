@@ -4,15 +4,13 @@
 #include <array>
 #include <limits>
 
+#include "data/CharacterReference.h"
 #include "game/GameEvents.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 
 namespace vandrel {
 namespace {
-
-constexpr std::int32_t kTargetBoat = TLcfgScreen::kTargetHero + 1;
-constexpr std::int32_t kTargetAirship = TLcfgScreen::kTargetHero + 3;
 
 }  // namespace
 
@@ -238,9 +236,9 @@ TLcfgCharacter* GameParty::CharacterAt(int index) const {
 }
 
 TLcfgCharacter* GameParty::Target(std::int32_t target) const {
-    if (target == TLcfgScreen::kTargetHero) return &hero_;
-    if (target >= kTargetBoat && target <= kTargetAirship) {
-        return &const_cast<GameParty*>(this)->Vehicle(target - TLcfgScreen::kTargetHero);
+    if (target == CharacterReference::Party) return &hero_;
+    if (CharacterReference::IsVehicle(target)) {
+        return &const_cast<GameParty*>(this)->Vehicle(CharacterReference::VehicleKind(target));
     }
     return events_ != nullptr ? events_->MapEvents().Find(target) : nullptr;
 }

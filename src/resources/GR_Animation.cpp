@@ -56,8 +56,8 @@ void TLcfAnimationGraphic::BuildFlashTables(bool noFlash) {
     for (int i = 0; i < timings.Count(); ++i) {
         const TLcfAnimationTimingItem& timing = *timings.Items(i);
         std::vector<Flash>* table = nullptr;
-        if (timing.Flash == static_cast<std::uint8_t>(TAnimationFlash::Target)) table = &targetFlashes_;
-        if (timing.Flash == static_cast<std::uint8_t>(TAnimationFlash::Screen)) table = &screenFlashes_;
+        if (timing.AnimationFlash() == TAnimationFlash::Target) table = &targetFlashes_;
+        if (timing.AnimationFlash() == TAnimationFlash::Screen) table = &screenFlashes_;
         // Frame numbers count from 1; a timing before the first frame has no entry.
         if (!table || timing.Frame < 1) continue;
         // Clamped first so that a hostile strength cannot overflow the fade.

@@ -322,7 +322,7 @@ TLcfGoldWindow::TLcfGoldWindow(TLcfWindowServices services, const TLcfInventoryV
 void TLcfGoldWindow::Refresh() {
     TLcfWindow::Refresh();
     if (!IsReady()) return;
-    const std::string& unit = Database().Vocabulary().Word(95);
+    const std::string& unit = Database().Vocabulary().Word(VocabularyWord::Currency);
     const int n = static_cast<int>(unit.size());
     DrawText(Width() - 6 * n - 44, 8, true, 0, Format("%6d", inventory_.Gold()));
     DrawText(Width() - 6 * n - 8, 8, true, 1, unit);
@@ -453,13 +453,13 @@ void TLcfSkillWindow::SetUpForActor(int actorId) {
 void TLcfSkillWindow::DrawActorLine(const TLcfActorView& actor) {
     const TLcfVocabulary& words = Database().Vocabulary();
     actorLine_.DrawText(8, 8, true, 0, actor.GetName());
-    actorLine_.DrawText(88, 8, true, 1, words.Word(128));
+    actorLine_.DrawText(88, 8, true, 1, words.Word(VocabularyWord::LevelShort));
     actorLine_.DrawText(100, 8, true, 0, Format("%2d", actor.Level()));
     actorLine_.DrawText(132, 8, true, actor.GetStateColor(), actor.GetStateName());
-    actorLine_.DrawText(192, 8, true, 1, words.Word(129));
+    actorLine_.DrawText(192, 8, true, 1, words.Word(VocabularyWord::HpShort));
     actorLine_.DrawText(204, 8, true, actor.GetHpColor(), Format("%3d", actor.Hp()));
     actorLine_.DrawText(222, 8, true, 0, Format("/%3d", actor.MaxHp()));
-    actorLine_.DrawText(258, 8, true, 1, words.Word(130));
+    actorLine_.DrawText(258, 8, true, 1, words.Word(VocabularyWord::SpShort));
     actorLine_.DrawText(270, 8, true, actor.GetSpColor(), Format("%3d", actor.Sp()));
     actorLine_.DrawText(288, 8, true, 0, Format("/%3d", actor.MaxSp()));
 }

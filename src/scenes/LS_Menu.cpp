@@ -1,13 +1,12 @@
 #include "scenes/LS_Menu.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <vector>
 
 #include "data/DataBaseObj.h"
 #include "orvale/OrvaleDraw.h"
+#include "scenes/MenuEffects.h"
 #include "shell/MultiInput.h"
-#include "state/EffectFormulas.h"
 
 namespace vandrel {
 
@@ -18,8 +17,6 @@ constexpr double kFadeStep = 20;
 constexpr double kQuickFadeStep = 4;
 constexpr double kArrivalFadeStep = 2;
 constexpr int kQuitMusicFadeMs = 400;
-constexpr int kCountWord = 92;
-constexpr int kCostWord = 131;
 
 TLcfWindowServices ServicesOf(GameObjects& game) {
     return TLcfWindowServices{game.System(), game.Input(), game.Database()};
@@ -27,31 +24,7 @@ TLcfWindowServices ServicesOf(GameObjects& game) {
 
 bool Pressed(const TMultiInput& input, std::uint16_t button) { return (input.NewPress() & button) != 0; }
 
-std::int32_t ToInt(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
-
-bool UseMedicineOn(const TLcfItemItem& item, TLcfgPlayerItem& actor, const TLcfGameDatabase& database) {
-    if (!item.UsableBy(actor.Id)) return false;
-    if (item.OnlyKnockedOut && actor.Hp > 0) return false;
-    const bool wasDown = actor.Hp == 0;
-    bool did = false;
-    const std::int64_t hp = std::int64_t{actor.GetMaxHp()} * item.HpRecoveryPercent / 100 + item.HpRecovery;
-    if (item.HpRecoveryPercent > 0 || item.HpRecovery > 0) did = actor.GainHp(ToInt(hp)) > 0 || did;
-    const std::int64_t sp = std::int64_t{actor.GetMaxSp()} * item.SpRecoveryPercent / 100 + item.SpRecovery;
-    if (item.SpRecoveryPercent > 0 || item.SpRecovery > 0) did = actor.GainSp(ToInt(sp)) > 0 || did;
-    for (std::int32_t state = 1; state <= database.States().Count(); ++state) {
-        if (item.HasState(state) && actor.HasState(state)) {
-            actor.RemoveState(state);
-            did = true;
-        }
-    }
-    if (wasDown && actor.Hp > 0) actor.GainHp(ToInt(std::max<std::int64_t>(0, hp - 1)));
-    return did;
-}
 
 TLcfMenuScene::TLcfMenuScene(GameObjects& game)
     : TLcfScene(game),
@@ -146,12 +119,14 @@ void TLcfMenuScene::OpenCommands() {
     const bool noParty = game_.Party().MemberCount() == 0;
     CommandWindow.SetUpAndRefresh(0, 0, false, 96, 88);
     CommandWindow.ItemCount = 5;
-    const int words_[] = {106, 107, 108, 110, 112};
+    const int commandWords[] = {VocabularyWord::ItemCommand, VocabularyWord::SkillCommand,
+                                VocabularyWord::EquipmentCommand, VocabularyWord::SaveCommand,
+                                VocabularyWord::EndGameCommand};
     for (int i = 0; i < 5; ++i) {
         bool enabled = true;
         if (i <= kEquipCommand) enabled = !noParty;
         if (i == kSaveCommand) enabled = game_.System().SaveAllowed;
-        CommandWindow.DrawText(8, 8 + 16 * i, true, enabled ? 0 : kDisabledColour, words.Word(words_[i]));
+        CommandWindow.DrawText(8, 8 + 16 * i, true, enabled ? 0 : kDisabledColour, words.Word(commandWords[i]));
     }
     // Back from a sub-screen the cursor stays on the command that led there.
     CommandWindow.SetCursor(commandCursor_);
@@ -297,8 +272,8 @@ void TLcfMenuScene::UpdateItemList() {
             const TLcfSkillItem* skill = Skill();
             if (skill == nullptr) return;
             if (skill->SkillKind() == TSkillKind::Ordinary) {
-                OpenTarget(kItemTarget, skill->Scope == static_cast<std::uint8_t>(TSkillScope::AllAllies),
-                           skill->Scope == static_cast<std::uint8_t>(TSkillScope::User));
+                OpenTarget(kItemTarget, skill->SkillScope() == TSkillScope::AllAllies,
+                           skill->SkillScope() == TSkillScope::User);
             } else {
                 DispatchSkill();
             }
@@ -333,11 +308,11 @@ void TLcfMenuScene::ShowTargetUse() {
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     if (UsedItem != 0) {
         const TLcfItemItem* item = game_.Database().Items().Find(UsedItem);
-        TargetWindow.ShowUse(item != nullptr ? item->Name : std::string(), words.Word(kCountWord),
+        TargetWindow.ShowUse(item != nullptr ? item->Name : std::string(), words.Word(VocabularyWord::PossessedLabel),
                              game_.Party().ItemCount(UsedItem), false);
     } else if (const TLcfSkillItem* skill = Skill()) {
         // The skill's own cost, also for a user who pays half of it.
-        TargetWindow.ShowUse(skill->Name, words.Word(kCostWord), skill->SpCost, true);
+        TargetWindow.ShowUse(skill->Name, words.Word(VocabularyWord::SpCostLabel), skill->SpCost, true);
     }
 }
 
@@ -461,8 +436,8 @@ void TLcfMenuScene::DispatchSkill() {
     }
     switch (skill->SkillKind()) {
         case TSkillKind::Ordinary:
-            OpenTarget(kSkillTarget, skill->Scope == static_cast<std::uint8_t>(TSkillScope::AllAllies),
-                       skill->Scope == static_cast<std::uint8_t>(TSkillScope::User));
+            OpenTarget(kSkillTarget, skill->SkillScope() == TSkillScope::AllAllies,
+                       skill->SkillScope() == TSkillScope::User);
             return;
         case TSkillKind::Teleport:
             ChangeSubScreen(kTeleport, [this] { TeleportWindow.Open(); });
@@ -550,7 +525,7 @@ bool TLcfMenuScene::UseSkillOnTargets() {
     if (user == nullptr) return false;
 
     std::vector<TLcfgPlayerItem*> targets;
-    switch (static_cast<TSkillScope>(skill->Scope)) {
+    switch (skill->SkillScope()) {
         case TSkillScope::User: targets.push_back(user); break;
         case TSkillScope::OneAlly: targets.push_back(party.Member(TargetWindow.CursorIndex)); break;
         case TSkillScope::AllAllies:
@@ -558,25 +533,11 @@ bool TLcfMenuScene::UseSkillOnTargets() {
             break;
         default: break;
     }
+    const TDrawFunction draw = [this](int n) { return game_.Random().Next(n); };
     bool did = false;
     for (TLcfgPlayerItem* target : targets) {
         if (target == nullptr) continue;
-        const std::int32_t amount = SkillEffectAmount(game_.Database(), *user, *skill, *target,
-                                                      [this](int n) { return game_.Random().Next(n); });
-        const bool wasDown = target->Hp == 0;
-        if (skill->AffectsHp && target->GainHp(amount) > 0) did = true;
-        if (skill->AffectsSp && target->GainSp(amount) > 0) did = true;
-        for (std::int32_t state = 1; state <= game_.Database().States().Count(); ++state) {
-            if (skill->HasState(state) && target->HasState(state)) {
-                target->RemoveState(state);
-                did = true;
-            }
-        }
-        if (wasDown && target->Hp > 0) {
-            const std::int64_t more = skill->AffectsHp ? std::int64_t{amount} - 1
-                                                       : std::int64_t{target->GetMaxHp()} * amount / 100 - 1;
-            target->GainHp(ToInt(more));
-        }
+        did = UseSkillOn(*skill, *user, *target, game_.Database(), draw) || did;
     }
     if (!did) return false;
     PlaySkillAnimationSound(*skill);

@@ -111,8 +111,4 @@ private:
     int lastSlotCursor_ = 0;
 };
 
-// Medicine used outside battle on one actor: HP, SP, cured states and a
-// revival. True when it did something. No messages, no randomness.
-bool UseMedicineOn(const TLcfItemItem& item, TLcfgPlayerItem& actor, const TLcfGameDatabase& database);
-
 }  // namespace vandrel

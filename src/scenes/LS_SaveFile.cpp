@@ -51,7 +51,7 @@ TLcfSaveFileWindow::TLcfSaveFileWindow(TLcfWindowServices services, int slot) : 
 
 void TLcfSaveFileWindow::ShowHeader(const TLcfgSaveHeader& header, bool enabled, const shell::GameFiles& files) {
     const TLcfVocabulary& words = Database().Vocabulary();
-    const std::string& label = words.Word(TLcfSaveFileScene::kSlotWord);
+    const std::string& label = words.Word(VocabularyWord::SlotLabel);
     SetUp(0, 0, false, TLcfSaveFileScene::kSlotHeight, kScreenWidth);
     // The cursor covers the label only.
     SetItemArea(kMarginX, kMarginY, Width(), static_cast<int>(label.size()) * 6 + 15 - 8);
@@ -64,9 +64,9 @@ void TLcfSaveFileWindow::ShowHeader(const TLcfgSaveHeader& header, bool enabled,
     // A name from a save made elsewhere may be of any length: it stops
     // short of the faces.
     DrawText(kNameX, 24, true, 0, FittingStart(header.Name, kFacesX - kNameX));
-    DrawText(8, 40, true, kSystemColour, words.Word(TLcfSaveFileScene::kLevelWord));
+    DrawText(8, 40, true, kSystemColour, words.Word(VocabularyWord::LevelShort));
     DrawText(20, 40, true, 0, Number("%2d", header.Level));
-    DrawText(50, 40, true, kSystemColour, words.Word(TLcfSaveFileScene::kHpWord));
+    DrawText(50, 40, true, kSystemColour, words.Word(VocabularyWord::HpShort));
     DrawText(62, 40, true, 0, Number("%3d", header.Hp));
     for (int member = 0; member < kFaceCount; ++member) {
         TOrvaleSheet& face = Faces[static_cast<std::size_t>(member)];
@@ -138,7 +138,7 @@ void TLcfSaveFileScene::OpenScreen() {
 
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     help_.SetUp(0, 0, false, 32, kScreenWidth);
-    help_.SetText(words.Word(Saving ? kSaveHelpWord : kLoadHelpWord));
+    help_.SetText(words.Word(Saving ? VocabularyWord::SaveHelp : VocabularyWord::LoadHelp));
     if (!pendingMessage_.empty()) {
         help_.SetText(pendingMessage_);
         pendingMessage_.clear();

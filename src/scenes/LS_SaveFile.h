@@ -56,13 +56,6 @@ public:
     static constexpr int kSlotHeight = 64;
     static constexpr int kSlotsTop = 40;
     static constexpr int kScrollStep = 8;
-    // Vocabulary: the help lines of the two modes, the slot label, the
-    // level and HP abbreviations.
-    static constexpr int kSaveHelpWord = 146;
-    static constexpr int kLoadHelpWord = 147;
-    static constexpr int kSlotWord = 148;
-    static constexpr int kLevelWord = 128;
-    static constexpr int kHpWord = 129;
 
     // The owner outlives the scene.
     explicit TLcfSaveFileScene(GameObjects& game);

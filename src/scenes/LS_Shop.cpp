@@ -149,7 +149,7 @@ void TLcfShopItemNumberWindow::Refresh() {
     if (!IsShown()) return;
     const TLcfItemItem* item = Database().Items().Find(ItemId);
     if (item == nullptr || ItemId == 0) return;
-    const std::string& currency = Database().Vocabulary().Word(TLcfShopScene::kCurrencyWord);
+    const std::string& currency = Database().Vocabulary().Word(VocabularyWord::Currency);
     const int unit = static_cast<int>(currency.size());
     DrawText(8, 40, true, 0, item->Name);
     DrawText(140, 40, true, 0, "x ");
@@ -198,9 +198,9 @@ void TLcfShopScene::Reset() {
     markerItem_ = -1;
 }
 
-const std::string& TLcfShopScene::Word(int offset) const {
-    const int style = std::clamp<std::int32_t>(MessageStyle, 0, 2);
-    return game_.Database().Vocabulary().Word(kFirstWord[static_cast<std::size_t>(style)] + offset);
+const TLcfShopWords& TLcfShopScene::Words() const {
+    const int style = std::clamp<std::int32_t>(MessageStyle, 0, TLcfVocabulary::kShopStyles - 1);
+    return *game_.Database().Vocabulary().ShopWords(style);
 }
 
 void TLcfShopScene::SetUpShop() {
@@ -260,15 +260,17 @@ void TLcfShopScene::ShowMainChoice(bool afterDeal) {
     message_.CursorIndex = std::clamp(message_.CursorIndex, 0, 2);
     message_.SetCommandRows(TextX + 6, 24, width);
     message_.SetInputEnabled(true);
-    message_.ShowLines({afterDeal ? Word(1) : Word(0), spaces + Word(2), spaces + Word(3), spaces + Word(4)}, TextX,
-                       LineLength);
+    const TLcfShopWords& words = Words();
+    message_.ShowLines({afterDeal ? words.GreetingAfterDeal : words.Greeting, spaces + words.BuyCommand,
+                        spaces + words.SellCommand, spaces + words.LeaveCommand},
+                       TextX, LineLength);
 }
 
 void TLcfShopScene::ShowBuyList() {
     CurrentStep = BuyList;
     message_.ItemCount = 0;
     message_.SetActive(false);
-    message_.ShowLines({Word(5)}, TextX, LineLength);
+    message_.ShowLines({Words().BuyPrompt}, TextX, LineLength);
     buy_.ItemCount = std::max<int>(1, static_cast<int>(Goods.size()));
     buy_.CursorIndex = std::clamp(buy_.CursorIndex, 0, buy_.ItemCount - 1);
     buy_.SetInputEnabled(true);
@@ -281,7 +283,7 @@ void TLcfShopScene::ShowSellList() {
     CurrentStep = SellList;
     message_.ItemCount = 0;
     message_.SetActive(false);
-    message_.ShowLines({Word(8)}, TextX, LineLength);
+    message_.ShowLines({Words().SellPrompt}, TextX, LineLength);
     const int count = game_.Party().InventorySize();
     sell_.ItemCount = std::max(1, count);
     // The list may have become shorter by the last sale.
@@ -366,7 +368,7 @@ void TLcfShopScene::UpdateBuyList() {
         const int maximum = std::min(byGold, kMaxHeld - game_.Party().ItemCount(itemId));
         CurrentStep = BuyQuantity;
         buy_.SetActive(false);
-        message_.ShowLines({Word(6)}, TextX, LineLength);
+        message_.ShowLines({Words().BuyQuantityPrompt}, TextX, LineLength);
         number_.Start(itemId, maximum, false);
     } else if ((input.NewPress() & InputButton::Cancel) != 0) {
         LeaveListOrShop();
@@ -394,7 +396,7 @@ void TLcfShopScene::Buy() {
     party.SpendGold(static_cast<std::int32_t>(total));
     party.AddItem(number_.ItemId, number_.Quantity);
     CurrentStep = Bought;
-    message_.ShowLines({Word(7)}, TextX, LineLength);
+    message_.ShowLines({Words().BuyThanks}, TextX, LineLength);
     gold_.Refresh();
     buy_.Refresh();
     ShowItemInfo(number_.ItemId, true);
@@ -418,7 +420,7 @@ void TLcfShopScene::UpdateSellList() {
         CurrentStep = SellQuantity;
         SoldItem = itemId;
         sell_.SetActive(false);
-        message_.ShowLines({Word(9)}, TextX, LineLength);
+        message_.ShowLines({Words().SellQuantityPrompt}, TextX, LineLength);
         number_.Start(itemId, game_.Party().ItemCount(itemId), true);
         ShowItemInfo(itemId, true);
     } else if ((input.NewPress() & InputButton::Cancel) != 0) {
@@ -445,7 +447,7 @@ void TLcfShopScene::Sell() {
     party.AddGold(static_cast<std::int32_t>(total));
     party.RemoveItem(number_.ItemId, number_.Quantity);
     CurrentStep = Sold;
-    message_.ShowLines({Word(10)}, TextX, LineLength);
+    message_.ShowLines({Words().SellThanks}, TextX, LineLength);
     gold_.Refresh();
     sell_.ItemCount = std::max(1, party.InventorySize());
     sell_.Refresh();
@@ -490,8 +492,8 @@ void TLcfShopScene::ShowItemInfo(std::int32_t itemId, bool force) {
     count_.Refresh();
     if (!count_.IsShown()) return;
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    count_.DrawText(8, 8, true, kSystemColour, words.Word(kOwnedWord));
-    count_.DrawText(8, 24, true, kSystemColour, words.Word(kEquippedWord));
+    count_.DrawText(8, 8, true, kSystemColour, words.Word(VocabularyWord::PossessedLabel));
+    count_.DrawText(8, 24, true, kSystemColour, words.Word(VocabularyWord::EquippedLabel));
     count_.DrawText(116, 8, true, 0, Number("%2lld", owned));
     count_.DrawText(116, 24, true, 0, Number("%2lld", equipped));
 }
@@ -501,13 +503,13 @@ bool TLcfShopScene::MemberMayUse(int position, std::int32_t itemId) const {
     const TLcfItemItem* item = game_.Database().Items().Find(itemId);
     if (member == nullptr || item == nullptr) return false;
     if (!item->UsableBy(member->Id)) return false;
-    return !(item->Kind == 2 && member->HasTwoWeapons());
+    return !(item->ItemKind() == TItemKind::Shield && member->HasTwoWeapons());
 }
 
 int TLcfShopScene::MarkerKind(int position, std::int32_t itemId) {
     TLcfgPlayerItem* member = game_.Party().Member(position);
     const TLcfItemItem* item = game_.Database().Items().Find(itemId);
-    if (member == nullptr || item == nullptr || item->Kind < 1 || item->Kind > 5) return -1;
+    if (member == nullptr || item == nullptr || item->EquipmentSlot() < 0) return -1;
     if (!MemberMayUse(position, itemId)) return -1;
     int kind = NoChange;
     if (member->IsEquipped(itemId)) kind = AlreadyEquipped;

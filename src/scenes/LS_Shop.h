@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_Vocabulary.h"
 #include "game/GameObjects.h"
 #include "scenes/GameWindows.h"
 #include "script/SceneCalls.h"
@@ -99,12 +100,6 @@ public:
         SellQuantity = 5,
         Sold = 6,
     };
-    // Vocabulary: the first of the eleven texts of each message style, the
-    // owned and equipped labels and the currency.
-    static constexpr std::array<int, 3> kFirstWord = {41, 54, 67};
-    static constexpr int kOwnedWord = 92;
-    static constexpr int kEquippedWord = 93;
-    static constexpr int kCurrencyWord = 95;
     static constexpr int kMaxHeld = 99;
     static constexpr int kMessageFrames = 30;
     static constexpr int kSpritesLeft = 200;
@@ -165,7 +160,8 @@ private:
     };
 
     void SetUpShop();
-    [[nodiscard]] const std::string& Word(int offset) const;
+    // The eleven texts of the message style; a style out of range counts as the nearest one.
+    [[nodiscard]] const TLcfShopWords& Words() const;
     void ShowMainChoice(bool afterDeal);
     void ShowBuyList();
     void ShowSellList();

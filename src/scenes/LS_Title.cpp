@@ -75,8 +75,9 @@ void TLcfTitleScene::SetUpTitle() {
     }
 
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    const std::array<const std::string*, 3> texts = {&words.Word(kNewGameWord), &words.Word(kContinueWord),
-                                                     &words.Word(kShutDownWord)};
+    const std::array<const std::string*, 3> texts = {&words.Word(VocabularyWord::NewGameCommand),
+                                                     &words.Word(VocabularyWord::ContinueCommand),
+                                                     &words.Word(VocabularyWord::ShutDownCommand)};
     std::size_t longest = 0;
     for (const std::string* text : texts) longest = std::max(longest, text->size());
     const int width = 6 * static_cast<int>(longest) + 16;

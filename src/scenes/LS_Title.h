@@ -19,10 +19,6 @@ public:
     static constexpr int kNewGame = 0;
     static constexpr int kContinue = 1;
     static constexpr int kShutDown = 2;
-    // Vocabulary entries of the three commands.
-    static constexpr int kNewGameWord = 114;
-    static constexpr int kContinueWord = 115;
-    static constexpr int kShutDownWord = 117;
     // The three start-up logos among the program's resources.
     static constexpr const char* kLogoNames[] = {"LOGO1", "LOGO2", "LOGO3"};
 

@@ -134,10 +134,10 @@ void TLcfMenuStatusWindow1::DrawRow(const TLcfgPlayerItem& actor, int y) {
     const TLcfVocabulary& words = Database().Vocabulary();
     DrawText(64, y, true, 0, actor.GetName());
     DrawText(152, y, true, 0, actor.GetTitle());
-    DrawText(64, y + 16, true, kLabelColour, words.Word(128));
-    DrawText(64, y + 32, true, kLabelColour, words.Word(127));
-    DrawText(170, y + 16, true, kLabelColour, words.Word(129));
-    DrawText(170, y + 32, true, kLabelColour, words.Word(130));
+    DrawText(64, y + 16, true, kLabelColour, words.Word(VocabularyWord::LevelShort));
+    DrawText(64, y + 32, true, kLabelColour, words.Word(VocabularyWord::ExperienceShort));
+    DrawText(170, y + 16, true, kLabelColour, words.Word(VocabularyWord::HpShort));
+    DrawText(170, y + 32, true, kLabelColour, words.Word(VocabularyWord::SpShort));
     DrawText(76, y + 16, true, 0, Format("%2d", actor.Level));
     DrawText(106, y + 16, true, actor.GetStateColor(), StateName(actor));
     const std::string exp = actor.Level >= actor.GetMaxLevel()
@@ -188,9 +188,9 @@ void TLcfMenuStatusWindow2::ShowUse(const std::string& name, const std::string& 
 void TLcfMenuStatusWindow2::DrawRow(const TLcfgPlayerItem& actor, int y) {
     const TLcfVocabulary& words = Database().Vocabulary();
     DrawText(64, y, true, 0, actor.GetName());
-    DrawText(64, y + 16, true, kLabelColour, words.Word(128));
-    DrawText(122, y + 16, true, kLabelColour, words.Word(129));
-    DrawText(122, y + 32, true, kLabelColour, words.Word(130));
+    DrawText(64, y + 16, true, kLabelColour, words.Word(VocabularyWord::LevelShort));
+    DrawText(122, y + 16, true, kLabelColour, words.Word(VocabularyWord::HpShort));
+    DrawText(122, y + 32, true, kLabelColour, words.Word(VocabularyWord::SpShort));
     DrawText(76, y + 16, true, 0, Format("%2d", actor.Level));
     DrawText(64, y + 32, true, actor.GetStateColor(), StateName(actor));
     DrawText(134, y + 16, true, actor.GetHpColor(), Format("%3d", actor.Hp));
@@ -268,7 +268,7 @@ void TLcfEquipSubWindow1::ShowActor(const TLcfgPlayerItem& actor) {
     PreviewShown = false;
     for (int i = 0; i < 4; ++i) {
         const int y = 24 + 16 * i;
-        DrawText(8, y, true, kLabelColour, words.Word(132 + i));
+        DrawText(8, y, true, kLabelColour, words.Word(VocabularyWord::Attack + i));
         DrawText(68, y, true, 0, Format("%3d", Shown[i]));
         DrawText(86, y, true, kLabelColour, "->");
         Previewed[i] = 0;
@@ -302,8 +302,8 @@ void TLcfEquipSubWindow2::ShowActor(const TLcfgPlayerItem& actor) {
     Refresh();
     const TLcfVocabulary& words = Database().Vocabulary();
     for (int slot = 0; slot < TLcfgPlayerItem::kSlots; ++slot) {
-        int word = 136 + slot;
-        if (slot == 1) word = actor.HasTwoWeapons() ? 136 : 137;
+        int word = VocabularyWord::WeaponSlot + slot;
+        if (slot == 1 && actor.HasTwoWeapons()) word = VocabularyWord::WeaponSlot;
         const int y = 8 + 16 * slot;
         DrawText(8, y, true, kLabelColour, words.Word(word));
         const TLcfItemItem* item = Database().Items().Find(actor.GetEquipment(slot));
@@ -402,11 +402,12 @@ TLcfEndWindow::TLcfEndWindow(TLcfWindowServices services) : TLcfWindow(services)
 
 void TLcfEndWindow::Open() {
     const TLcfVocabulary& words = Database().Vocabulary();
-    const std::string& question = words.Word(151);
+    const std::string& question = words.Word(VocabularyWord::EndGameQuestion);
     const int questionWidth = TextWindowWidth(question);
     Question.SetUpAndRefresh(160 - questionWidth / 2, 72, false, 32, questionWidth);
     Question.DrawText(8, 8, true, 0, question);
-    const int width = std::max(TextWindowWidth(words.Word(152)), TextWindowWidth(words.Word(153)));
+    const int width = std::max(TextWindowWidth(words.Word(VocabularyWord::EndGameYes)),
+                               TextWindowWidth(words.Word(VocabularyWord::EndGameNo)));
     SetUp(160 - width / 2, 120, false, 48, width);
     ItemCount = 2;
     Refresh();
@@ -415,7 +416,7 @@ void TLcfEndWindow::Open() {
 
 void TLcfEndWindow::DrawItem(int x, int y, int index) {
     if (index < 0 || index > 1) return;
-    DrawText(x, y, false, 0, Database().Vocabulary().Word(152 + index));
+    DrawText(x, y, false, 0, Database().Vocabulary().Word(VocabularyWord::EndGameYes + index));
 }
 
 void TLcfEndWindow::Hide() {

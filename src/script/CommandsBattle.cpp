@@ -5,6 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "script/CommandsFlow.h"
+#include "script/Comparison.h"
 #include "script/LGD_BattleScripter.h"
 #include "script/LGD_Scripter.h"
 #include "state/LGD_Monster.h"
@@ -33,18 +34,6 @@ TLcfgMonsterItem* MonsterAt(TLcfgCommandCall& call, std::int32_t position) {
 std::int32_t Operand(TLcfgCommandCall& call, int kindParam, int valueParam) {
     const std::int32_t value = call.Line.Param(valueParam);
     return call.Line.Param(kindParam) == 0 ? value : Context(call).System.Variable(value);
-}
-
-bool Compare(std::int64_t left, std::int64_t right, std::int32_t how) {
-    switch (how) {
-        case 0: return left == right;
-        case 1: return left >= right;
-        case 2: return left <= right;
-        case 3: return left > right;
-        case 4: return left < right;
-        case 5: return left != right;
-        default: return false;
-    }
 }
 
 }  // namespace

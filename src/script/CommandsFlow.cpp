@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Map.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "script/CommandsData.h"
+#include "script/Comparison.h"
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
 #include "shell/Cantrel.h"
@@ -29,18 +31,6 @@ void RunCaseWhen(TLcfgCommandCall& call, std::int32_t index) {
         pending = TLcfgScriptData::kBranchEntered;
     } else {
         call.Scripter.SkipToSameIndent(call.Frame, call.Line);
-    }
-}
-
-bool Compare(std::int64_t left, std::int64_t right, std::int32_t how) {
-    switch (how) {
-        case 0: return left == right;
-        case 1: return left >= right;
-        case 2: return left <= right;
-        case 3: return left > right;
-        case 4: return left < right;
-        case 5: return left != right;
-        default: return false;
     }
 }
 
@@ -168,7 +158,7 @@ void CallEvent(TLcfgCommandCall& call) {
     std::int32_t eventId = 0;
     std::int32_t pageId = 0;
     if (line.Param(0) == 1) {
-        eventId = line.Param(1) == TLcfgBaseScripter::kThisEventReference ? call.Frame.EventId : line.Param(1);
+        eventId = line.Param(1) == CharacterReference::ThisEvent ? call.Frame.EventId : line.Param(1);
         pageId = line.Param(2);
     } else {
         const TLcfgSystem& system = environment.Context.System;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/CharacterReference.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_MoveRoute.h"
 #include "script/LGD_Scripter.h"
@@ -18,14 +19,10 @@ namespace vandrel::CommandsMap {
 
 namespace {
 
-constexpr std::int32_t kPartyReference = 10001;
-constexpr std::int32_t kBoatReference = 10002;
-constexpr std::int32_t kAirshipReference = 10004;
-
 TLcfgSystem& System(TLcfgCommandCall& call) { return call.Scripter.Environment().Context.System; }
 
 TLcfgParty* Party(TLcfgCommandCall& call) {
-    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(kPartyReference));
+    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(CharacterReference::Party));
 }
 
 // Moves a character within the map it stands on. Only the tiles change: a
@@ -47,10 +44,10 @@ void Transfer(TLcfgCommandCall& call, std::int32_t mapId, std::int32_t x, std::i
     environment.Scene().RequestTransfer(mapId, x, y, 0);
     // A parallel process leaves the transfer to the field scene's update.
     if (!mapInterpreter) return;
-    const TLcfgCharacter* party = environment.Events().Character(kPartyReference);
+    const TLcfgCharacter* party = environment.Events().Character(CharacterReference::Party);
     const std::int32_t before = party != nullptr ? party->MapId : 0;
     environment.Scene().PerformTransfer();
-    party = environment.Events().Character(kPartyReference);
+    party = environment.Events().Character(CharacterReference::Party);
     const std::int32_t after = party != nullptr ? party->MapId : 0;
     if (after == before) return;
     // The old map's events are gone with it.
@@ -77,7 +74,7 @@ void TransferParty(TLcfgCommandCall& call) {
 }
 
 void MemorizePosition(TLcfgCommandCall& call) {
-    const TLcfgCharacter& party = call.Scripter.CharacterById(kPartyReference, call.Frame);
+    const TLcfgCharacter& party = call.Scripter.CharacterById(CharacterReference::Party, call.Frame);
     TLcfgSystem& system = System(call);
     system.SetVariable(call.Line.Param(0), party.MapId);
     system.SetVariable(call.Line.Param(1), party.X);
@@ -104,7 +101,8 @@ void SetVehiclePosition(TLcfgCommandCall& call) {
     const std::int32_t x = OperandValue(call, kind, line.Param(3));
     const std::int32_t y = OperandValue(call, kind, line.Param(4));
     TLcfgScriptRoster& roster = call.Scripter.Environment().Events();
-    const std::int32_t reference = roster.PartyVehicle() == vehicle ? kPartyReference : kBoatReference + vehicle;
+    const std::int32_t reference =
+        roster.PartyVehicle() == vehicle ? CharacterReference::Party : CharacterReference::Boat + vehicle;
     if (TLcfgCharacter* character = roster.Character(reference)) character->SetPosition(mapId, x, y);
 }
 
@@ -155,9 +153,8 @@ void SetMoveRoute(TLcfgCommandCall& call) {
     const std::int32_t reference = line.Param(0);
     TLcfgCharacter* target = &call.Scripter.CharacterById(reference, call.Frame);
     TLcfgScriptRoster& roster = call.Scripter.Environment().Events();
-    if (reference >= kBoatReference && reference <= kAirshipReference &&
-        roster.PartyVehicle() == reference - kBoatReference) {
-        target = &call.Scripter.CharacterById(kPartyReference, call.Frame);
+    if (CharacterReference::IsVehicle(reference) && roster.PartyVehicle() == reference - CharacterReference::Boat) {
+        target = &call.Scripter.CharacterById(CharacterReference::Party, call.Frame);
     }
     std::vector<std::uint8_t> bytes;
     for (int i = 4; i < line.ParamCount(); ++i) bytes.push_back(static_cast<std::uint8_t>(line.Param(i)));

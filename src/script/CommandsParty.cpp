@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
@@ -25,8 +26,6 @@ namespace vandrel::CommandsParty {
 
 namespace {
 
-constexpr std::int32_t kPartyReference = 10001;
-constexpr std::int32_t kBoatReference = 10002;
 constexpr std::int64_t kVariableLimit = 999999;
 
 TLcfgGameContext& Context(TLcfgCommandCall& call) { return call.Scripter.Environment().Context; }
@@ -55,7 +54,7 @@ void CheckItem(TLcfgCommandCall& call, std::int32_t itemId) {
 
 // The party hero on the map, when the running game has one.
 TLcfgParty* PartyCharacter(TLcfgCommandCall& call) {
-    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(kPartyReference));
+    return dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(CharacterReference::Party));
 }
 
 void RefreshPartySprite(TLcfgCommandCall& call) {
@@ -93,7 +92,7 @@ void CheckGameOverOnMap(TLcfgCommandCall& call) {
 // slot of its type, but a second one-handed weapon goes into the free
 // shield hand of a two-weapon actor.
 int EquipSlot(const TLcfgGameContext& context, const TLcfgPlayerItem& actor, const TLcfItemItem& item) {
-    const int slot = item.Kind >= 1 && item.Kind <= 5 ? item.Kind - 1 : -1;
+    const int slot = item.EquipmentSlot();
     if (slot != TLcfgPlayerItem::kWeapon || !actor.HasTwoWeapons()) return slot;
     const std::int32_t held = actor.GetEquipment(TLcfgPlayerItem::kWeapon);
     const TLcfItemItem* heldItem = held != 0 ? context.Database.Items().Find(held) : nullptr;
@@ -340,7 +339,8 @@ void ChangeActorFace(TLcfgCommandCall& call) {
 void ChangeVehicleSprite(TLcfgCommandCall& call) {
     const std::int32_t vehicle = call.Line.Param(0);
     if (vehicle < 0 || vehicle > 2) return;
-    auto* ship = dynamic_cast<TLcfgShip*>(call.Scripter.Environment().Events().Character(kBoatReference + vehicle));
+    TLcfgScriptRoster& roster = call.Scripter.Environment().Events();
+    auto* ship = dynamic_cast<TLcfgShip*>(roster.Character(CharacterReference::Boat + vehicle));
     if (ship != nullptr) ship->SetSpriteOverride(call.Line.Text, call.Line.Param(1));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
@@ -21,11 +22,8 @@ namespace vandrel::CommandsScenes {
 
 namespace {
 
-constexpr std::int32_t kPartyReference = 10001;
 // The inn's dialogue: cancel answers the second choice, leaving.
 constexpr int kInnCancelAnswersLeave = 2;
-// The vocabulary entry of the currency's name.
-constexpr int kCurrencyWord = 95;
 constexpr int kFirstGoodsParam = 4;
 
 TLcfgScriptEnvironment& Environment(TLcfgCommandCall& call) { return call.Scripter.Environment(); }
@@ -47,7 +45,7 @@ std::int32_t TroopOf(TLcfgCommandCall& call) {
 
 // The backdrop of the terrain the party stands on; none off the map.
 std::string TerrainBackdrop(TLcfgCommandCall& call) {
-    const TLcfgCharacter* party = Environment(call).Events().Character(kPartyReference);
+    const TLcfgCharacter* party = Environment(call).Events().Character(CharacterReference::Party);
     const TLcfGroundItem* terrain = party != nullptr ? party->Terrain() : nullptr;
     return terrain != nullptr ? terrain->BattleBackground : std::string();
 }
@@ -115,7 +113,7 @@ void Inn(TLcfgCommandCall& call) {
     System(call).EventMessage = true;
     scene.OpenMessageWindow();
     scene.AddMessageWindowLine("\\$" + words->GreetingBeforePrice + '\x01' + std::to_string(price) +
-                               vocabulary.Word(kCurrencyWord) + words->GreetingAfterPrice);
+                               vocabulary.Word(VocabularyWord::Currency) + words->GreetingAfterPrice);
     if (!words->FurtherLine.empty()) scene.AddMessageWindowLine(words->FurtherLine);
     const TLcfgPartyInfo* party = Environment(call).Context.Party;
     const bool affordable = party != nullptr && party->Gold >= price;

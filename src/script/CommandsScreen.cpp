@@ -1,5 +1,6 @@
 #include "script/CommandsScreen.h"
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "script/CommandsMap.h"
@@ -13,8 +14,6 @@
 namespace vandrel::CommandsScreen {
 
 namespace {
-
-constexpr std::int32_t kPartyReference = 10001;
 
 using CommandsMap::DurationFrames;
 using CommandsMap::WaitForDuration;
@@ -66,7 +65,7 @@ void ShakeScreen(TLcfgCommandCall& call) {
 
 void PanScreen(TLcfgCommandCall& call) {
     const TLcfEventScriptLine& line = call.Line;
-    auto* party = dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(kPartyReference));
+    auto* party = dynamic_cast<TLcfgParty*>(call.Scripter.Environment().Events().Character(CharacterReference::Party));
     if (party == nullptr) return;
     switch (line.Param(0)) {
         case 0:
@@ -91,7 +90,7 @@ void ShowBattleAnimation(TLcfgCommandCall& call) {
     if (screen == nullptr) return;
     const std::int32_t animationId = line.Param(0);
     std::int32_t target = line.Param(1);
-    if (target == TLcfgBaseScripter::kThisEventReference) target = call.Frame.EventId;
+    if (target == CharacterReference::ThisEvent) target = call.Frame.EventId;
     screen->ShowMapAnimation(animationId, target, line.Param(3) != 0);
     if (line.Param(2) != 0) {
         call.Scripter.WaitFrames = environment.Context.Database.Animations().Animation(animationId).FrameCount() * 2;
@@ -99,7 +98,7 @@ void ShowBattleAnimation(TLcfgCommandCall& call) {
 }
 
 void HeroVisibility(TLcfgCommandCall& call) {
-    call.Scripter.CharacterById(kPartyReference, call.Frame).SetThroughFromHidden(call.Line.Param(0) == 0);
+    call.Scripter.CharacterById(CharacterReference::Party, call.Frame).SetThroughFromHidden(call.Line.Param(0) == 0);
 }
 
 void FlashCharacter(TLcfgCommandCall& call) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/CharacterReference.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "script/Commands.h"
@@ -227,7 +228,7 @@ void TLcfgRegularScripter::EndOfScript() {
 }
 
 TLcfgCharacter& TLcfgBaseScripter::CharacterById(std::int32_t id, const TLcfgScriptData& frame) {
-    const std::int32_t resolved = id == kThisEventReference ? frame.EventId : id;
+    const std::int32_t resolved = id == CharacterReference::ThisEvent ? frame.EventId : id;
     TLcfgCharacter* character = resolved != 0 ? environment_.Events().Character(resolved) : nullptr;
     if (character == nullptr) throw Exception(Messages::InvalidEventName);
     return *character;

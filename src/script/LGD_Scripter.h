@@ -151,8 +151,6 @@ public:
     // without waits goes on in the next frame.
     static constexpr int kCommandBudget = 10000;
 
-    static constexpr std::int32_t kThisEventReference = 10005;
-
     // Lines run by every interpreter of the program so far. A watchdog
     // (the script fuzzer) compares it between frames to find a frame whose
     // scripts would never let it end.
@@ -184,7 +182,8 @@ public:
     [[nodiscard]] TLcfgScriptData* TopFrame();
     [[nodiscard]] int Depth() const { return Stack.Count(); }
 
-    // The character a command parameter names (10005: the frame's event);
+    // The character a command parameter names (the frame's event for
+    // CharacterReference::ThisEvent);
     // "Invalid Event Name" when there is none.
     [[nodiscard]] TLcfgCharacter& CharacterById(std::int32_t id, const TLcfgScriptData& frame);
     // Moves the frame's position on to the next line with the indent of

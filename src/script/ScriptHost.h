@@ -136,8 +136,8 @@ public:
     // in list order; nullptr for none.
     [[nodiscard]] virtual const TLcfEventScriptList* AutostartCommonEvent() { return nullptr; }
 
-    // --- characters: 10001 party, 10002 boat, 10003 ship, 10004 airship,
-    // otherwise a map event id; nullptr when there is no such character ---
+    // --- characters by CharacterReference (the party, a vehicle or a map
+    // event id); nullptr when there is no such character ---
     [[nodiscard]] virtual TLcfgCharacter* Character(std::int32_t /*id*/) { return nullptr; }
     // Some character still runs a forced move route that has not yet run once.
     [[nodiscard]] virtual bool ForcedRoutesPending() const { return false; }

@@ -15,8 +15,6 @@ std::int32_t ToInt(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-bool IsEnemyScope(std::uint8_t scope) { return scope <= static_cast<std::uint8_t>(TSkillScope::AllEnemies); }
-
 // The largest rate against `target` among the attributes of class `kind`
 // that `carries` names, or -1 when it names none.
 template <class TCarries>
@@ -56,7 +54,7 @@ std::int32_t SkillEffectAmount(const TLcfGameDatabase& database, const TLcfgUnit
     const std::int64_t fa = skill.AttackInfluence;
     const std::int64_t fs = skill.SpiritInfluence;
     std::int64_t x = std::int64_t{skill.BaseEffect} + user.GetAttack() * fa / 20 + user.GetSpirit() * fs / 40;
-    if (IsEnemyScope(skill.Scope) && !skill.IgnoresDefense) {
+    if (skill.TargetsEnemies() && !skill.IgnoresDefense) {
         x -= target.GetDefense() * fa / 40;
         x -= target.GetSpirit() * fs / 80;
     }

@@ -14,20 +14,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr int kTriggerTouching = 2;
-constexpr int kTriggerAutostart = 3;
-constexpr int kTriggerParallel = 4;
-
-constexpr int kMoveStay = 0;
-constexpr int kMoveRandom = 1;
-constexpr int kMoveUpDown = 2;
-constexpr int kMoveLeftRight = 3;
-constexpr int kMoveTowardHero = 4;
-constexpr int kMoveAwayFromHero = 5;
-constexpr int kMoveCustom = 6;
-
-constexpr int kAnimationSpinning = 5;
-
 // A page direction read from a file may lie outside the four facings.
 std::uint8_t FacingOf(std::uint8_t direction) { return direction <= 3 ? direction : 2; }
 
@@ -183,9 +169,9 @@ void TLcfgEventItem::SelectPage() {
     ApplyPage(*page, CurrentPage());
 }
 
-std::int32_t TLcfgEventItem::StepStopLimit(int moveType) {
+std::int32_t TLcfgEventItem::StepStopLimit(TEventMoveType moveType) {
     const std::int32_t freq = StopLimitOf(EffectiveFrequency());
-    if (moveType == kMoveRandom) return (3 + world_.Random.Next(4)) * freq / 5;
+    if (moveType == TEventMoveType::Random) return (3 + world_.Random.Next(4)) * freq / 5;
     return freq;
 }
 
@@ -200,18 +186,23 @@ void TLcfgEventItem::ApplyPage(const TLcfEventPageItem& page, const TLcfEventPag
         MoveDirection = page.Direction;
         Facing = FacingOf(page.Direction);
     }
-    if (page.AnimationType == 4 || page.AnimationType == kAnimationSpinning) AnimationFrame = page.Pattern;
+    if (page.EventAnimationType() == TEventAnimationType::FixedGraphic ||
+        page.EventAnimationType() == TEventAnimationType::Spinning) {
+        AnimationFrame = page.Pattern;
+    }
     Translucency = page.Translucent != 0 ? 3 : 0;
     Frequency = page.MoveFrequency;
     Layer = page.Layer;
     OverlapForbidden = page.ForbidOverlap != 0;
     AnimationType = page.AnimationType;
     Speed = page.MoveSpeed;
-    FacingLocked = page.AnimationType >= 2 && page.AnimationType <= 4;
+    FacingLocked = page.EventAnimationType() >= TEventAnimationType::FixedFacing &&
+                   page.EventAnimationType() <= TEventAnimationType::FixedGraphic;
     if (FacingLocked) Facing = FacingOf(page.Direction);
-    StopLimit = page.MoveType == kMoveCustom ? StopLimitOf(EffectiveFrequency()) / 2 : StepStopLimit(page.MoveType);
-    const bool sameRoute =
-        previous != nullptr && previous->MoveType == kMoveCustom && page.MoveRoute.SameCodes(previous->MoveRoute);
+    StopLimit = page.EventMoveType() == TEventMoveType::Custom ? StopLimitOf(EffectiveFrequency()) / 2
+                                                            : StepStopLimit(page.EventMoveType());
+    const bool sameRoute = previous != nullptr && previous->EventMoveType() == TEventMoveType::Custom &&
+                           page.MoveRoute.SameCodes(previous->MoveRoute);
     if (!sameRoute) RoutePosition = 0;
     WalkThrough = WalkThroughByRoute;
     if (interpreter_) interpreter_->Reset();
@@ -225,7 +216,8 @@ bool TLcfgEventItem::Start() {
     if (page->Script.Count() <= 1) return false;
     Started = true;
     Halted = true;
-    if (page->Trigger <= kTriggerTouching && !FacingLocked && AnimationType != kAnimationSpinning) {
+    if (page->EventTrigger() <= TEventTrigger::TouchingHero && !FacingLocked &&
+        static_cast<TEventAnimationType>(AnimationType) != TEventAnimationType::Spinning) {
         const std::uint8_t direction = MoveDirection;
         TurnToward(Host().HeroX(), Host().HeroY());
         Facing = FacingOf(MoveDirection);
@@ -255,7 +247,8 @@ void TLcfgEventItem::Step(int direction) {
     const bool wasMoving = IsMoving();
     TLcfgCharacter::Step(direction);
     if (wasMoving || IsMoving()) return;
-    if (Host().ForegroundEventRunning() || Layer != 1 || Trigger() != kTriggerTouching) return;
+    const bool touching = Trigger() == static_cast<int>(TEventTrigger::TouchingHero);
+    if (Host().ForegroundEventRunning() || Layer != 1 || !touching) return;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     DirectionDelta(MoveDirection, dx, dy);
@@ -275,23 +268,23 @@ void TLcfgEventItem::UpdateIdle() {
     // A route command may have switched the page.
     page = CurrentPage();
     if (page == nullptr) return;
-    if (page->Trigger == kTriggerAutostart) {
+    if (page->EventTrigger() == TEventTrigger::Autostart) {
         Start();
         StartedByAction = false;
     }
     if (IsMoving()) return;
     if (!Host().ForegroundEventRunning() && X == Host().HeroX() && Y == Host().HeroY() && Layer != 1 &&
-        page->Trigger == kTriggerTouching && !PartyRouteForced()) {
+        page->EventTrigger() == TEventTrigger::TouchingHero && !PartyRouteForced()) {
         StartByTouch();
     }
-    if (Halted || ForcedRouteActive || page->MoveType == kMoveStay || StopCount < StopLimit) return;
+    if (Halted || ForcedRouteActive || page->EventMoveType() == TEventMoveType::Stay || StopCount < StopLimit) return;
     if (Host().ForegroundEventRunning() && !Host().MessageKeepEvents()) return;
 
     const std::int32_t freq = StopLimitOf(EffectiveFrequency());
     const std::uint8_t direction = MoveDirection;
     const std::uint8_t facing = Facing;
-    switch (page->MoveType) {
-        case kMoveRandom: {
+    switch (page->EventMoveType()) {
+        case TEventMoveType::Random: {
             const int r = world_.Random.Next(10);
             if (r <= 1) {
                 TurnLeft();
@@ -307,10 +300,11 @@ void TLcfgEventItem::UpdateIdle() {
             Step(MoveDirection);
             break;
         }
-        case kMoveUpDown:
-        case kMoveLeftRight: {
-            if (page->MoveType == kMoveUpDown && MoveDirection != 0 && MoveDirection != 2) MoveDirection = 2;
-            if (page->MoveType == kMoveLeftRight && MoveDirection != 1 && MoveDirection != 3) MoveDirection = 1;
+        case TEventMoveType::UpDown:
+        case TEventMoveType::LeftRight: {
+            const bool upDown = page->EventMoveType() == TEventMoveType::UpDown;
+            if (upDown && MoveDirection != 0 && MoveDirection != 2) MoveDirection = 2;
+            if (!upDown && MoveDirection != 1 && MoveDirection != 3) MoveDirection = 1;
             Step(MoveDirection);
             if (!IsMoving() && StopCount >= freq + 20) {
                 TurnAround();
@@ -318,8 +312,8 @@ void TLcfgEventItem::UpdateIdle() {
             }
             break;
         }
-        case kMoveTowardHero:
-        case kMoveAwayFromHero: {
+        case TEventMoveType::TowardHero:
+        case TEventMoveType::AwayFromHero: {
             if (!IsOnScreen()) {
                 FaceRandom();
             } else {
@@ -327,7 +321,7 @@ void TLcfgEventItem::UpdateIdle() {
                 if (r == 0) {
                     FaceRandom();
                 } else if (r >= 2) {
-                    if (page->MoveType == kMoveTowardHero) {
+                    if (page->EventMoveType() == TEventMoveType::TowardHero) {
                         FaceHero();
                     } else {
                         FaceAwayFromHero();
@@ -337,7 +331,7 @@ void TLcfgEventItem::UpdateIdle() {
             Step(MoveDirection);
             break;
         }
-        case kMoveCustom: RunRoute(page->MoveRoute, RoutePosition, false); return;
+        case TEventMoveType::Custom: RunRoute(page->MoveRoute, RoutePosition, false); return;
         default: return;
     }
 
@@ -350,12 +344,12 @@ void TLcfgEventItem::UpdateIdle() {
         }
         return;
     }
-    StopLimit = StepStopLimit(page->MoveType);
+    StopLimit = StepStopLimit(page->EventMoveType());
 }
 
 void TLcfgEventItem::UpdateFacing() {
     const TLcfEventPageItem* page = CurrentPage();
-    if (page == nullptr || page->AnimationType == kAnimationSpinning) return;
+    if (page == nullptr || page->EventAnimationType() == TEventAnimationType::Spinning) return;
     TLcfgCharacter::UpdateFacing();
 }
 
@@ -365,7 +359,7 @@ void TLcfgEventItem::Update() {
     if (page == nullptr) return;
     // Other characters update this one when they test its tile; the
     // process still runs once per frame.
-    if (page->Trigger == kTriggerParallel && interpreter_ && !UpdatedThisFrame) {
+    if (page->EventTrigger() == TEventTrigger::Parallel && interpreter_ && !UpdatedThisFrame) {
         if (!interpreter_->IsRunning()) interpreter_->Load(Id, page->Script);
         interpreter_->RunFrame();
     }

@@ -126,7 +126,7 @@ private:
     [[nodiscard]] bool ConditionsHold(const TLcfEventCondition& condition) const;
     void ApplyPage(const TLcfEventPageItem& page, const TLcfEventPageItem* previous);
     // Stop limit of the page's move type after a step (and on a new page).
-    [[nodiscard]] std::int32_t StepStopLimit(int moveType);
+    [[nodiscard]] std::int32_t StepStopLimit(TEventMoveType moveType);
     // The touch start of `UpdateIdle` and `Step`.
     void StartByTouch();
     [[nodiscard]] bool PartyRouteForced() const;

@@ -174,9 +174,9 @@ std::vector<std::int64_t> TLcfgMonsterItem::ActionWeights() const {
         const TLcfSkillItem& skill = Database().Skills().Skill(act.SkillId);
         if (skill.SkillKind() != TSkillKind::Ordinary) continue;
         bool effective = true;
-        if (skill.Scope == 2) {
+        if (skill.SkillScope() == TSkillScope::User) {
             effective = SkillWouldAffect(act.SkillId);
-        } else if (skill.Scope >= 3) {
+        } else if (skill.SkillScope() >= TSkillScope::OneAlly) {
             effective = false;
             for (int m = 0; context.Troop != nullptr && m < context.Troop->Count() && !effective; ++m) {
                 effective = context.Troop->Items(m)->SkillWouldAffect(act.SkillId);
@@ -214,14 +214,14 @@ void TLcfgMonsterItem::FillAction(const TLcfMonsterActItem& act) {
             Action.SkillId = act.SkillId;
             const TLcfSkillItem& skill = Database().Skills().Skill(act.SkillId);
             if (skill.SkillKind() != TSkillKind::Ordinary) break;
-            switch (skill.Scope) {
-                case 0: targetMember(); break;
-                case 1: Action.TargetKind = TLcfgUnitActItem::kAllActors; break;
-                case 2:
+            switch (skill.SkillScope()) {
+                case TSkillScope::OneEnemy: targetMember(); break;
+                case TSkillScope::AllEnemies: Action.TargetKind = TLcfgUnitActItem::kAllActors; break;
+                case TSkillScope::User:
                     Action.TargetKind = TLcfgUnitActItem::kOneMonster;
                     Action.TargetIndex = Position();
                     break;
-                case 3: {
+                case TSkillScope::OneAlly: {
                     Action.TargetKind = TLcfgUnitActItem::kOneMonster;
                     Action.TargetIndex = 0;
                     for (int draw = 0; draw < kTargetDraws && troopSize > 0; ++draw) {
@@ -431,13 +431,15 @@ void TLcfgMonster::Draw(TOrvaleBoard& board, int shakeX, int shakeY) {
     if (!Animating || AnimationId <= 0 || AnimationTarget < kAllMonsters || Player == nullptr) return;
     const TLcfAnimationItem& animation = context_.Database.Animations().Animation(AnimationId);
     const int frame = AnimationCounter / 2;
-    if (animation.Scope == static_cast<std::uint8_t>(TAnimationScope::Screen)) {
+    if (animation.AnimationScope() == TAnimationScope::Screen) {
         Player->DrawFrame(board, 160, 80, frame);
         return;
     }
     const auto anchor = [&](const TLcfgMonsterItem& monster) {
         const int half = monster.Sprite.Height() / 2;
-        const int y = animation.Anchor == 0 ? monster.Y - half : animation.Anchor == 1 ? monster.Y : monster.Y + half;
+        int y = monster.Y + half;
+        if (animation.AnimationAnchor() == TAnimationAnchor::Top) y = monster.Y - half;
+        if (animation.AnimationAnchor() == TAnimationAnchor::Middle) y = monster.Y;
         Player->DrawFrame(board, monster.X, y, frame);
     };
     if (AnimationTarget == kAllMonsters) {

@@ -581,9 +581,9 @@ void TLcfgParty::SetPosition(std::int32_t mapId, std::int32_t x, std::int32_t y)
 
 void TLcfgParty::ApplyMapTreeSettings() {
     TLcfgPartyHost& host = PartyHost();
-    if (const TLcfMapIndexItem* entry =
-            mapTree_.FindInherited(MapId, [](const TLcfMapIndexItem& e) { return e.MusicSetting != 0; })) {
-        if (entry->MusicSetting == static_cast<std::uint8_t>(TMapMusicSetting::Play)) {
+    const auto setsMusic = [](const TLcfMapIndexItem& e) { return e.MapMusicSetting() != TMapMusicSetting::Inherit; };
+    if (const TLcfMapIndexItem* entry = mapTree_.FindInherited(MapId, setsMusic)) {
+        if (entry->MapMusicSetting() == TMapMusicSetting::Play) {
             if (Aboard) {
                 host.StoreMusicBeforeVehicle(entry->Music);
             } else {
@@ -596,12 +596,18 @@ void TLcfgParty::ApplyMapTreeSettings() {
         return mapTree_.FindInherited(
             MapId, [setting](const TLcfMapIndexItem& e) { return e.Id > 0 && e.*setting != 0; });
     };
-    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::TeleportSetting)) host.SetTeleportAllowed(e->TeleportSetting == 1);
-    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::EscapeSetting)) host.SetEscapeAllowed(e->EscapeSetting == 1);
-    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::SaveSetting)) host.SetSaveAllowed(e->SaveSetting == 1);
+    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::TeleportSetting)) {
+        host.SetTeleportAllowed(PermissionAllows(e->TeleportSetting));
+    }
+    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::EscapeSetting)) {
+        host.SetEscapeAllowed(PermissionAllows(e->EscapeSetting));
+    }
+    if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::SaveSetting)) {
+        host.SetSaveAllowed(PermissionAllows(e->SaveSetting));
+    }
     if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::BattleBackSetting)) {
         host.SetBattleBackdropOverride(
-            e->BattleBackSetting == static_cast<std::uint8_t>(TMapBattleBackSetting::Picture) ? e->BattleBackName : "");
+            e->MapBattleBackSetting() == TMapBattleBackSetting::Picture ? e->BattleBackName : "");
     }
 }
 

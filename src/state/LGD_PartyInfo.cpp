@@ -300,7 +300,7 @@ bool TLcfgPartyInfo::ItemSkillUsableInMenu(std::int32_t itemId, std::int32_t ski
                    context_.Teleport->EscapeTarget().MapId > 0 && !context_.IsAloft();
         case TSkillKind::Switch: return skill.UsableOnMap;
         case TSkillKind::Ordinary: {
-            if (skill.Scope < 2) return false;
+            if (skill.TargetsEnemies()) return false;
             const TLcfItemItem& item = context_.Database.Items().Item(itemId);
             bool someoneCanUse = false;
             for (int i = 0; i < MemberCount() && !someoneCanUse; ++i) {

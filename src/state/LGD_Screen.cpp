@@ -338,15 +338,15 @@ void TLcfgScreen::DrawMapAnimation(TOrvaleBoard& board) {
         }
         return;
     }
-    if (animationRecord_->Scope == static_cast<std::uint8_t>(TAnimationScope::Screen)) {
+    if (animationRecord_->AnimationScope() == TAnimationScope::Screen) {
         animation_->DrawFrame(board, 160 + ShakeX, 120 + ShakeY, frame);
         return;
     }
     const std::optional<OrvalePoint> at = targets_->TargetPosition(AnimationTarget);
     if (!at) return;
     int raise = 0;
-    if (animationRecord_->Anchor == static_cast<std::uint8_t>(TAnimationAnchor::Top)) raise = 24;
-    if (animationRecord_->Anchor == static_cast<std::uint8_t>(TAnimationAnchor::Middle)) raise = 12;
+    if (animationRecord_->AnimationAnchor() == TAnimationAnchor::Top) raise = 24;
+    if (animationRecord_->AnimationAnchor() == TAnimationAnchor::Middle) raise = 12;
     animation_->DrawFrame(board, at->X + ShakeX, at->Y - raise + ShakeY, frame);
 }
 

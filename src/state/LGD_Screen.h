@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "data/Catalog.h"
+#include "data/CharacterReference.h"
 #include "orvale/OrvaleDraw.h"
 #include "orvale/OrvaleSheet.h"
 
@@ -50,9 +51,8 @@ public:
     virtual void DrawFrame(TOrvaleBoard& /*board*/, int /*x*/, int /*y*/, int /*frame*/) {}
 };
 
-// The characters a map animation aims at: 10001 the hero, 10002 the boat,
-// 10003 the ship, 10004 the airship, other values a map event id. The
-// defaults know no character.
+// The characters a map animation aims at, named as CharacterReference
+// names them. The defaults know no character.
 class TLcfgScreenTargets {
 public:
     virtual ~TLcfgScreenTargets() = default;
@@ -79,7 +79,6 @@ public:
     // kept in 1/16 pixel below these.
     static constexpr std::int32_t kLayerUnitsX = 5120;
     static constexpr std::int32_t kLayerUnitsY = 2560;
-    static constexpr std::int32_t kTargetHero = 10001;
 
     // The database and the generator belong to the caller and must outlive
     // this object. The particles are placed at random here and on Reset.

@@ -15,6 +15,11 @@ namespace vandrel {
 
 namespace {
 
+// A state test: the state imposes this restriction.
+auto Imposes(TStatusRestriction restriction) {
+    return [restriction](const TLcfStatusItem& state) { return state.StatusRestriction() == restriction; };
+}
+
 std::int32_t Clamp64(std::int64_t value, std::int64_t low, std::int64_t high) {
     return static_cast<std::int32_t>(std::clamp(value, low, high));
 }
@@ -327,7 +332,8 @@ std::int32_t TLcfgUnitItem::GetDisplayState() const {
 
 void TLcfgUnitItem::GetStateName(std::string& text) const {
     const std::int32_t state = GetDisplayState();
-    text = state == 0 ? Database().Vocabulary().Word(126) : Database().States().Condition(state).Name;
+    text = state == 0 ? Database().Vocabulary().Word(VocabularyWord::NormalCondition)
+                      : Database().States().Condition(state).Name;
 }
 
 std::int32_t TLcfgUnitItem::GetStateColor() const {
@@ -347,15 +353,15 @@ std::int32_t TLcfgUnitItem::GetStateHitRate() const {
 }
 
 bool TLcfgUnitItem::CanAct() const {
-    return !AnyState([](const TLcfStatusItem& state) { return state.Restriction == 1; });
+    return !AnyState(Imposes(TStatusRestriction::CannotAct));
 }
 
 bool TLcfgUnitItem::AttacksEnemiesAtRandom() const {
-    return AnyState([](const TLcfStatusItem& state) { return state.Restriction == 2; });
+    return AnyState(Imposes(TStatusRestriction::ForcedAttack1));
 }
 
 bool TLcfgUnitItem::AttacksAlliesAtRandom() const {
-    return AnyState([](const TLcfStatusItem& state) { return state.Restriction == 3; });
+    return AnyState(Imposes(TStatusRestriction::ForcedAttack2));
 }
 
 bool TLcfgUnitItem::CanActNormally() const {
@@ -363,8 +369,9 @@ bool TLcfgUnitItem::CanActNormally() const {
 }
 
 bool TLcfgUnitItem::IsPermanentlyDisabled() const {
-    return AnyState(
-        [](const TLcfStatusItem& state) { return state.Restriction == 1 && state.AutoRecoveryChance == 0; });
+    return AnyState([](const TLcfStatusItem& state) {
+        return state.StatusRestriction() == TStatusRestriction::CannotAct && state.AutoRecoveryChance == 0;
+    });
 }
 
 std::int32_t TLcfgUnitItem::GetHpColor() const {
@@ -423,7 +430,7 @@ bool TLcfgUnitItem::CanUseSkill(std::int32_t skillId) const {
                            context.Teleport->EscapeTarget().MapId > 0 && !context.IsAboardVehicle();
                 case TSkillKind::Switch: return skill.UsableOnMap;
                 case TSkillKind::Ordinary: {
-                    if (skill.Scope < 2) return false;
+                    if (skill.TargetsEnemies()) return false;
                     if (skill.AffectsHp || skill.AffectsSp) return true;
                     const TLcfStatus& states = database.States();
                     for (std::int32_t s = 1; s <= states.Count(); ++s) {
@@ -446,7 +453,7 @@ bool TLcfgUnitItem::SkillWouldAffect(std::int32_t skillId) const {
     const TLcfSkillItem& skill = database.Skills().Skill(skillId);
     if (skill.SkillKind() == TSkillKind::Switch) return true;
     if (skill.SkillKind() != TSkillKind::Ordinary) return false;
-    if (skill.Scope <= 1) return IsAlive();
+    if (skill.TargetsEnemies()) return IsAlive();
     if (!IsAlive()) return skill.HasState(kKnockoutState);
     if (skill.AffectsHp || skill.AffectsSp || skill.AffectsAttack || skill.AffectsDefense || skill.AffectsSpirit ||
         skill.AffectsAgility) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/CharacterReference.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "game/GameObjects.h"
@@ -55,7 +56,7 @@ TEST(GameMapTest, AMapAnimationIsDrawnFlashedAndSoundedByTheAnimationGraphic) {
     player.audio->ClearCalls();
     TLcfgScreen& screen = player.game->World().Screen();
 
-    screen.ShowMapAnimation(1, TLcfgScreen::kTargetHero, false);
+    screen.ShowMapAnimation(1, CharacterReference::Party, false);
     screen.Update();
 
     TOrvaleBoard board(320, 240);

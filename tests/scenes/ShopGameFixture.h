@@ -79,15 +79,17 @@ public:
         TLcfVocabulary& words = database.Vocabulary();
         const char* shopWords[] = {"Hello.", "More?", "Buy", "Sell", "Leave", "Which?", "How many?",
                                    "Thanks!", "Sell what?", "Sell how many?", "Sold!"};
+        // Each style's eleven texts start at its own chunk.
+        const int firstWord[] = {41, 54, 67};
         for (int style = 0; style < 3; ++style) {
             for (int k = 0; k < 11; ++k) {
-                words.SetWord(TLcfShopScene::kFirstWord[static_cast<std::size_t>(style)] + k,
+                words.SetWord(firstWord[style] + k,
                               std::to_string(style) + shopWords[k]);
             }
         }
-        words.SetWord(TLcfShopScene::kOwnedWord, "Own");
-        words.SetWord(TLcfShopScene::kEquippedWord, "Worn");
-        words.SetWord(TLcfShopScene::kCurrencyWord, "G");
+        words.SetWord(VocabularyWord::PossessedLabel, "Own");
+        words.SetWord(VocabularyWord::EquippedLabel, "Worn");
+        words.SetWord(VocabularyWord::Currency, "G");
         for (int id = 1; id <= kSwitches; ++id) database.Switches().Obtain(id).Name = "S" + std::to_string(id);
         for (int id = 1; id <= kVariables; ++id) database.Variables().Obtain(id).Name = "V" + std::to_string(id);
         const char* sounds[] = {"cursor", "decision", "cancel", "buzzer"};

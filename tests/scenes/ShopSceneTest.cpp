@@ -98,7 +98,7 @@ TEST(ShopSceneTest, AFaceMovesTheTextAndShortensTheLines) {
         TLcfGameDatabase& database = game.Game().Database();
         // A greeting of 60 bytes is cut to the line length.
         const std::string greeting(60, 'g');
-        database.Vocabulary().SetWord(TLcfShopScene::kFirstWord[0], greeting);
+        database.Vocabulary().SetWord(41, greeting);  // style 0's greeting
         game.OpenShop(0, {});
         TLcfShopScene& shop = *game.shop;
         EXPECT_EQ(shop.TextX, c.textX);

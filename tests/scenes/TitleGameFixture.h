@@ -72,9 +72,9 @@ public:
         const std::string folder = (player.folder.Path() / "game").string();
         testing::WriteSmallGame(folder, true);
         TLcfGameDatabase database;
-        database.Vocabulary().SetWord(TLcfTitleScene::kNewGameWord, "New Game");
-        database.Vocabulary().SetWord(TLcfTitleScene::kContinueWord, "Continue");
-        database.Vocabulary().SetWord(TLcfTitleScene::kShutDownWord, "Leave the world");
+        database.Vocabulary().SetWord(VocabularyWord::NewGameCommand, "New Game");
+        database.Vocabulary().SetWord(VocabularyWord::ContinueCommand, "Continue");
+        database.Vocabulary().SetWord(VocabularyWord::ShutDownCommand, "Leave the world");
         for (int id = 1; id <= 2; ++id) {
             TLcfPlayerItem& actor = database.Actors().Obtain(id);
             actor.Name = id == 1 ? "Ann" : "Bob";
@@ -83,12 +83,12 @@ public:
             actor.FaceIndex = 4 + id;
         }
         database.System().SetStartingMembers({1, 2});
-        for (int word : {TLcfSaveFileScene::kSaveHelpWord, TLcfSaveFileScene::kLoadHelpWord}) {
-            database.Vocabulary().SetWord(word, word == TLcfSaveFileScene::kSaveHelpWord ? "Save where?" : "Load which?");
+        for (int word : {VocabularyWord::SaveHelp, VocabularyWord::LoadHelp}) {
+            database.Vocabulary().SetWord(word, word == VocabularyWord::SaveHelp ? "Save where?" : "Load which?");
         }
-        database.Vocabulary().SetWord(TLcfSaveFileScene::kSlotWord, "File");
-        database.Vocabulary().SetWord(TLcfSaveFileScene::kLevelWord, "L");
-        database.Vocabulary().SetWord(TLcfSaveFileScene::kHpWord, "H");
+        database.Vocabulary().SetWord(VocabularyWord::SlotLabel, "File");
+        database.Vocabulary().SetWord(VocabularyWord::LevelShort, "L");
+        database.Vocabulary().SetWord(VocabularyWord::HpShort, "H");
         database.System().TitlePicture = "Dawn";
         database.System().GameOverPicture = "Fallen";
         database.System().SystemMusic(0).FileName = "Overture";

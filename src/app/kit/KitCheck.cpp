@@ -230,7 +230,7 @@ private:
                 const std::string at = where + " action " + std::to_string(act.Id);
                 if (act.ActKind() == TMonsterActKind::Skill) Id(at + " skill", Ref::Skill, act.SkillId);
                 if (act.ActKind() == TMonsterActKind::Transform) Id(at + " transform", Ref::Monster, act.TransformInto);
-                if (act.ConditionType == static_cast<std::uint8_t>(TMonsterActCondition::Switch)) {
+                if (act.ActCondition() == TMonsterActCondition::Switch) {
                     Id(at + " condition", Ref::Switch, act.ConditionSwitch);
                 }
                 if (act.SetsSwitchOn) Id(at + " switch on", Ref::Switch, act.SwitchOnId);
@@ -311,10 +311,10 @@ private:
         for (int i = 0; i < tree_.Count(); ++i) {
             const TLcfMapIndexItem& entry = *tree_.Items(i);
             const std::string where = lmt + "map " + std::to_string(entry.Id);
-            if (entry.MusicSetting == static_cast<std::uint8_t>(TMapMusicSetting::Play)) {
+            if (entry.MapMusicSetting() == TMapMusicSetting::Play) {
                 File(where + " music", entry.Music.FileName, "Music", Media::Music);
             }
-            if (entry.BattleBackSetting == static_cast<std::uint8_t>(TMapBattleBackSetting::Picture)) {
+            if (entry.MapBattleBackSetting() == TMapBattleBackSetting::Picture) {
                 File(where + " battle background", entry.BattleBackName, "Backdrop", Media::Image);
             }
             for (int k = 0; k < entry.Encounters.Count(); ++k) Id(where + " encounter", Ref::Troop, entry.Encounters.Items(k)->TroopId);
