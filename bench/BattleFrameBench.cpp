@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "HeadlessGameHarness.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
 #include "state/LGD_Monster.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -28,13 +29,7 @@ constexpr int kCellsPerFrame = 8;
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     TLcfGameDatabase database;
-    for (int id = 1; id <= kMembers; ++id) {
-        TLcfPlayerItem& actor = database.Actors().Obtain(id);
-        actor.Name = "Member" + std::to_string(id);
-        for (int p = 0; p < 6; ++p) {
-            for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 100);
-        }
-    }
+    bench::AddMembers(database, kMembers);
     TLcfStatusItem& down = database.States().Obtain(1);
     down.Name = "Down";
     down.Priority = 100;
@@ -115,10 +110,7 @@ public:
             battle_->PlayAnimation(1, next_);
             next_ = (next_ + 1) % kMonsters;
         }
-        harness_.Input().Update();
-        battle_->Update();
-        battle_->Draw();
-        game.SetFrameCounter(game.FrameCounter() + 1);
+        testing::RunFrame(game, {.Scene = battle_, .Present = false, .Wait = false});
     }
     [[nodiscard]] TLcfBattleScene& Battle() { return *battle_; }
     [[nodiscard]] GameObjects& Game() { return harness_.Game(); }

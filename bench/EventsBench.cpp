@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Event.h"
@@ -25,6 +24,8 @@
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
 #include "state/LGD_System.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -107,12 +108,7 @@ public:
         Frame();
     }
 
-    void Frame() {
-        GameObjects& game = harness_.Game();
-        game.SetFrameCounter(game.FrameCounter() + 1);
-        field_->Update();
-        field_->Draw();
-    }
+    void Frame() { testing::RunFrame(harness_.Game(), {.Scene = field_, .Present = false, .Wait = false}); }
     GameObjects& Game() { return harness_.Game(); }
 
 private:

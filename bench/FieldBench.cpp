@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
@@ -22,6 +21,8 @@
 #include "orvale/OrvalePng.h"
 #include "scenes/LS_Field.h"
 #include "state/LGD_Character.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -113,14 +114,15 @@ public:
     }
 
     void Run() {
-        GameObjects& game = harness_.Game();
-        game.SetFrameCounter(game.FrameCounter() + 1);
-        field_->Update();
-        for (auto& walker : walkers_) {
-            walker->UpdatedThisFrame = false;
-            walker->Update();
-        }
-        field_->Draw();
+        testing::FramePass pass{.Scene = field_, .Present = false, .Wait = false};
+        pass.AfterUpdate = [this](TLcfScene&) {
+            for (auto& walker : walkers_) {
+                walker->UpdatedThisFrame = false;
+                walker->Update();
+            }
+            return true;
+        };
+        testing::RunFrame(harness_.Game(), pass);
         for (auto& walker : walkers_) {
             if (walker->IsOnScreen()) walker->Draw(*harness_.Draw().ScreenBoard());
         }

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGameHarness.h"
 #include "LargeDatabase.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
@@ -31,6 +30,8 @@
 #include "scenes/LS_Field.h"
 #include "script/EventCode.h"
 #include "state/LGD_System.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -183,12 +184,7 @@ public:
         field_->RequestTransfer(mapId, x, y);
         field_->PerformTransfer();
     }
-    void Frame() {
-        GameObjects& game = harness_.Game();
-        game.SetFrameCounter(game.FrameCounter() + 1);
-        field_->Update();
-        field_->Draw();
-    }
+    void Frame() { testing::RunFrame(harness_.Game(), {.Scene = field_, .Present = false, .Wait = false}); }
     [[nodiscard]] GameObjects& Game() { return harness_.Game(); }
     [[nodiscard]] std::string GameFolder() const { return harness_.GameFolder().string() + "/"; }
     [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(160, 120); }

@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Menu.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -26,15 +27,12 @@ constexpr int kItemKinds = 40;
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     TLcfGameDatabase database;
+    bench::AddMembers(database, kMembers);
     for (int id = 1; id <= kMembers; ++id) {
         TLcfPlayerItem& actor = database.Actors().Obtain(id);
-        actor.Name = "Member" + std::to_string(id);
         actor.Title = "Title";
         actor.FaceName = "Faces";
         actor.FaceIndex = id;
-        for (int p = 0; p < 6; ++p) {
-            for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 100);
-        }
     }
     for (int id = 1; id <= kItemKinds; ++id) {
         TLcfItemItem& item = database.Items().Obtain(id);
@@ -77,11 +75,7 @@ public:
         harness_.Key(key, false);
         Run();
     }
-    void Run() {
-        harness_.Input().Update();
-        menu_->Update();
-        menu_->Draw();
-    }
+    void Run() { testing::RunFrame(harness_.Game(), {.Scene = menu_, .Present = false, .Wait = false}); }
     [[nodiscard]] TLcfMenuScene& Menu() { return *menu_; }
     [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(160, 120); }
 

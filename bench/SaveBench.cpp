@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
-#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
 #include "orvale/OrvaleImage.h"
 #include "state/LGD_Picture.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {

@@ -12,12 +12,13 @@
 #include <string>
 #include <utility>
 
-#include "HeadlessGameHarness.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Shop.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -28,17 +29,14 @@ constexpr int kGoods = 20;
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     TLcfGameDatabase database;
+    bench::AddMembers(database, kMembers);
     for (int id = 1; id <= kMembers; ++id) {
         TLcfPlayerItem& actor = database.Actors().Obtain(id);
-        actor.Name = "Member" + std::to_string(id);
         actor.Title = "Title";
         actor.FaceName = "Faces";
         actor.FaceIndex = id;
         actor.CharSetName = "Folk";
         actor.CharIndex = id;
-        for (int p = 0; p < 6; ++p) {
-            for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 100);
-        }
     }
     for (int id = 1; id <= kGoods; ++id) {
         TLcfItemItem& item = database.Items().Obtain(id);
@@ -85,13 +83,7 @@ public:
     }
 
     void Key(platform::Key key, bool down) { harness_.Key(key, down); }
-    void Run() {
-        harness_.Input().Update();
-        shop_->Update();
-        shop_->Draw();
-        GameObjects& game = harness_.Game();
-        game.SetFrameCounter(game.FrameCounter() + 1);
-    }
+    void Run() { testing::RunFrame(harness_.Game(), {.Scene = shop_, .Present = false, .Wait = false}); }
     [[nodiscard]] TLcfShopScene& Shop() { return *shop_; }
     [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(210, 60); }
 

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGameHarness.h"
 #include "app/player/GameMain.h"
 #include "app/player/SceneSet.h"
 #include "data/DataBaseObj.h"
@@ -34,6 +33,8 @@
 #include "game/GameObjects.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "scenes/LS_Field.h"
+#include "support/FrameLoop.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel {
 namespace {
@@ -99,15 +100,7 @@ public:
         harness_.Game().SetCurrentScene(SceneNumber::Field);
     }
 
-    void Frame() {
-        GameObjects& game = harness_.Game();
-        game.SetFrameCounter(game.FrameCounter() + 1);
-        harness_.Input().Update();
-        TLcfScene& scene = *game.Scenes()[game.CurrentScene()];
-        scene.Update();
-        scene.Draw();
-        harness_.Draw().Present();
-    }
+    void Frame() { testing::RunFrame(harness_.Game(), {.Wait = false}); }
     void Tap(platform::Key key) {
         harness_.Key(key, true);
         Frame();

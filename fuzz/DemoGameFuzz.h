@@ -2,19 +2,15 @@
 // The demo game for fuzz targets that need a running game: its database,
 // map tree and maps built from demo/ into a temporary folder, with a blank
 // picture of the right size for every name the data holds (the pictures
-// themselves are drawn at build time, which the fuzz build leaves out), and
-// a headless display, input and audio around the owner of the game.
-
-#include <unistd.h>
+// themselves are drawn at build time, which the fuzz build leaves out), on
+// the headless game harness the benchmarks use.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,29 +18,14 @@
 #include "game/GameObjects.h"
 #include "orvale/OrvaleDraw.h"
 #include "orvale/OrvaleImage.h"
-#include "platform/Clock.h"
-#include "platform/Glyphs.h"
-#include "platform/HeadlessAudio.h"
-#include "platform/HeadlessDisplay.h"
-#include "platform/MessageBox.h"
-#include "shell/Cantrel.h"
-#include "shell/GameFolder.h"
-#include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
+#include "support/HeadlessGameHarness.h"
 
 #ifndef VANDREL_SOURCE_DIR
 #error "the demo's source folder is needed"
 #endif
 
 namespace vandrel::fuzzing {
-
-class NoGlyphs final : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
 
 // Every short string of the data, as names of pictures.
 inline void CollectNames(const kit::Json& json, std::set<std::string>& names) {
@@ -97,54 +78,27 @@ inline void BuildDemo(const std::filesystem::path& folder) {
         std::ofstream(folder / name.substr(0, name.size() - 5), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::ofstream(folder / "VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
     WritePlaceholderArt(folder, names);
 }
 
-// The demo in a folder of its own (removed again at exit) and the headless
-// objects a game runs on. The input object hears the queued events.
-struct DemoGame {
+// The demo in a folder of its own (removed again at exit) on the headless
+// game harness. Events pushed to Events() reach the input at the next
+// frame wait.
+class DemoGame {
+public:
     explicit DemoGame(const std::string& purpose)
-        : folder(std::filesystem::temp_directory_path() /
-                 ("vandrel-" + purpose + "-fuzz-" + std::to_string(::getpid()))),
-          box(messages),
-          draw(display, clock, events, box) {
-        std::filesystem::create_directories(folder / "game");
-        BuildDemo(folder / "game");
-        files = std::make_unique<shell::GameFiles>((folder / "game/").string(), std::nullopt,
-                                                   shell::UserFolders{(folder / "config").string(),
-                                                                      (folder / "data").string()});
-        flags.Seed = 1;
-        draw.SetFrameRate(60);
-        draw.SetMaxLag(20);
-        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw.AddEventListener(input);
-        draw.Initialize();
-        game = std::make_unique<GameObjects>(*files, flags, draw, input,
-                                             std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-                                             std::make_unique<NoGlyphs>());
-        game->SaveClock = [] { return 46000.5; };
-        game->Show();
+        : harness_(purpose + "-fuzz", BuildDemo, std::make_unique<bench::BoxGlyphs>(false), shell::RunFlags{.Seed = 1}) {
+        harness_.Game().SaveClock = [] { return 46000.5; };
+        harness_.Show();
     }
-    ~DemoGame() {
-        game.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    DemoGame(const DemoGame&) = delete;
-    DemoGame& operator=(const DemoGame&) = delete;
 
-    std::filesystem::path folder;
-    std::ostringstream messages;
-    platform::VirtualClock clock;
-    platform::HeadlessDisplay display;
-    platform::QueuedEvents events;
-    platform::StreamMessageBox box;
-    TOrvaleDraw draw;
-    TMultiInput input;
-    shell::RunFlags flags;
-    std::unique_ptr<shell::GameFiles> files;
-    std::unique_ptr<GameObjects> game;
+    [[nodiscard]] GameObjects& Game() { return harness_.Game(); }
+    [[nodiscard]] TOrvaleDraw& Draw() { return harness_.Draw(); }
+    [[nodiscard]] platform::QueuedEvents& Events() { return harness_.Events(); }
+    [[nodiscard]] std::filesystem::path GameFolder() const { return harness_.GameFolder(); }
+
+private:
+    bench::HeadlessGameHarness harness_;
 };
 
 }  // namespace vandrel::fuzzing

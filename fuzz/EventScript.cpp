@@ -41,6 +41,7 @@
 #include "script/EventCode.h"
 #include "script/LGD_Scripter.h"
 #include "shell/SceneHost.h"
+#include "support/FrameLoop.h"
 
 namespace {
 
@@ -178,9 +179,9 @@ void WriteSeed(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 // Every event page with commands of every map, and every common event.
-void WriteSeeds(const fuzzing::DemoGame& demo, const std::filesystem::path& folder) {
+void WriteSeeds(fuzzing::DemoGame& demo, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(demo.folder / "game")) {
+    for (const auto& entry : std::filesystem::directory_iterator(demo.GameFolder())) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("Map") || !name.ends_with(".lmu")) continue;
         TLcfMap map;
@@ -196,7 +197,7 @@ void WriteSeeds(const fuzzing::DemoGame& demo, const std::filesystem::path& fold
             }
         }
     }
-    const TLcfCommonEvent& common = demo.game->Database().CommonEvents();
+    const TLcfCommonEvent& common = demo.Game().Database().CommonEvents();
     for (int i = 0; i < common.Count(); ++i) {
         if (!common.Items(i)->HasCommands()) continue;
         WriteSeed(folder / ("common" + std::to_string(common.Items(i)->Id)), EncodeScript(common.Items(i)->Script, 0));
@@ -206,9 +207,9 @@ void WriteSeeds(const fuzzing::DemoGame& demo, const std::filesystem::path& fold
 class Runner {
 public:
     Runner() {
-        player::InstallScenes(*demo_.game);
-        scenes_ = demo_.game->Scenes();
-        demo_.draw.OnFrameEnd = [this](std::int64_t frame) { FrameEnded(frame); };
+        player::InstallScenes(demo_.Game());
+        scenes_ = demo_.Game().Scenes();
+        demo_.Draw().OnFrameEnd = [this](std::int64_t frame) { FrameEnded(frame); };
         if (const char* seeds = std::getenv("VANDREL_EVENT_SCRIPT_SEEDS")) WriteSeeds(demo_, seeds);
         trace_ = std::getenv("VANDREL_EVENT_SCRIPT_TRACE") != nullptr;
     }
@@ -217,7 +218,7 @@ public:
         if (data.empty()) return;
         options_ = data[0];
         DecodeScript(data.subspan(1), options_, script_);
-        GameObjects& game = *demo_.game;
+        GameObjects& game = demo_.Game();
         const std::uint64_t linesBefore = TLcfgBaseScripter::LinesRun;
         std::string ending = "the title";
         try {
@@ -248,17 +249,11 @@ public:
 
 private:
     void RunFrames() {
-        GameObjects& game = *demo_.game;
+        GameObjects& game = demo_.Game();
         bool loaded = false;
-        int switches = 0;
-        for (;;) {
-            const int scene = game.CurrentScene();
-            // Back on the title, this script's game has ended.
-            if (scene < 0 || scene >= kSceneCount || scene == SceneNumber::Title) return;
-            game.SetFrameCounter(static_cast<std::int32_t>(static_cast<std::uint32_t>(game.FrameCounter()) + 1));
-            game.Input().Update();
-            scenes_[scene]->Update();
-            if (!loaded && scene == SceneNumber::Field) {
+        testing::FramePass pass{.MaxHandOvers = player::kMaxSceneSwitchesPerFrame};
+        pass.AfterUpdate = [&](TLcfScene& updated) {
+            if (!loaded && &updated == scenes_[SceneNumber::Field]) {
                 // The map has been entered; the script takes the place of
                 // whatever started there.
                 GameEvents& events = game.Events();
@@ -267,20 +262,17 @@ private:
                 events.Interpreter().Load(eventId, script_);
                 loaded = true;
             }
-            if (game.CurrentScene() != scene && ++switches <= player::kMaxSceneSwitchesPerFrame) continue;
-            // Drawing is most of a frame's time; every few frames still
-            // draws what the commands did to the screen.
-            if (game.CurrentScene() == scene && framesLeft_ % kDrawPeriod == 0) {
-                scenes_[scene]->Draw();
-                game.Draw().Present();
-            }
-            switches = 0;
-            game.Draw().WaitFrame();
-        }
+            return InPlay(game.CurrentScene());
+        };
+        // Every few frames still draws what the commands did to the screen.
+        pass.DrawWhen = [this] { return framesLeft_ % kDrawPeriod == 0; };
+        while (InPlay(game.CurrentScene())) testing::RunFrame(game, pass);
     }
+    // Back on the title, this script's game has ended.
+    static bool InPlay(int scene) { return scene >= 0 && scene < kSceneCount && scene != SceneNumber::Title; }
 
     void FrameEnded(std::int64_t frame) {
-        GameObjects& game = *demo_.game;
+        GameObjects& game = demo_.Game();
         game.Audio().FrameElapsed();
         // Each interpreter (the map's, one per parallel map event and common
         // event, the battle's) stops after its budget of lines in a frame,
@@ -301,7 +293,7 @@ private:
         platform::Event event;
         event.Type = type;
         event.KeyCode = key;
-        demo_.events.Push(event);
+        demo_.Events().Push(event);
     }
 
     void QueueKeys(std::int64_t frame) {

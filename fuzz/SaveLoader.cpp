@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vandrel;
     static fuzzing::DemoGame demo("save");
-    GameObjects& game = *demo.game;
+    GameObjects& game = demo.Game();
     // Each input starts from the running game a new game gives.
     game.ResetGameState();
     const std::vector<std::uint8_t> before = game.SaveData().SaveToBytes();

@@ -7,18 +7,13 @@
 #include "battle/LS_Battle.h"
 #include "game/GameTestSupport.h"
 #include "scenes/LS_Debug.h"
+#include "support/FrameLoop.h"
+#include "support/SceneSlots.h"
 
 namespace vandrel {
 namespace {
 
 using testing::HeadlessGame;
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override { Screen().Clear(); }
-};
 
 // A test play fighting one slime, with the debug screen installed.
 class DebugBattle {
@@ -38,17 +33,9 @@ public:
         database.Save(folder + "/" + TLcfGameDatabase::kFileName);
         GameObjects& game = *player.game;
         game.Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Battle) {
-                auto scene = std::make_unique<TLcfBattleScene>(game);
-                battle = scene.get();
-                game.InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::Debug) {
-                game.InstallScene(n, std::make_unique<TLcfDebugScene>(game));
-            } else {
-                game.InstallScene(n, std::make_unique<IdleScene>(game));
-            }
-        }
+        battle = &testing::InstallScene<TLcfBattleScene>(game, SceneNumber::Battle);
+        testing::InstallScene<TLcfDebugScene>(game, SceneNumber::Debug);
+        testing::InstallIdleScenes(game);
         game.ResetGameState();
         TLcfgBattleCall call;
         call.TroopId = 1;
@@ -61,18 +48,8 @@ public:
         };
     }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
-    void Frame() {
-        player.input.Update();
-        battle->Update();
-        if (player.game->CurrentScene() == SceneNumber::Battle) battle->Draw();
-        player.draw.WaitFrame();
-    }
+    void Key(platform::Key key, bool down) { testing::SendKey(player.input, key, down); }
+    void Frame() { testing::RunFrame(*player.game, {.Scene = battle, .CountFrame = false, .Present = false}); }
 
     HeadlessGame player;
     TLcfBattleScene* battle = nullptr;

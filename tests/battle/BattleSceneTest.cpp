@@ -17,19 +17,13 @@
 #include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
+#include "support/FrameLoop.h"
+#include "support/SceneSlots.h"
 
 namespace vandrel {
 namespace {
 
 using testing::HeadlessGame;
-
-// Stands in for every scene but the battle.
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override { Screen().Clear(); }
-};
 
 constexpr int kBackdropColour = 40;
 constexpr int kSlimeColour = 70;
@@ -117,15 +111,8 @@ public:
 
         GameObjects& game = Game();
         game.Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Battle) {
-                auto scene = std::make_unique<TLcfBattleScene>(game);
-                battle = scene.get();
-                game.InstallScene(n, std::move(scene));
-            } else {
-                game.InstallScene(n, std::make_unique<IdleScene>(game));
-            }
-        }
+        battle = &testing::InstallScene<TLcfBattleScene>(game, SceneNumber::Battle);
+        testing::InstallIdleScenes(game);
         game.ResetGameState();
         for (int i = 0; i < Party().MemberCount(); ++i) SetStats(*Party().Member(i), 30, 20, 10, 10, 10);
         game.System().CurrentMusic.FileName = "town";
@@ -168,23 +155,13 @@ public:
         Game().Events().Environment().Calls.Battle = call;
     }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
+    void Key(platform::Key key, bool down) { testing::SendKey(player.input, key, down); }
     void Tap(platform::Key key) {
         Key(key, true);
         Key(key, false);
     }
     // One pass of the frame loop for the battle scene.
-    void Frame() {
-        player.input.Update();
-        battle->Update();
-        if (Game().CurrentScene() == SceneNumber::Battle) battle->Draw();
-        player.draw.WaitFrame();
-    }
+    void Frame() { testing::RunFrame(Game(), {.Scene = battle, .CountFrame = false, .Present = false}); }
     // Frames until the battle is over or `limit` frames of the loop passed.
     void RunToEnd(int limit = 3000) {
         for (int i = 0; i < limit && Game().CurrentScene() == SceneNumber::Battle; ++i) Frame();
@@ -204,20 +181,7 @@ public:
     }
 
     void WriteImage(const std::string& relative, int width, int height, int (*index)(int, int)) {
-        OrvaleImage image;
-        image.Width = width;
-        image.Height = height;
-        image.Pixels.resize(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
-        }
-        for (int c = 0; c < 256; ++c) {
-            image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>((c % 32) << 3),
-                                                          static_cast<std::uint8_t>((c / 32) << 2), 0, 0};
-        }
-        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
-        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
+        player.WriteImage(relative, testing::IndexColourImage(width, height, index));
     }
 
     HeadlessGame player;

@@ -21,9 +21,7 @@
 set -euo pipefail
 player=$1 demo=$2 work=$3
 kit=$(dirname "$player")/vandrel-kit
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/Helpers.sh"
 
 cp -r "$demo" "$work/game"
 "$kit" dump "$work/game/VANDREL.lmt" >"$work/tree.json"
@@ -36,21 +34,20 @@ json.dump(tree, open(sys.argv[1], "w"))
 MOVE
 "$kit" build "$work/tree.json" "$work/game/VANDREL.lmt"
 
-run() {
-    local input=$1 name=$2 frames=$3
-    shift 3
-    timeout -k 5 200 "$player" TestPlay HideTitle --headless --game "$work/${folder:-game}" --frames "$frames" --seed 7 \
-        --input "$here/$input.input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+words=(TestPlay HideTitle)
+limit=200
+# play INPUT NAME FRAMES [OPTIONS...]: a run of INPUT.input on the copy
+# $work/${folder:-game}.
+play() {
+    local script=$1
+    shift
+    input=$here/$script.input game=$work/${folder:-game} run "$@"
 }
 
 # Expected: the map's message lines (JSON), then the party's HP (JSON), and
 # the party's place in the hollow as "X Y" (below the Warden by default).
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "${4:-10 4}" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" "${4:-10 4}" <<'CHECK'
 assert state["scene"] == 0, state["scene"]
 place = [4] + [int(n) for n in sys.argv[4].split()]
 assert [state["mapId"], state["partyX"], state["partyY"]] == place, state
@@ -65,18 +62,18 @@ CHECK
 # heals everyone fully (Maren 40, Tobin 43) and moves the party to the
 # hollow's edge at (10, 12), where the line is shown; the victory case's line
 # and switch never come.
-run DemoBoss fallen 4930
-check_state fallen '[]' '[0, 0]'
-run DemoBoss defeated 5060 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
-check_state defeated '["You wake at the edge of the hollow, aching."]' '[40, 43]' '10 12'
-run DemoBoss healed 5120
-check_state healed '[]' '[40, 43]' '10 12'
+play DemoBoss fallen 4930
+expect fallen '[]' '[0, 0]'
+play DemoBoss defeated 5060 --screenshot "684:$work/turn2_line.png" --screenshot "688:$work/wisps.png"
+expect defeated '["You wake at the edge of the hollow, aching."]' '[40, 43]' '10 12'
+play DemoBoss healed 5120
+expect healed '[]' '[40, 43]' '10 12'
 # Escaped on the first command (DemoBossEscape.input): the escape case's
 # line, nobody hurt, and nothing left once it is dismissed.
-run DemoBossEscape escaped 690
-check_state escaped '["You slip away into the dark."]' '[40, 43]'
-run DemoBossEscape away 760
-check_state away '[]' '[40, 43]'
+play DemoBossEscape escaped 690
+expect escaped '["You slip away into the dark."]' '[40, 43]'
+play DemoBossEscape away 760
+expect away '[]' '[40, 43]'
 
 # The prepared party: the copy's database starts the two at level 3 with the
 # equipment bought in town (slots as five 16-bit item ids: weapon, shield, ...).
@@ -95,10 +92,8 @@ PREPARE
 
 # Back on the map after the victory: the victory case's line, the Warden
 # still in the alcove until it is dismissed.
-folder=prepared run DemoBossVictory won 4700 --screenshot "4699:$work/won_line.png"
-/usr/bin/python3 - "$work/won.json" <<'CHECK' || { echo "state dump won:"; cat "$work/won.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+folder=prepared play DemoBossVictory won 4700 --screenshot "4699:$work/won_line.png"
+check_state won <<'CHECK'
 assert state["scene"] == 0 and state["mapId"] == 4, state
 assert state["message"] == ["The Warden sinks back into the mud."], state["message"]
 assert 4 not in state["switches"], state["switches"]
@@ -106,10 +101,8 @@ CHECK
 # Dismissed: switch 4 on and the Warden gone. The spoils: 120 gold from the
 # Warden and 12 from each wisp, the Walking Staff it always drops; 60 + 8 + 8
 # experience keeps both at level 3 (level 4 takes 172 in all); nobody fell.
-folder=prepared run DemoBossVictory gone 4800 --screenshot "4799:$work/gone.png"
-/usr/bin/python3 - "$work/gone.json" <<'CHECK' || { echo "state dump gone:"; cat "$work/gone.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+folder=prepared play DemoBossVictory gone 4800 --screenshot "4799:$work/gone.png"
+check_state gone <<'CHECK'
 assert state["scene"] == 0 and state["message"] == [], state
 assert (state["mapId"], state["partyX"], state["partyY"]) == (4, 10, 4), state
 assert 4 in state["switches"], state["switches"]
@@ -123,10 +116,5 @@ if /usr/bin/python3 "$here/ComparePictures.py" same "$work/won_line.png" "$work/
     echo "the map did not change after the victory"; exit 1
 fi
 
-for picture in 0684_turn2_line:turn2_line 0688_wisps:wisps 4699_won_line:won_line 4799_gone:gone; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_boss_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_boss_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_boss 0684_turn2_line:turn2_line 0688_wisps:wisps 4699_won_line:won_line 4799_gone:gone
 echo "demo boss: the Warden calls out at turn 2 and the wisps appear; the party falls, wakes healed in the hollow and the Warden stays; an escape takes the escape case; a prepared party wins and the Warden is gone"

@@ -12,25 +12,13 @@
 # Usage: DemoDoor.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
-
-run() {
-    local name=$1 frames=$2
-    shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "$here/DemoDoor.input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
+source "$(dirname "$0")/Helpers.sh"
+input=$here/DemoDoor.input
 
 # Expected: map, column, row, then the switches, the variables and the
 # message lines, each as JSON.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "$4" "$5" "$6" "$7" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" "$4" "$5" "$6" "$7" <<'CHECK'
 assert state["scene"] == 0, state["scene"]
 place = [state["mapId"], state["partyX"], state["partyY"]]
 assert place == [int(v) for v in sys.argv[2:5]], place
@@ -42,16 +30,16 @@ CHECK
 
 # The opening holds the hero at the start until both pages are dismissed.
 run opening 579 --screenshot "578:$work/opening.png"
-check_state opening 1 10 6 '[]' '{}' \
+expect opening 1 10 6 '[]' '{}' \
     '["\\C[2]Tobin\\C[0]: Ysolde asked us to call.", "Hers is the blue house up the path."]'
 
 # The door's common event speaks before the party goes in.
 run door 747
-check_state door 1 10 4 '[3]' '{}' '["\\C[3]*creak*\\C[0] The old door swings open."]'
+expect door 1 10 4 '[3]' '{}' '["\\C[3]*creak*\\C[0] The old door swings open."]'
 
 # In the cottage: the wheel turns while nobody touches it.
 run inside 882 --screenshot "875:$work/wheel_a.png" --screenshot "881:$work/wheel_b.png"
-check_state inside 3 10 7 '[3]' '{}' '[]'
+expect inside 3 10 7 '[3]' '{}' '[]'
 /usr/bin/python3 - "$work/wheel_a.png" "$work/wheel_b.png" <<CHECK || exit 1
 import sys
 sys.path.insert(0, "$here")
@@ -69,19 +57,14 @@ CHECK
 
 # Ysolde's question, the answer, and the count it leaves.
 run question 937 --screenshot "936:$work/question.png"
-check_state question 3 10 7 '[3]' '{}' \
+expect question 3 10 7 '[3]' '{}' \
     '["\\C[2]Ysolde\\C[0]: Welcome, Maren!", "A scarf against the sea wind?", "  Yes, please", "  No, thanks"]'
 run answer 967
-check_state answer 3 10 7 '[3]' '{"2": 1}' '["Come back tomorrow, dear.", "Scarves promised: 1"]'
+expect answer 3 10 7 '[3]' '{"2": 1}' '["Come back tomorrow, dear.", "Scarves promised: 1"]'
 
 # Out through the doorway and back in town, below the door.
 run back 1187 --screenshot "1186:$work/back.png"
-check_state back 1 10 4 '[3]' '{"2": 1}' '[]'
+expect back 1 10 4 '[3]' '{"2": 1}' '[]'
 
-for picture in 0578_opening:opening 0936_question:question 1186_back:back; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_door_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_door_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_door 0578_opening:opening 0936_question:question 1186_back:back
 echo "demo door: the opening runs once, the door leads into the cottage and out again"

@@ -9,24 +9,12 @@
 # Usage: DemoEncounter.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
-
-run() {
-    local name=$1 frames=$2
-    shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "$here/DemoEncounter.input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
+source "$(dirname "$0")/Helpers.sh"
+input=$here/DemoEncounter.input
 
 # Expected: the scene, then the gold.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" <<'CHECK'
 assert state["scene"] == int(sys.argv[2]), state["scene"]
 assert state["gold"] == int(sys.argv[3]), state["gold"]
 assert state["mapId"] == 1, state["mapId"]
@@ -35,16 +23,11 @@ CHECK
 }
 
 run battle 1488 --screenshot "1237:$work/command.png" --screenshot "1487:$work/message.png"
-check_state battle 2 0
+expect battle 2 0
 
 # Two wisps give 12 gold each; the run goes on well past the return.
 run won 2587
-check_state won 0 24
+expect won 0 24
 
-for picture in 1237_command:command 1487_message:message; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_encounter_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_encounter_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_encounter 1237_command:command 1487_message:message
 echo "demo encounter: a random battle starts on the walk, is fought and won, and the party is back in town with the gold"

@@ -18,9 +18,7 @@
 set -euo pipefail
 player=$1 demo=$2 work=$3
 kit=$(dirname "$player")/vandrel-kit
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/Helpers.sh"
 
 # A copy of the demo whose new game starts on map $2 at ($3, $4); "quiet"
 # as $5 also takes the opening scene out of the town.
@@ -47,20 +45,20 @@ MOVE
 variant path 1 28 10 quiet
 variant point 5 10 1
 
-run() {
-    local game=$1 input=$2 name=$3 frames=$4
-    shift 4
-    timeout -k 5 300 "$player" TestPlay --headless --game "$work/$game" --frames "$frames" --seed 7 \
-        --input "$here/$input.input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+words=(TestPlay)
+limit=300
+# play GAME INPUT NAME FRAMES [OPTIONS...]: a run of INPUT.input on the copy
+# $work/GAME.
+play() {
+    local copy=$1 script=$2
+    shift 2
+    input=$here/$script.input game=$work/$copy run "$@"
 }
 
 # Expected: a JSON object of the fields that must have these values; in an
 # object given as a value only the fields named are compared.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
+expect() {
+    check_state "$1" "$2" <<'CHECK'
 def check(actual, expected, path):
     if isinstance(expected, dict):
         for key, value in expected.items():
@@ -68,20 +66,20 @@ def check(actual, expected, path):
             check(actual[key], value, f"{path}{key}.")
     else:
         assert actual == expected, f"{path[:-1]}: {actual!r}, expected {expected!r}"
-check(json.load(open(sys.argv[1])), json.loads(sys.argv[2]), "")
+check(state, json.loads(sys.argv[2]), "")
 CHECK
 }
 
 night='[55, 60, 95, 70]'
 # The path's end before the Warden is beaten: its line, and nothing opens.
-run path DemoEndingPath mist 251
-check_state mist '{"scene": 0, "mapId": 1, "partyX": 29, "partyY": 10, "switches": [],
+play path DemoEndingPath mist 251
+expect mist '{"scene": 0, "mapId": 1, "partyX": 29, "partyY": 10, "switches": [],
   "message": ["Marsh mist hangs over the headland path.", "Something down in the hollow feeds it."]}'
 # With switch 4 on, the path leads to the point: night has fallen (the tint
 # of the event, reached after its two seconds), it rains hard, the point's
 # music plays and the nightfall's line shows.
-run path DemoEndingPath arrived 701 --screenshot "690:$work/night.png"
-check_state arrived '{"scene": 0, "mapId": 5, "partyX": 10, "partyY": 1, "switches": [4],
+play path DemoEndingPath arrived 701 --screenshot "690:$work/night.png"
+expect arrived '{"scene": 0, "mapId": 5, "partyX": 10, "partyY": 1, "switches": [4],
   "music": {"name": "Beacon", "playing": true},
   "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2, "pictures": []},
   "message": ["Night falls over Beacon Point, and rain", "sweeps in from the sea. The old beacon",
@@ -90,55 +88,49 @@ check_state arrived '{"scene": 0, "mapId": 5, "partyX": 10, "partyY": 1, "switch
 # Back up the path the night and the rain stay behind, the town's silence
 # comes back with the memorised music, and the point's night will fall
 # again on the next visit (switch 5 off).
-run path DemoEndingPath back 901
-check_state back '{"scene": 0, "mapId": 1, "partyX": 28, "partyY": 10, "switches": [4],
+play path DemoEndingPath back 901
+expect back '{"scene": 0, "mapId": 1, "partyX": 28, "partyY": 10, "switches": [4],
   "music": {"name": "", "playing": false},
   "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
 
 # The beacon struck: the white flash (strength 31 over 0.8 s) is fading and
 # the screen shakes, still at night in the rain; switch 6 (the beacon lit)
 # comes only once the shake is over.
-run point DemoEnding storm 673 --screenshot "672:$work/storm.png"
-check_state storm '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5], "message": [],
+play point DemoEnding storm 673 --screenshot "672:$work/storm.png"
+expect storm '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5], "message": [],
   "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2, "pictures": []}}'
-/usr/bin/python3 - "$work/storm.json" <<'STORM' || { echo "state dump storm:"; cat "$work/storm.json"; exit 1; }
-import json, sys
-screen = json.load(open(sys.argv[1]))["screen"]
+check_state storm <<'STORM'
+screen = state["screen"]
 assert 0 < screen["flash"] < 31, screen
 assert screen["shake"] != 0, screen
 STORM
 
 # The beacon lit, the banner risen from below the screen to (160, 64) over
 # the sea, still at night in the rain.
-run point DemoEnding banner 1321 --screenshot "1320:$work/banner.png"
-check_state banner '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5, 6],
+play point DemoEnding banner 1321 --screenshot "1320:$work/banner.png"
+expect banner '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5, 6],
   "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2,
              "pictures": [{"id": 1, "name": "Homeward", "x": 160, "y": 64, "transparency": 0}]},
   "message": ["The fishing fleet is coming home!"]}'
 # Dawn, no rain, the banner gone; the hero has walked down the jetty,
 # boarded the boat by event and rowed out to (11, 19); the point's tune,
 # made the boat's music first, plays on.
-run point DemoEnding rowed 1966
-check_state rowed '{"mapId": 5, "partyX": 11, "partyY": 19, "vehicle": 1,
+play point DemoEnding rowed 1966
+expect rowed '{"mapId": 5, "partyX": 11, "partyY": 19, "vehicle": 1,
   "music": {"name": "Beacon", "playing": true},
   "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0, "pictures": []},
   "message": ["The lights of Harbour Green answer across", "the bay. The mire is quiet, and the",
               "river town sleeps safe tonight."]}'
 # The End has faded in fully and waits for a key; the music's three-second
 # fade-out is over.
-run point DemoEnding end 2201 --screenshot "2200:$work/end.png"
-check_state end '{"scene": 0, "mapId": 5, "message": [], "music": {"name": "Beacon", "playing": false},
+play point DemoEnding end 2201 --screenshot "2200:$work/end.png"
+expect end '{"scene": 0, "mapId": 5, "message": [], "music": {"name": "Beacon", "playing": false},
   "screen": {"tint": [100, 88, 80, 100], "weather": 0, "weatherStrength": 0,
              "pictures": [{"id": 2, "name": "TheEnd", "x": 160, "y": 120, "transparency": 0}]}}'
 # The key returns to the title: the game is reset, nothing of it is left.
-run point DemoEnding title 2401 --screenshot "2400:$work/title.png"
-check_state title '{"scene": 6, "mapId": 0, "switches": [], "vehicle": 0,
+play point DemoEnding title 2401 --screenshot "2400:$work/title.png"
+expect title '{"scene": 6, "mapId": 0, "switches": [], "vehicle": 0,
   "screen": {"tint": [100, 100, 100, 100], "weather": 0, "weatherStrength": 0, "pictures": []}}'
 
-for picture in night storm banner end title; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/$picture.png" "$golden/demo_ending_$picture.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_ending_$picture.png" "$work/$picture.png"
-done
+compare_golden demo_ending night storm banner end title
 echo "demo ending: the path opens with the Warden's switch; night, rain, the beacon, the banner, the boat, The End and the title again"

@@ -17,24 +17,12 @@
 # Usage: DemoMenu.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
-
-run() {
-    local name=$1 frames=$2
-    shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "${input:-$here/DemoMenu.input}" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
+source "$(dirname "$0")/Helpers.sh"
+input=$here/DemoMenu.input
 
 # Expected: the scene number, then the items as a JSON list.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" <<'CHECK'
 assert state["scene"] == int(sys.argv[2]), state["scene"]
 assert state["items"] == json.loads(sys.argv[3]), state["items"]
 # A seed raises the maximum, not the HP itself.
@@ -43,19 +31,17 @@ CHECK
 }
 
 run chosen 1017
-check_state chosen 1 '[{"id": 6, "count": 1}]'
+expect chosen 1 '[{"id": 6, "count": 1}]'
 run used 1047 --screenshot "1046:$work/used.png"
-check_state used 1 '[]'
+expect used 1 '[]'
 run back 1187
-check_state back 0 '[]'
+expect back 0 '[]'
 
 cat "$here/DemoEncounter.input" "$here/DemoMenuPlay.input" >"$work/play.input"
 input=$work/play.input
 # A Python expression over the state dump `state` that must hold.
 check() {
-    /usr/bin/python3 - "$work/$1.json" "$2" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+    check_state "$1" "$2" <<'CHECK'
 hp_sp = [(m["hp"], m["sp"]) for m in state["party"]]
 assert eval(sys.argv[2]), (sys.argv[2], state)
 CHECK
@@ -77,10 +63,5 @@ check tonic 'state["scene"] == 1 and state["items"] == [] and hp_sp == [(40, 37)
 run rested 4200
 check rested 'state["scene"] == 0 and state["message"] == ["Sleep well, traveller!"] and state["gold"] == 24 and hp_sp == [(40, 40), (43, 43)] and (state["partyX"], state["partyY"]) == (5, 5)'
 
-for picture in 1046_used:used 2940_mended:mended 3369_sell_list:sell_list 3789_tonic:tonic; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_menu_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_menu_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_menu 1046_used:used 2940_mended:mended 3369_sell_list:sell_list 3789_tonic:tonic
 echo "demo menu: a seed from the basket is used on Maren from the item list and the menu returns to the town; with the gold of a battle the staff comes off, Mend heals, a tonic is bought and the staff sold in the shop, the tonic is used and the inn rests the party"

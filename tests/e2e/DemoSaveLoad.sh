@@ -10,17 +10,12 @@
 # Usage: DemoSaveLoad.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/Helpers.sh"
 cp -r "$demo" "$work/game"
 rm -f "$work"/game/Save*.lsd
 
-timeout -k 5 180 "$player" --headless --game "$work/game" --frames 1518 --seed 7 \
-    --input "$here/DemoSaveLoad.input" --dump-state "$work/loaded.json" \
-    --screenshot "369:$work/title.png" --screenshot "1368:$work/load.png" \
-    >"$work/run.out" 2>"$work/run.err" || {
-    echo "the run exited with status $?"; cat "$work/run.err"; exit 1; }
+game=$work/game input=$here/DemoSaveLoad.input limit=180
+run loaded 1518 --screenshot "369:$work/title.png" --screenshot "1368:$work/load.png"
 
 for slot in 01 02 03; do
     [ -s "$work/game/Save$slot.lsd" ] || { echo "no Save$slot.lsd"; ls "$work/game"; exit 1; }
@@ -29,19 +24,12 @@ done
 
 # After loading: the map, at the lantern (15, 10) facing it (down), with the
 # opening's switch 3 on as it was when saved.
-/usr/bin/python3 - "$work/loaded.json" <<'CHECK' || { echo "state dump:"; cat "$work/loaded.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+check_state loaded <<'CHECK'
 assert state["scene"] == 0, state["scene"]
 assert (state["mapId"], state["partyX"], state["partyY"], state["partyFacing"]) == (1, 15, 10, 2), state
 assert [m["name"] for m in state["party"]] == ["Maren", "Tobin"], state["party"]
 assert 3 in state["switches"], state["switches"]
 CHECK
 
-for picture in 0369_title:title 1368_load:load; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_saveload_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_saveload_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_saveload 0369_title:title 1368_load:load
 echo "demo save and load: three slots saved, slot 3 loaded after a reset"

@@ -9,25 +9,13 @@
 # Usage: DemoTalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/Helpers.sh"
 
+seed=1
 input=$here/DemoTalk.input
-run() {
-    local name=$1 frames=$2
-    shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 1 \
-        --input "$input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
-
 # Expected: the message lines as a JSON list, then the items as a JSON list.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" <<'CHECK'
 assert state["scene"] == 0, state["scene"]
 assert state["message"] == json.loads(sys.argv[2]), state["message"]
 assert state["items"] == json.loads(sys.argv[3]), state["items"]
@@ -37,17 +25,17 @@ CHECK
 }
 
 run merchant 747 --screenshot "746:$work/merchant.png"
-check_state merchant '["Fresh goods from the harbour!"]' '[]'
+expect merchant '["Fresh goods from the harbour!"]' '[]'
 
 run chest 1017 --screenshot "1016:$work/chest.png"
-check_state chest '["You found a Herb Tonic and 25 G!"]' '[{"id": 1, "count": 1}]'
+expect chest '["You found a Herb Tonic and 25 G!"]' '[{"id": 1, "count": 1}]'
 
 run empty 1117
-check_state empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
+expect empty '["The chest is empty."]' '[{"id": 1, "count": 1}]'
 
 input=$here/DemoSign.input
 run sign 817
-check_state sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
+expect sign '["HARBOUR GREEN", "Boats wait by the river.", "Please close the gates."]' '[]'
 
 # Asked along, the guard joins as the third member (level 2 by the database),
 # turns switch 7 on and leaves his post free; the menu then lists him.
@@ -68,10 +56,5 @@ assert 7 in join["switches"], join["switches"]
 assert (join["partyX"], join["partyY"]) == (20, 11), (join["partyX"], join["partyY"])
 CHECK
 
-for picture in 0746_merchant:merchant 1016_chest:chest 0899_ask:ask 1049_join:join; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_talk_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_talk_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+compare_golden demo_talk 0746_merchant:merchant 1016_chest:chest 0899_ask:ask 1049_join:join
 echo "demo talk: the merchant speaks, the chest gives its item once, the sign reads and the guard joins"

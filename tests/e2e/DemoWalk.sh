@@ -8,24 +8,12 @@
 # Usage: DemoWalk.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
-rm -rf "$work" && mkdir -p "$work"
-
-run() {
-    local name=$1 frames=$2
-    shift 2
-    timeout -k 5 120 "$player" --headless --game "$demo" --frames "$frames" --seed 7 \
-        --input "$here/DemoWalk.input" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
+source "$(dirname "$0")/Helpers.sh"
+input=$here/DemoWalk.input
 
 # Expected: map, column, row, facing (0 up, 1 right, 2 down, 3 left), vehicle (0 on foot, 1 boat).
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "$4" "$5" "$6" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" "$4" "$5" "$6" <<'CHECK'
 expected = [int(v) for v in sys.argv[2:]]
 actual = [state["mapId"], state["partyX"], state["partyY"], state["partyFacing"], state["vehicle"]]
 assert state["scene"] == 0, state["scene"]
@@ -35,15 +23,10 @@ CHECK
 
 # Aboard on the river: boarding turns the party to face left.
 run aboard 848
-check_state aboard 1 21 12 3 1
+expect aboard 1 21 12 3 1
 
 run walk 988 --screenshot "768:$work/town.png" --screenshot "847:$work/aboard.png" \
     --screenshot "987:$work/far_bank.png"
-check_state walk 1 26 10 1 0
-for picture in 0768_town:town 0847_aboard:aboard 0987_far_bank:far_bank; do
-    if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-        cp "$work/${picture##*:}.png" "$golden/demo_walk_${picture%%:*}.png"
-    fi
-    /usr/bin/python3 "$here/ComparePictures.py" same "$golden/demo_walk_${picture%%:*}.png" "$work/${picture##*:}.png"
-done
+expect walk 1 26 10 1 0
+compare_golden demo_walk 0768_town:town 0847_aboard:aboard 0987_far_bank:far_bank
 echo "demo walk: on foot, by boat and on foot again"

@@ -8,33 +8,25 @@
 # Usage: HeadlessDemoRun.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/Helpers.sh"
 # The logos end and the title's window has opened by frame 370.
 echo "370 tap decision" >"$work/new_game.input"
 
-run() {
-    local name=$1
-    timeout -k 5 60 "$player" --headless --game "$demo" --frames 719 --seed 7 \
-        --input "$work/new_game.input" --screenshot "718:$work/$name.png" \
-        --dump-state "$work/$name.json" >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-    [ -s "$work/$name.png" ] || { echo "run $name wrote no screenshot"; exit 1; }
+input=$work/new_game.input limit=60
+# A new game's first frames, the last one's picture in $work/NAME.png.
+start() {
+    run "$1" 719 --screenshot "718:$work/$1.png"
+    [ -s "$work/$1.png" ] || { echo "run $1 wrote no screenshot"; exit 1; }
 }
 
-run a
-run b
+start a
+start b
 cmp "$work/a.png" "$work/b.png"
 cmp "$work/a.json" "$work/b.json"
 /usr/bin/python3 "$here/ComparePictures.py" shows "$work/a.png"
-if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/a.png" "$here/../fixtures/golden/demo_start_0718.png"
-fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$here/../fixtures/golden/demo_start_0718.png" "$work/a.png"
+compare_golden demo_start 0718:a
 grep -q '"frame": 719' "$work/a.json" || { echo "state dump of a 719-frame run:"; cat "$work/a.json"; exit 1; }
-/usr/bin/python3 - "$work/a.json" <<'CHECK' || { echo "state dump:"; cat "$work/a.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+check_state a <<'CHECK'
 assert state["gold"] == 0, state["gold"]
 assert [(m["id"], m["name"], m["level"]) for m in state["party"]] == [(1, "Maren", 1), (2, "Tobin", 2)], state["party"]
 assert all(m["hp"] > 0 and m["sp"] >= 0 for m in state["party"]), state["party"]

@@ -12,9 +12,9 @@
 # Usage: PlayerSettings.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
 [ ! -e "$work" ] || chmod -R u+w "$work"
-rm -rf "$work" && mkdir -p "$work/config/vandrel" "$work/data"
+source "$(dirname "$0")/Helpers.sh"
+mkdir -p "$work/config/vandrel" "$work/data"
 cp -r "$demo" "$work/game"
 cat >"$work/config/vandrel/vandrel.ini" <<'INI'
 [Player]
@@ -30,18 +30,12 @@ if [ "$(id -u)" != 0 ]; then
 fi
 printf 'older' >"$saves/screenshot-0001.png"
 
-run() {
-    local name=$1
-    shift
-    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data timeout -k 5 120 "$player" --headless \
-        --game "$work/game" --frames 600 --seed 7 --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
-}
+game=$work/game
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 # The title is up at frame 379.
 printf '379 tap key:F11\n' >"$work/shot.input"
-run shot --input "$work/shot.input" --screenshot "379:$work/frame379.png"
+run shot 600 --input "$work/shot.input" --screenshot "379:$work/frame379.png"
 grep -qxF "vandrel: $work/config/vandrel/vandrel.ini: [Player] Zoom: needs 1 to 4 or \"max\", not \"7\"" \
     "$work/shot.err" || { echo "no warning about the zoom:"; cat "$work/shot.err"; exit 1; }
 grep -qxF "vandrel: screenshot saved: $saves/screenshot-0002.png" "$work/shot.err" || {
@@ -52,8 +46,8 @@ grep -qxF "vandrel: screenshot saved: $saves/screenshot-0002.png" "$work/shot.er
 /usr/bin/python3 "$here/ComparePictures.py" shows "$saves/screenshot-0002.png"
 
 printf '380 hold key:Tab 60\n' >"$work/fast.input"
-run normal
-run fast --input "$work/fast.input"
+run normal 600
+run fast 600 --input "$work/fast.input"
 /usr/bin/python3 - "$work/normal.json" "$work/fast.json" <<'CHECK' || { cat "$work/normal.json" "$work/fast.json"; exit 1; }
 import json, sys
 normal, fast = (json.load(open(path)) for path in sys.argv[1:])

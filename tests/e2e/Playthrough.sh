@@ -14,10 +14,8 @@
 set -euo pipefail
 player=$1 demo=$2 work=$3
 kit=$(dirname "$player")/vandrel-kit
-here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../fixtures/golden
+source "$(dirname "$0")/Helpers.sh"
 script=$here/Playthrough.input
-rm -rf "$work" && mkdir -p "$work"
 
 milestone() {
     local frame
@@ -29,18 +27,14 @@ milestone() {
 # Each run starts from a fresh copy, since the game saves into its folder.
 # A milestone's state is the one its frame starts with, before that frame's
 # presses; its picture is the frame before.
-run() {
-    local name=$1 frames=$2
-    shift 2
+game=$work/game input=$script limit=600
+play() {
     rm -rf "$work/game" && cp -r "$demo" "$work/game"
     rm -f "$work/game"/Save*.lsd
-    timeout -k 5 600 "$player" --headless --game "$work/game" --seed 7 --frames "$frames" \
-        --input "$script" --dump-state "$work/$name.json" "$@" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+    run "$@"
 }
 
-check() {
+check_dumps() {
     /usr/bin/python3 - "$work" || { echo "state dumps in $work"; exit 1; }
 }
 
@@ -48,19 +42,19 @@ grown=$(milestone grown) bought=$(milestone bought) rested=$(milestone rested)
 saved=$(milestone saved) boss=$(milestone boss) victory=$(milestone victory)
 night=$(milestone night) theend=$(milestone "the end") title=$(milestone title)
 
-run grown "$grown"
-run bought "$bought" --screenshot "$(($(milestone spear) - 1)):$work/shop.png"
-run rested "$rested"
-run saved "$saved"
+play grown "$grown"
+play bought "$bought" --screenshot "$(($(milestone spear) - 1)):$work/shop.png"
+play rested "$rested"
+play saved "$saved"
 [ -s "$work/game/Save01.lsd" ] || { echo "the lantern wrote no Save01.lsd"; exit 1; }
 "$kit" dump "$work/game/Save01.lsd" >"$work/save.json"
-run boss "$boss"
-run victory "$victory" --screenshot "$((boss + 120)):$work/battle.png"
-run night "$night" --screenshot "$((night - 1)):$work/night.png"
-run theend "$theend" --screenshot "$((theend - 1)):$work/theend.png"
-run title "$title" --screenshot "$((title - 1)):$work/title.png"
+play boss "$boss"
+play victory "$victory" --screenshot "$((boss + 120)):$work/battle.png"
+play night "$night" --screenshot "$((night - 1)):$work/night.png"
+play theend "$theend" --screenshot "$((theend - 1)):$work/theend.png"
+play title "$title" --screenshot "$((title - 1)):$work/title.png"
 
-check <<'CHECK'
+check_dumps <<'CHECK'
 import json, sys
 work = sys.argv[1]
 load = lambda name: json.load(open(f"{work}/{name}.json"))

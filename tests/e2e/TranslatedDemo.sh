@@ -10,11 +10,9 @@
 # Usage: TranslatedDemo.sh PLAYER DEMO_FOLDER WORK_FOLDER
 set -euo pipefail
 player=$1 demo=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/Helpers.sh"
 source_tree=$here/../../demo
-golden=$here/../fixtures/golden
 kit=$(dirname "$player")/vandrel-kit
-rm -rf "$work" && mkdir -p "$work"
 
 # Writes the variant's JSON: translated texts put into the demo's database
 # and first map. Texts are UTF-8 here; the kit writes them in the code page.
@@ -76,32 +74,28 @@ variant fr 1252 ''
 # The title's window is open at frame 369, New Game is chosen at 370 and the
 # opening's first page has typed out by 525.
 printf '370 tap decision\n' > "$work/opening.input"
-run() {
+# The title and the opening of the variant NAME.
+opening() {
     local name=$1
-    timeout -k 5 120 "$player" --headless --game "$work/$name/game" --frames 526 --seed 1 \
-        --input "$work/opening.input" --dump-state "$work/$name.json" \
-        --screenshot "369:$work/${name}_title.png" --screenshot "525:$work/${name}_opening.png" \
-        >"$work/$name.out" 2>"$work/$name.err" || {
-        echo "run $name exited with status $?"; cat "$work/$name.err"; exit 1; }
+    game=$work/$name/game input=$work/opening.input seed=1 \
+        run "$name" 526 --screenshot "369:$work/${name}_title.png" --screenshot "525:$work/${name}_opening.png"
 }
 
 # Expected: the code page and where it came from, the party's names and
 # the message lines, as JSON.
-check_state() {
-    /usr/bin/python3 - "$work/$1.json" "$2" "$3" "$4" <<'CHECK' || { echo "state dump $1:"; cat "$work/$1.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+expect() {
+    check_state "$1" "$2" "$3" "$4" <<'CHECK'
 assert state["codePage"] == json.loads(sys.argv[2]), state["codePage"]
 assert [member["name"] for member in state["party"]] == json.loads(sys.argv[3]), state["party"]
 assert state["message"] == json.loads(sys.argv[4]), state["message"]
 CHECK
 }
 
-run ru
-check_state ru '{"name": "1251", "from": "setting"}' '["Марен", "Тобин"]' \
+opening ru
+expect ru '{"name": "1251", "from": "setting"}' '["Марен", "Тобин"]' \
     '["\\C[2]Марен\\C[0]: Доброе утро, Гавань!", "Весь город уже на ногах."]'
-run fr
-check_state fr '{"name": "1252", "from": "detected"}' '["Maren", "Tobin"]' \
+opening fr
+expect fr '{"name": "1252", "from": "detected"}' '["Maren", "Tobin"]' \
     '["\\C[2]Maren\\C[0]: Bonjour, Havre-Vert !", "Toute la ville est déjà debout."]'
 
 # The French game names its hero in the opening's name input: "Maren" is
@@ -125,21 +119,12 @@ name_input() {
         up up up up up left left left left left left decision \
         down down down down down left decision
 } > "$work/name.input"
-timeout -k 5 120 "$player" --headless --game "$work/fr/game" --frames 1000 --seed 7 \
-    --input "$work/name.input" --dump-state "$work/fr_named.json" \
-    --screenshot "722:$work/fr_name_page1.png" \
-    >"$work/fr_named.out" 2>"$work/fr_named.err" || {
-    echo "named run exited with status $?"; cat "$work/fr_named.err"; exit 1; }
-/usr/bin/python3 - "$work/fr_named.json" <<'CHECK' || { echo "state dump fr_named:"; cat "$work/fr_named.json"; exit 1; }
-import json, sys
-state = json.load(open(sys.argv[1]))
+game=$work/fr/game input=$work/name.input run fr_named 1000 --screenshot "722:$work/fr_name_page1.png"
+check_state fr_named <<'CHECK'
 assert state["scene"] == 0, state["scene"]
 assert [member["name"] for member in state["party"]] == ["Léa", "Tobin"], state["party"]
 CHECK
-if [ -n "${VANDREL_UPDATE_GOLDEN:-}" ]; then
-    cp "$work/fr_name_page1.png" "$golden/translated_fr_name_page1.png"
-fi
-/usr/bin/python3 "$here/ComparePictures.py" same "$golden/translated_fr_name_page1.png" "$work/fr_name_page1.png"
+compare_golden translated fr_name_page1
 
 # Only the windows are compared, so that changes to the demo's town or
 # title art leave this test alone: the title's command window and the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
+#include "orvale/OrvaleImage.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessDisplay.h"
@@ -25,6 +27,7 @@
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
+#include "support/HeadlessDraw.h"
 
 namespace vandrel::testing {
 
@@ -57,11 +60,7 @@ public:
         files = std::make_unique<shell::GameFiles>(folder / "game/", std::nullopt,
                                                    shell::UserFolders{folder / "config", folder / "data"});
 
-        draw.SetFrameRate(60);
-        draw.SetMaxLag(20);
-        draw.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw.AddEventListener(input);
-        draw.Initialize();
+        SetUpHeadlessDraw(draw, input);
         auto audioBackend = std::make_unique<platform::HeadlessAudio>();
         audio = audioBackend.get();
         game = std::make_unique<GameObjects>(*files, flags, draw, input,
@@ -72,6 +71,12 @@ public:
     [[nodiscard]] TOrvaleBoard& Screen() { return *draw.ScreenBoard(); }
     // Lets `frames` frame times pass without a wait, as a slow frame would.
     void Stall(int frames) { clock.Advance(frames * 1000 / 60 + 1); }
+    // Writes `image` as a BMP file at `relative` in the game folder.
+    void WriteImage(const std::string& relative, const OrvaleImage& image) {
+        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
+        std::filesystem::create_directories((folder.Path() / "game" / relative).parent_path());
+        folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
+    }
 
     TempFolder folder;
     std::ostringstream messages;
@@ -90,6 +95,23 @@ public:
     std::unique_ptr<shell::GameFiles> files;
     std::unique_ptr<GameObjects> game;
 };
+
+// A picture of the palette indices `index` gives; index c shows red c mod 32
+// and green c div 32 in RGB565 units, so a screen pixel tells its index.
+inline OrvaleImage IndexColourImage(int width, int height, int (*index)(int, int)) {
+    OrvaleImage image;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
+    }
+    for (int c = 0; c < 256; ++c) {
+        image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>((c % 32) << 3),
+                                                      static_cast<std::uint8_t>((c / 32) << 2), 0, 0};
+    }
+    return image;
+}
 
 // An RGB565 board of the screen's size filled by `pixel(x, y)`.
 template <class F>

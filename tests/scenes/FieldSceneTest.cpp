@@ -20,6 +20,8 @@
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Ship.h"
+#include "support/FrameLoop.h"
+#include "support/SceneSlots.h"
 
 namespace vandrel {
 namespace {
@@ -33,14 +35,6 @@ constexpr int kGround = 10;     // every lower chip and the upper chips from 48 
 constexpr int kUpperChip = 20;  // upper tiles 1-47
 constexpr int kHeroColor = 7;    // the whole hero sheet
 constexpr std::int32_t kStarTile = 10001;
-
-// A scene that only marks its updates, standing in for the ones not built.
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override { Screen().Clear(); }
-};
 
 // A 20 x 15 map of one plain ground tile (lower tile 0) on map 1 and a
 // 30 x 20 one on map 2, a hero with a sheet of one colour, the boat on map 1
@@ -86,17 +80,9 @@ public:
         player.game->Show();
         // As after a game reset: the screen starts black.
         player.Screen().SetBrightness(0);
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                auto scene = std::make_unique<TLcfFieldScene>(*player.game);
-                field = scene.get();
-                player.game->InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::Title) {
-                player.game->InstallScene(n, std::make_unique<TLcfTitleScene>(*player.game));
-            } else {
-                player.game->InstallScene(n, std::make_unique<IdleScene>(*player.game));
-            }
-        }
+        field = &testing::InstallScene<TLcfFieldScene>(Game(), SceneNumber::Field);
+        testing::InstallScene<TLcfTitleScene>(Game(), SceneNumber::Title);
+        testing::InstallIdleScenes(Game());
     }
 
     GameObjects& Game() { return *player.game; }
@@ -104,19 +90,9 @@ public:
     TOrvaleBoard& Screen() { return player.Screen(); }
     std::uint16_t Pixel(int x, int y) { return Screen().ScanLine(y)[x]; }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
+    void Key(platform::Key key, bool down) { testing::SendKey(player.input, key, down); }
     // One pass of the frame loop for the field scene.
-    void Frame() {
-        player.input.Update();
-        field->Update();
-        field->Draw();
-        player.draw.WaitFrame();
-    }
+    void Frame() { testing::RunFrame(Game(), {.Scene = field, .CountFrame = false, .Present = false}); }
 
     // Rewrites map `mapId` (20 x 15 unless told) with the events `fill` puts on it;
     // takes effect when the map is entered next.
@@ -169,20 +145,7 @@ private:
         map.SaveToFile(path);
     }
     void WriteImage(const std::string& relative, int width, int height, int (*index)(int, int)) {
-        OrvaleImage image;
-        image.Width = width;
-        image.Height = height;
-        image.Pixels.resize(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(index(x, y));
-        }
-        for (int c = 0; c < 256; ++c) {
-            image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>((c % 32) << 3),
-                                                          static_cast<std::uint8_t>((c / 32) << 2), 0, 0};
-        }
-        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
-        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
+        player.WriteImage(relative, testing::IndexColourImage(width, height, index));
     }
 };
 

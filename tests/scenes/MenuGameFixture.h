@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "scenes/LS_Menu.h"
+#include "scenes/SceneGameFixture.h"
 #include "scenes/TitleGameFixture.h"
 
 namespace vandrel::testing {
 
-class MenuGame {
+class MenuGame : public SceneGame {
 public:
     enum Item : int {
         kPotion = 1,     // medicine, +50 HP, one member
@@ -41,9 +42,7 @@ public:
     static constexpr int kMaxHp = 100;
     static constexpr int kMaxSp = 50;
 
-    MenuGame() : player(NoLogos()) {
-        const std::string folder = (player.folder.Path() / "game").string();
-        WriteSmallGame(folder, true);
+    MenuGame() : SceneGame(NoLogos()) {
         TLcfGameDatabase database;
         TLcfVocabulary& words = database.Vocabulary();
         const std::vector<std::pair<int, const char*>> vocabulary = {
@@ -133,72 +132,27 @@ public:
         animation.Timings.Obtain(2).Sound.FileName = "chime";
         animation.Timings.Obtain(3).Sound.FileName = "late";
 
-        const char* sounds[] = {"cursor", "decision", "cancel", "buzzer"};
-        for (int i = 0; i < 4; ++i) database.System().SystemSound(i).FileName = sounds[i];
+        AddMenuSounds(database);
         database.System().SystemSound(11).FileName = "used";
-        for (const char* name : {"cursor", "decision", "cancel", "buzzer", "used", "chime", "late", "gate"}) {
+        for (const char* name : {"used", "chime", "late", "gate"}) {
             player.folder.Write(std::string("game/Sound/") + name + ".wav", "");
         }
         player.folder.Write("game/Music/Overture.mid", "");
-        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
-        // 192 x 192, four faces a row: face f in palette index kFaceIndex + f.
-        WriteFaces();
+        SaveDatabase(database);
+        WriteImage("FaceSet/Faces.bmp", Faces());
 
         player.game->Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                Game().InstallScene(n, std::make_unique<TLcfFieldScene>(Game()));
-            } else if (n == SceneNumber::Menu) {
-                auto scene = std::make_unique<TLcfMenuScene>(Game());
-                menu = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::SaveFile) {
-                Game().InstallScene(n, std::make_unique<TLcfSaveFileScene>(Game()));
-            } else {
-                Game().InstallScene(n, std::make_unique<IdleScene>(Game()));
-            }
-        }
+        Install<TLcfFieldScene>(SceneNumber::Field);
+        menu = &Install<TLcfMenuScene>(SceneNumber::Menu);
+        Install<TLcfSaveFileScene>(SceneNumber::SaveFile);
+        InstallIdleScenes();
         Game().NewGame();
         testing::FillTestSkin(Game().System().SystemGraphic.Skin);
         Game().SetCurrentScene(SceneNumber::Field);
     }
 
-    GameObjects& Game() { return *player.game; }
     TLcfgPlayerItem& Ann() { return Game().Actors().GetById(1); }
     TLcfgPlayerItem& Bob() { return Game().Actors().GetById(2); }
-
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
-    void Frame() {
-        int scene = Game().CurrentScene();
-        player.input.Update();
-        Game().Scene(scene).Update();
-        for (int switches = 0; Game().CurrentScene() != scene && switches < 2; ++switches) {
-            scene = Game().CurrentScene();
-            player.input.Update();
-            Game().Scene(scene).Update();
-        }
-        Game().Scene(scene).Draw();
-        player.draw.Present();
-        player.draw.WaitFrame();
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) Frame();
-    }
-    void Press(platform::Key key) {
-        Key(key, true);
-        Frame();
-        Key(key, false);
-        Frame();
-    }
-    void Decide() { Press(platform::Key::Return); }
-    void Cancel() { Press(platform::Key::Escape); }
-    void Down() { Press(platform::Key::Down); }
-    void Right() { Press(platform::Key::Right); }
 
     // Opens the menu as the field does and lets it set up.
     void OpenMenu() {
@@ -206,44 +160,16 @@ public:
         Frames(2);
         player.audio->ClearCalls();
     }
-    // The sounds played since the last call, by file name.
-    std::vector<std::string> Sounds() {
-        std::vector<std::string> names;
-        for (const std::string& call : player.audio->Calls()) {
-            if (!call.starts_with("PlaySound ")) continue;
-            const std::size_t slash = call.rfind('/');
-            names.push_back(call.substr(slash + 1, call.find(".wav") - slash - 1));
-        }
-        player.audio->ClearCalls();
-        return names;
-    }
-    bool AudioCalled(const std::string& prefix) const {
-        for (const std::string& call : player.audio->Calls()) {
-            if (call.starts_with(prefix)) return true;
-        }
-        return false;
-    }
-
-    void WriteFaces() {
-        OrvaleImage image;
-        image.Width = 192;
-        image.Height = 192;
-        image.Pixels.assign(static_cast<std::size_t>(image.Width) * image.Height, 0);
-        for (int y = 0; y < image.Height; ++y) {
-            for (int x = 0; x < image.Width; ++x) {
-                image.Row(y)[x] = static_cast<std::uint8_t>(kFaceIndex + x / 48 + 4 * (y / 48));
-            }
-        }
-        // Faces far apart in red, so they differ on a 16-bit screen too.
+    // The face set with faces far apart in red, so they differ on a 16-bit
+    // screen too.
+    static OrvaleImage Faces() {
+        OrvaleImage image = IndexedImage(192, 192, FaceIndexAt);
         for (int f = 0; f < 16; ++f) {
             image.Palette[static_cast<std::size_t>(kFaceIndex + f)] = {static_cast<std::uint8_t>(f * 16), 0, 255, 0};
         }
-        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-        std::filesystem::create_directories(player.folder.Path() / "game" / "FaceSet");
-        player.folder.Write("game/FaceSet/Faces.bmp", std::string(bytes.begin(), bytes.end()));
+        return image;
     }
 
-    HeadlessGame player;
     TLcfMenuScene* menu = nullptr;
 };
 

@@ -7,18 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/GameTestSupport.h"
-#include "orvale/OrvaleImage.h"
 #include "resources/TestSkin.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Name.h"
 #include "scenes/LS_Shop.h"
+#include "scenes/SceneGameFixture.h"
 #include "scenes/TitleGameFixture.h"
 
 namespace vandrel::testing {
@@ -36,11 +34,9 @@ constexpr int kSwitches = 150;
 constexpr int kVariables = 30;
 constexpr int kSpriteIndex = 60;  // every pixel of the party's map sprites
 
-class ShopGame {
+class ShopGame : public SceneGame {
 public:
-    explicit ShopGame(shell::RunFlags flags = NoLogos()) : player(flags) {
-        const std::string folder = (player.folder.Path() / "game").string();
-        testing::WriteSmallGame(folder, true);
+    explicit ShopGame(shell::RunFlags flags = NoLogos()) : SceneGame(flags) {
         TLcfGameDatabase database;
         for (int id = 1; id <= 2; ++id) {
             TLcfPlayerItem& actor = database.Actors().Obtain(id);
@@ -92,37 +88,17 @@ public:
         words.SetWord(VocabularyWord::Currency, "G");
         for (int id = 1; id <= kSwitches; ++id) database.Switches().Obtain(id).Name = "S" + std::to_string(id);
         for (int id = 1; id <= kVariables; ++id) database.Variables().Obtain(id).Name = "V" + std::to_string(id);
-        const char* sounds[] = {"cursor", "decision", "cancel", "buzzer"};
-        for (int i = 0; i < 4; ++i) {
-            player.folder.Write(std::string("game/Sound/") + sounds[i] + ".wav", "");
-            database.System().SystemSound(i).FileName = sounds[i];
-        }
-        database.Save(folder + "/" + TLcfGameDatabase::kFileName);
-        WriteImage("FaceSet/Faces.bmp", 192, 192, [](int x, int y) { return kFaceIndex + x / 48 + 4 * (y / 48); });
-        WriteImage("CharSet/Folk.bmp", 288, 256, [](int, int) { return kSpriteIndex; });
+        AddMenuSounds(database);
+        SaveDatabase(database);
+        WriteImage("FaceSet/Faces.bmp", IndexedImage(192, 192, FaceIndexAt));
+        WriteImage("CharSet/Folk.bmp", IndexedImage(288, 256, [](int, int) { return kSpriteIndex; }));
 
         player.game->Show();
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (n == SceneNumber::Field) {
-                auto scene = std::make_unique<TLcfFieldScene>(Game());
-                field = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::Shop) {
-                auto scene = std::make_unique<TLcfShopScene>(Game());
-                shop = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::Name) {
-                auto scene = std::make_unique<TLcfNameScene>(Game());
-                name = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else if (n == SceneNumber::Debug) {
-                auto scene = std::make_unique<TLcfDebugScene>(Game());
-                debug = scene.get();
-                Game().InstallScene(n, std::move(scene));
-            } else {
-                Game().InstallScene(n, std::make_unique<IdleScene>(Game()));
-            }
-        }
+        field = &Install<TLcfFieldScene>(SceneNumber::Field);
+        shop = &Install<TLcfShopScene>(SceneNumber::Shop);
+        name = &Install<TLcfNameScene>(SceneNumber::Name);
+        debug = &Install<TLcfDebugScene>(SceneNumber::Debug);
+        InstallIdleScenes();
         Game().NewGame();
         testing::FillTestSkin(Game().System().SystemGraphic.Skin);
         Game().SetCurrentScene(SceneNumber::Field);
@@ -130,7 +106,6 @@ public:
         Sounds();
     }
 
-    GameObjects& Game() { return *player.game; }
     TLcfgPlayerItem& Ann() { return Game().Actors().GetById(1); }
     TLcfgPlayerItem& Bob() { return Game().Actors().GetById(2); }
 
@@ -155,71 +130,6 @@ public:
         Sounds();
     }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        player.input.OnEvent(event);
-    }
-    // One pass of the frame loop, as the player runs it.
-    void Frame() {
-        int scene = Game().CurrentScene();
-        player.input.Update();
-        Game().Scene(scene).Update();
-        for (int switches = 0; Game().CurrentScene() != scene && switches < 2; ++switches) {
-            scene = Game().CurrentScene();
-            player.input.Update();
-            Game().Scene(scene).Update();
-        }
-        Game().Scene(scene).Draw();
-        player.draw.Present();
-        player.draw.WaitFrame();
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) Frame();
-    }
-    // A key down for one frame, then up for one.
-    void Press(platform::Key key) {
-        Key(key, true);
-        Frame();
-        Key(key, false);
-        Frame();
-    }
-    void Decide() { Press(platform::Key::Z); }
-    void Cancel() { Press(platform::Key::X); }
-    void Up() { Press(platform::Key::Up); }
-    void Down() { Press(platform::Key::Down); }
-    void Left() { Press(platform::Key::Left); }
-    void Right() { Press(platform::Key::Right); }
-
-    // The system sounds played since the last call, by file name.
-    std::vector<std::string> Sounds() {
-        std::vector<std::string> names;
-        for (const std::string& call : player.audio->Calls()) {
-            if (!call.starts_with("PlaySound ")) continue;
-            const std::size_t slash = call.rfind('/');
-            names.push_back(call.substr(slash + 1, call.find(".wav") - slash - 1));
-        }
-        player.audio->ClearCalls();
-        return names;
-    }
-
-    // A picture whose pixels `pixel` gives, index c in colour (c, 0, 255).
-    void WriteImage(const std::string& relative, int width, int height, int (*pixel)(int, int)) {
-        OrvaleImage image;
-        image.Width = width;
-        image.Height = height;
-        image.Pixels.assign(static_cast<std::size_t>(width) * height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(pixel(x, y));
-        }
-        for (int c = 1; c < 256; ++c) image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), 0, 255, 0};
-        const std::vector<std::uint8_t> bytes = vandrel::WriteImage(image, OrvaleImageFormat::Bmp);
-        std::filesystem::create_directories((player.folder.Path() / "game" / relative).parent_path());
-        player.folder.Write("game/" + relative, std::string(bytes.begin(), bytes.end()));
-    }
-
-    HeadlessGame player;
     TLcfFieldScene* field = nullptr;
     TLcfShopScene* shop = nullptr;
     TLcfNameScene* name = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
-// What the frame benchmarks share: a game written into a folder of its own
-// under the temporary folder, the game objects built on a headless display
-// with a virtual clock and silent audio, and the scenes chosen by the
-// benchmark (every other scene number holds a scene that does nothing).
-// The folder goes when the harness does.
+// What the frame benchmarks and the fuzz targets that run a game share: a
+// game written into a folder of its own under the temporary folder, the
+// game objects built on a headless display with a virtual clock and silent
+// audio, and the scenes chosen by the caller (every other scene number
+// holds a scene that does nothing). The folder goes when the harness does.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "game/GameObjects.h"
 #include "orvale/OrvaleDraw.h"
@@ -35,6 +35,8 @@
 #include "shell/LS_Base.h"
 #include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
+#include "support/HeadlessDraw.h"
+#include "support/SceneSlots.h"
 
 namespace vandrel::bench {
 
@@ -49,13 +51,6 @@ public:
 
 private:
     platform::GlyphMask mask_;
-};
-
-class IdleScene final : public TLcfScene {
-public:
-    using TLcfScene::TLcfScene;
-    void Update() override {}
-    void Draw() override {}
 };
 
 // Blocks of 4 x 4 pixels in bands of colour, so that tiles and figures can
@@ -83,6 +78,18 @@ inline void WriteSheet(const std::filesystem::path& path, int width, int height,
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Actors 1 to `count`, named "MemberN", with every parameter 100 at every
+// level.
+inline void AddMembers(TLcfGameDatabase& database, int count) {
+    for (int id = 1; id <= count; ++id) {
+        TLcfPlayerItem& actor = database.Actors().Obtain(id);
+        actor.Name = "Member" + std::to_string(id);
+        for (int p = 0; p < 6; ++p) {
+            for (int level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 100);
+        }
+    }
+}
+
 // Appends a command line to an event script that a benchmark builds.
 inline void AddScriptLine(TLcfEventScriptList& script, TEventCode code, int indent,
                           std::initializer_list<int> params) {
@@ -99,8 +106,10 @@ public:
     // `writeGame` fills the game folder it is given; the settings file that
     // makes the game carry the full runtime package is written after it.
     HeadlessGameHarness(std::string_view name, const std::function<void(const std::filesystem::path&)>& writeGame,
-                        std::unique_ptr<platform::Glyphs> glyphs = std::make_unique<BoxGlyphs>())
-        : folder_(std::filesystem::temp_directory_path() /
+                        std::unique_ptr<platform::Glyphs> glyphs = std::make_unique<BoxGlyphs>(),
+                        shell::RunFlags flags = {.Seed = 7})
+        : flags_(flags),
+          folder_(std::filesystem::temp_directory_path() /
                   ("vandrel-" + std::string(name) + "-" + std::to_string(::getpid()))),
           box_(messages_),
           draw_(display_, clock_, events_, box_) {
@@ -110,11 +119,7 @@ public:
         std::ofstream(folder_ / "game/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
         files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
                                                     shell::UserFolders{folder_ / "config", folder_ / "data"});
-        draw_.SetFrameRate(60);
-        draw_.SetMaxLag(20);
-        draw_.SetScreenMode(TOrvaleScreenMode::smWindow);
-        draw_.AddEventListener(input_);
-        draw_.Initialize();
+        testing::SetUpHeadlessDraw(draw_, input_);
         game_ = std::make_unique<GameObjects>(
             *files_, flags_, draw_, input_, std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
             std::move(glyphs));
@@ -133,18 +138,10 @@ public:
     // Installs a scene of type `Scene` under `number` and returns it.
     template <typename Scene>
     Scene& Install(int number) {
-        auto scene = std::make_unique<Scene>(*game_);
-        Scene& installed = *scene;
-        game_->InstallScene(number, std::move(scene));
-        installed_.insert(number);
-        return installed;
+        return testing::InstallScene<Scene>(*game_, number);
     }
     // Fills every scene number still empty with an idle scene.
-    void InstallIdleScenes() {
-        for (int n = 0; n < kSceneCount; ++n) {
-            if (!installed_.contains(n)) game_->InstallScene(n, std::make_unique<IdleScene>(*game_));
-        }
-    }
+    void InstallIdleScenes() { testing::InstallIdleScenes(*game_); }
 
     // Loads the game and starts a new one on the field scene, with every
     // other scene idle.
@@ -157,21 +154,20 @@ public:
         return field;
     }
 
-    void Key(platform::Key key, bool down) {
-        platform::Event event;
-        event.Type = down ? platform::EventType::KeyDown : platform::EventType::KeyUp;
-        event.KeyCode = key;
-        input_.OnEvent(event);
-    }
+    void Key(platform::Key key, bool down) { testing::SendKey(input_, key, down); }
 
     [[nodiscard]] GameObjects& Game() { return *game_; }
     [[nodiscard]] TOrvaleDraw& Draw() { return draw_; }
     [[nodiscard]] TMultiInput& Input() { return input_; }
+    // Events pushed here reach the input at the next frame wait, as the
+    // devices' do.
+    [[nodiscard]] platform::QueuedEvents& Events() { return events_; }
     [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
     [[nodiscard]] std::filesystem::path GameFolder() const { return folder_ / "game"; }
     [[nodiscard]] std::uint16_t Pixel(int x, int y) { return draw_.ScreenBoard()->ScanLine(y)[x]; }
 
 private:
+    shell::RunFlags flags_;
     std::filesystem::path folder_;
     std::ostringstream messages_;
     platform::VirtualClock clock_;
@@ -180,10 +176,8 @@ private:
     platform::StreamMessageBox box_;
     TOrvaleDraw draw_;
     TMultiInput input_;
-    shell::RunFlags flags_{.Seed = 7};
     std::unique_ptr<shell::GameFiles> files_;
     std::unique_ptr<GameObjects> game_;
-    std::set<int> installed_;
 };
 
 }  // namespace vandrel::bench
