@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "orvale/OrvaleSheet.h"
 
@@ -53,9 +54,11 @@ BlitMode ModeOf(const TOrvaleSheet& sheet) {
 struct Painter {
     BlitMode mode;
     const std::uint16_t* table;
-    BlendTable blend;
+    // Built only for the blended modes, so that the many small opaque draws
+    // of a map do not pay for filling it.
+    std::optional<BlendTable> blend;
 
-    explicit Painter(TOrvaleSheet& sheet, int boardBrightness) : mode(BlitMode::Opaque), table(nullptr), blend{} {
+    explicit Painter(TOrvaleSheet& sheet, int boardBrightness) : mode(BlitMode::Opaque), table(nullptr) {
         if (sheet.TableBrightness != boardBrightness) {
             sheet.TableBrightness = boardBrightness;
             sheet.RebuildColorTable();
@@ -69,14 +72,15 @@ struct Painter {
     // fastest form of the loop measured on the target machines. The byte
     // order assumes a little-endian machine, as every target is.
     void Eight(std::uint64_t indices, std::uint16_t* dest) const {
+        Four(static_cast<std::uint32_t>(indices), dest);
+        Four(static_cast<std::uint32_t>(indices >> 32), dest + 4);
+    }
+
+    void Four(std::uint32_t indices, std::uint16_t* dest) const {
         dest[0] = table[indices & 0xFF];
         dest[1] = table[(indices >> 8) & 0xFF];
         dest[2] = table[(indices >> 16) & 0xFF];
-        dest[3] = table[(indices >> 24) & 0xFF];
-        dest[4] = table[(indices >> 32) & 0xFF];
-        dest[5] = table[(indices >> 40) & 0xFF];
-        dest[6] = table[(indices >> 48) & 0xFF];
-        dest[7] = table[indices >> 56];
+        dest[3] = table[indices >> 24];
     }
 
     void OpaqueRun(const std::uint8_t* source, std::uint16_t* dest, int count) const {
@@ -89,27 +93,51 @@ struct Painter {
         for (; i < count; ++i) dest[i] = table[source[i]];
     }
 
-    // Groups of eight with no index 0 are copied like opaque ones and groups
-    // of only index 0 are skipped, so the per-pixel test runs only where
-    // transparent and opaque pixels meet.
+    // Groups with no index 0 are copied like opaque ones and groups of only
+    // index 0 are skipped, first by eight, then by four, so the per-pixel
+    // test runs only where transparent and opaque pixels meet.
+    static constexpr bool HasZeroByte(std::uint64_t group, std::uint64_t low, std::uint64_t high) {
+        return ((group - low) & ~group & high) != 0;
+    }
+
+    void KeyedFour(std::uint32_t group, const std::uint8_t* source, std::uint16_t* dest) const {
+        if (group == 0) return;
+        if (!HasZeroByte(group, 0x01010101u, 0x80808080u)) {
+            Four(group, dest);
+            return;
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (const std::uint8_t c = source[k]) dest[k] = table[c];
+        }
+    }
+
     void KeyedRun(const std::uint8_t* source, std::uint16_t* dest, int count) const {
-        constexpr std::uint64_t kLow = 0x0101010101010101ull;
-        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         int i = 0;
         for (; i + 8 <= count; i += 8) {
             std::uint64_t group;
             std::memcpy(&group, source + i, 8);
             if (group == 0) continue;
-            if (((group - kLow) & ~group & kHigh) == 0) {
+            if (!HasZeroByte(group, 0x0101010101010101ull, 0x8080808080808080ull)) {
                 Eight(group, dest + i);
                 continue;
             }
-            for (int k = i; k < i + 8; ++k) {
-                if (const std::uint8_t c = source[k]) dest[k] = table[c];
-            }
+            KeyedFour(static_cast<std::uint32_t>(group), source + i, dest + i);
+            KeyedFour(static_cast<std::uint32_t>(group >> 32), source + i + 4, dest + i + 4);
         }
         for (; i < count; ++i) {
             if (const std::uint8_t c = source[i]) dest[i] = table[c];
+        }
+    }
+
+    // h rows of w consecutive source pixels, the mode chosen once for all.
+    void Rows(const std::uint8_t* source, int sourcePitch, std::uint16_t* dest, int destPitch, int w, int h) const {
+        const auto rows = [&](auto run) {
+            for (int row = 0; row < h; ++row, source += sourcePitch, dest += destPitch) run(source, dest, w);
+        };
+        switch (mode) {
+            case BlitMode::Opaque: rows([this](auto... a) { OpaqueRun(a...); }); break;
+            case BlitMode::OpaqueKeyed: rows([this](auto... a) { KeyedRun(a...); }); break;
+            default: rows([this](auto... a) { Run(a...); }); break;
         }
     }
 
@@ -119,11 +147,11 @@ struct Painter {
             case BlitMode::Opaque: OpaqueRun(source, dest, count); break;
             case BlitMode::OpaqueKeyed: KeyedRun(source, dest, count); break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, source[i], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, source[i], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(blend, c, dest[i]);
+                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(*blend, c, dest[i]);
                 }
                 break;
         }
@@ -141,11 +169,11 @@ struct Painter {
                 }
                 break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, sourceRow[columns[i]], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, sourceRow[columns[i]], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(blend, c, dest[i]);
+                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(*blend, c, dest[i]);
                 }
                 break;
         }
@@ -155,8 +183,8 @@ struct Painter {
         switch (mode) {
             case BlitMode::Opaque: dest = table[c]; break;
             case BlitMode::OpaqueKeyed: if (c) dest = table[c]; break;
-            case BlitMode::Blended: dest = BlendPixel(blend, c, dest); break;
-            case BlitMode::BlendedKeyed: if (c) dest = BlendPixel(blend, c, dest); break;
+            case BlitMode::Blended: dest = BlendPixel(*blend, c, dest); break;
+            case BlitMode::BlendedKeyed: if (c) dest = BlendPixel(*blend, c, dest); break;
         }
     }
 };
@@ -300,7 +328,37 @@ void TOrvaleBoard::DrawSheet(int x, int y, TOrvaleSheet& sheet, const OrvaleRect
     x = area.destX;
     y = area.destY;
     const Painter painter(sheet, brightness_);
-    for (int row = 0; row < h; ++row) painter.Run(sheet.ScanLine(sy + row) + sx, ScanLine(y + row) + x, w);
+    painter.Rows(sheet.ScanLine(sy) + sx, sheet.Width(), ScanLine(y) + x, width_, w, h);
+}
+
+void TOrvaleBoard::DrawSheetQuarters(int x, int y, TOrvaleSheet& sheet, const std::array<OrvalePoint, 4>& sources,
+                                     int size) {
+    if (size <= 0) return;
+    if (!QuartersInside(x, y, sheet, sources, size)) {
+        for (std::size_t q = 0; q < sources.size(); ++q) {
+            const OrvalePoint& source = sources[q];
+            DrawSheet(x + size * static_cast<int>(q % 2), y + size * static_cast<int>(q / 2), sheet,
+                      {source.X, source.Y, source.X + size, source.Y + size});
+        }
+        return;
+    }
+    const Painter painter(sheet, brightness_);
+    for (std::size_t q = 0; q < sources.size(); ++q) {
+        const OrvalePoint& source = sources[q];
+        std::uint16_t* dest = ScanLine(y + size * static_cast<int>(q / 2)) + x + size * static_cast<int>(q % 2);
+        painter.Rows(sheet.ScanLine(source.Y) + source.X, sheet.Width(), dest, width_, size, size);
+    }
+}
+
+bool TOrvaleBoard::QuartersInside(int x, int y, const TOrvaleSheet& sheet, const std::array<OrvalePoint, 4>& sources,
+                                  int size) const {
+    const auto inside = [](std::int64_t position, std::int64_t extent, std::int64_t limit) {
+        return position >= 0 && position + extent <= limit;
+    };
+    if (!inside(x, 2 * std::int64_t{size}, width_) || !inside(y, 2 * std::int64_t{size}, height_)) return false;
+    return std::all_of(sources.begin(), sources.end(), [&](const OrvalePoint& source) {
+        return inside(source.X, size, sheet.Width()) && inside(source.Y, size, sheet.Height());
+    });
 }
 
 void TOrvaleBoard::DrawSheetStretched(const OrvaleRect& destRect, TOrvaleSheet& sheet, const OrvaleRect& sourceRect) {

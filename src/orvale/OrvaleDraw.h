@@ -36,12 +36,6 @@ public:
 
 enum class TOrvaleScreenMode { smWindow, smFullScreen };
 
-struct OrvalePoint {
-    int X = 0;
-    int Y = 0;
-    bool operator==(const OrvalePoint&) const = default;
-};
-
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 240;
 // Window zooms run from 1 to this; asking for kLargestWindowScale picks the

@@ -36,6 +36,13 @@ private:
     }
 };
 
+// A pixel position.
+struct OrvalePoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const OrvalePoint&) const = default;
+};
+
 // The part of a plain copy that lies inside both the source and the
 // destination: w × h pixels from (sourceX, sourceY) to (destX, destY).
 struct OrvaleCopyArea {

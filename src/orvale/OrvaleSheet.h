@@ -184,6 +184,10 @@ public:
     // brightness differs from the one it was built for. Nothing outside the
     // sheet is read and nothing outside the board is written.
     void DrawSheet(int x, int y, TOrvaleSheet& sheet, const OrvaleRect& sourceRect);
+    // A square of four size × size quarters, each from its own place in the
+    // sheet (top-left, top-right, bottom-left, bottom-right): the pixels of
+    // four DrawSheet calls, with clipping and colour table settled once.
+    void DrawSheetQuarters(int x, int y, TOrvaleSheet& sheet, const std::array<OrvalePoint, 4>& sources, int size);
     void DrawSheetStretched(const OrvaleRect& destRect, TOrvaleSheet& sheet, const OrvaleRect& sourceRect);
     void DrawSheetZoomed(double cx, double cy, double zoom, double halfHeight, double halfWidth,
                          const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
@@ -193,6 +197,9 @@ public:
                         double halfHeight, double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
 
 private:
+    [[nodiscard]] bool QuartersInside(int x, int y, const TOrvaleSheet& sheet,
+                                      const std::array<OrvalePoint, 4>& sources, int size) const;
+
     std::vector<std::uint16_t> pixels_;
     int width_ = 0;
     int height_ = 0;

@@ -202,7 +202,7 @@ void TLcfChipSetGraphic::DrawWater(TOrvaleBoard& board, int x, int y, int id, in
     for (int q = 0; q < 4; ++q) {
         const int qx = 8 * (q % 2);
         const int qy = 8 * (q / 2);
-        Quarter& quarter = quarters[static_cast<std::size_t>(q)];
+        OrvalePoint& quarter = quarters[static_cast<std::size_t>(q)];
         if (kind == 2 && shape == 49) {
             quarter = {qx, 96 + qy};
         } else {
@@ -212,7 +212,7 @@ void TLcfChipSetGraphic::DrawWater(TOrvaleBoard& board, int x, int y, int id, in
         if ((corners & (1 << q)) != 0) quarter = {qx, cornerBand + qy};
     }
     const int shift = 16 * WaterFrame(counter);
-    for (Quarter& quarter : quarters) quarter.X += shift;
+    for (OrvalePoint& quarter : quarters) quarter.X += shift;
     DrawComposite(board, x, y, quarters, size);
 }
 
@@ -232,21 +232,29 @@ void TLcfChipSetGraphic::DrawAutotile(TOrvaleBoard& board, int x, int y, int id,
 
 void TLcfChipSetGraphic::DrawComposite(TOrvaleBoard& board, int x, int y, const Quarters& quarters, int size) {
     const int h = size / 2;
-    const Quarter& first = quarters[0];
+    const OrvalePoint& first = quarters[0];
     const bool square = quarters[1].X == first.X + 8 && quarters[1].Y == first.Y && quarters[2].X == first.X &&
                         quarters[2].Y == first.Y + 8 && quarters[3].X == first.X + 8 && quarters[3].Y == first.Y + 8;
     if (square) {
         DrawSquare(board, x, y, first.X, first.Y, 2 * h);
         return;
     }
+    if (h == kTileSize / 2) {
+        board.DrawSheetQuarters(x, y, ChipSheet, quarters, h);
+        return;
+    }
     for (int q = 0; q < 4; ++q) {
-        const Quarter& quarter = quarters[static_cast<std::size_t>(q)];
+        const OrvalePoint& quarter = quarters[static_cast<std::size_t>(q)];
         board.DrawSheetStretched(Rect(x + h * (q % 2), y + h * (q / 2), h, h), ChipSheet,
                                  Rect(quarter.X, quarter.Y, 8, 8));
     }
 }
 
 void TLcfChipSetGraphic::DrawSquare(TOrvaleBoard& board, int x, int y, int sourceX, int sourceY, int size) {
+    if (size == kTileSize) {
+        board.DrawSheet(x, y, ChipSheet, Rect(sourceX, sourceY, kTileSize, kTileSize));
+        return;
+    }
     board.DrawSheetStretched(Rect(x, y, size, size), ChipSheet, Rect(sourceX, sourceY, kTileSize, kTileSize));
 }
 

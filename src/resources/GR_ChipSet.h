@@ -108,12 +108,8 @@ public:
     TOrvaleSheet ChipSheet;
 
 private:
-    // A quarter's source: top-left corner in pixels.
-    struct Quarter {
-        int X = 0;
-        int Y = 0;
-    };
-    using Quarters = std::array<Quarter, 4>;
+    // Each quarter's source: top-left corner in pixels.
+    using Quarters = std::array<OrvalePoint, 4>;
 
     void DrawWater(TOrvaleBoard& board, int x, int y, int id, int counter, int size);
     void DrawAutotile(TOrvaleBoard& board, int x, int y, int id, int size);

@@ -1,7 +1,9 @@
 #include "resources/GR_System.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -163,14 +165,23 @@ void TLcfSystemGraphic::DrawWindow(TOrvaleSheet& sheet, int x, int y, int width,
     if (width <= 0 || height <= 0) return;
     // The background is copied without transparency. The skin column of
     // each sheet column is worked out once; rows are clipped to the sheet.
+    // Whether stretched or tiled, the background has at most 32 different
+    // rows: each is built once and copied to the rows that repeat it.
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min(width, sheet.Width() - x);
     std::vector<int> skinColumns;
     for (int j = firstColumn; j < lastColumn; ++j) skinColumns.push_back(BackgroundMode == 0 ? (32 * j) / width : j % 32);
+    std::array<const std::uint8_t*, 32> builtRows{};
     for (int i = std::max(0, -y); i < height && y + i < sheet.Height(); ++i) {
         const int skinY = BackgroundMode == 0 ? (32 * i) / height : i % 32;
         std::uint8_t* target = sheet.ScanLine(y + i) + x + firstColumn;
+        const std::uint8_t*& built = builtRows[static_cast<std::size_t>(skinY)];
+        if (built != nullptr) {
+            std::memcpy(target, built, skinColumns.size());
+            continue;
+        }
         for (std::size_t k = 0; k < skinColumns.size(); ++k) target[k] = SkinPixel(Skin, skinColumns[k], skinY);
+        built = target;
     }
     if (width <= 7 || height <= 7) return;
     Skin.Transparent = true;

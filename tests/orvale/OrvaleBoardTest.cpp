@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -72,6 +73,69 @@ TEST(OrvaleBoardTest, DrawSheetClipsAgainstSheetAndBoard) {
     }
 }
 
+TEST(OrvaleBoardTest, QuartersDrawEachFromItsOwnSourceClippedLikeDrawSheet) {
+    struct Case {
+        const char* name;
+        int x, y;
+        std::array<OrvalePoint, 4> sources;
+    };
+    // A 4 x 3 sheet, a 6 x 5 board, quarters of 2 x 2.
+    const Case cases[] = {
+        {"inside", 1, 0, {{{2, 1}, {0, 0}, {1, 1}, {2, 0}}}},
+        {"touching the far edges", 2, 1, {{{0, 0}, {2, 1}, {0, 1}, {1, 0}}}},
+        {"left and top off the board", -1, -1, {{{0, 0}, {2, 0}, {0, 1}, {2, 1}}}},
+        {"right and bottom off the board", 3, 2, {{{0, 0}, {2, 0}, {0, 1}, {2, 1}}}},
+        {"a source past the sheet's right", 0, 0, {{{0, 0}, {3, 0}, {0, 1}, {2, 1}}}},
+        {"a source above the sheet", 0, 0, {{{0, -1}, {2, 0}, {0, 1}, {2, 1}}}},
+        {"wholly off the board", 7, 0, {{{0, 0}, {2, 0}, {0, 1}, {2, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOrvaleSheet sheet;
+        Number(sheet, 4, 3);
+        TOrvaleBoard board(6, 5);
+        Fill(board, kBackground);
+        board.DrawSheetQuarters(c.x, c.y, sheet, c.sources, 2);
+        ExpectBoard(board, sheet, [&](int x, int y, int& sx, int& sy) {
+            const int column = x - c.x;
+            const int row = y - c.y;
+            if (column < 0 || column >= 4 || row < 0 || row >= 4) return false;
+            const OrvalePoint& source = c.sources[static_cast<std::size_t>(2 * (row / 2) + column / 2)];
+            sx = source.X + column % 2;
+            sy = source.Y + row % 2;
+            return sx >= 0 && sx < 4 && sy >= 0 && sy < 3;
+        });
+    }
+}
+
+TEST(OrvaleBoardTest, LongRowsKeepEveryPixelOfTheirGroupsOfEight) {
+    // Rows longer than the kernels' groups of eight, started at every
+    // alignment, with index 0 alone, in whole groups and at the ends.
+    constexpr int kWidth = 41;
+    TOrvaleSheet sheet;
+    sheet.SetSize(kWidth, 1);
+    for (int x = 0; x < kWidth; ++x) {
+        const bool hole = x == 3 || (x >= 16 && x < 24) || x == 40 || x % 11 == 5;
+        sheet.ScanLine(0)[x] = hole ? 0 : static_cast<std::uint8_t>(x + 1);
+    }
+    for (int c = 0; c < 256; ++c) sheet.ColorTable[c] = Entry(c);
+    for (const bool transparent : {false, true}) {
+        sheet.Transparent = transparent;
+        for (int start = 0; start < 9; ++start) {
+            SCOPED_TRACE((transparent ? "transparent from " : "opaque from ") + std::to_string(start));
+            TOrvaleBoard board(kWidth + 2, 1);
+            Fill(board, kBackground);
+            board.DrawSheet(1, 0, sheet, {start, 0, kWidth, 1});
+            for (int x = 0; x < board.Width(); ++x) {
+                const int sx = x - 1 + start;
+                const bool drawn = x >= 1 && sx < kWidth && !(transparent && sheet.ScanLine(0)[sx] == 0);
+                const std::uint16_t expected = drawn ? Entry(sheet.ScanLine(0)[sx]) : kBackground;
+                ASSERT_EQ(board.ScanLine(0)[x], expected) << "at " << x;
+            }
+        }
+    }
+}
+
 TEST(OrvaleBoardTest, TransparencyAndOpacity) {
     struct Case {
         const char* name;
@@ -107,12 +171,13 @@ TEST(OrvaleBoardTest, TransparencyAndOpacity) {
         // Every draw call takes the same path through the pixel rules.
         const std::function<void(TOrvaleBoard&)> draws[] = {
             [&](TOrvaleBoard& b) { b.DrawSheet(0, 0, sheet, {0, 0, 1, 1}); },
+            [&](TOrvaleBoard& b) { b.DrawSheetQuarters(0, 0, sheet, {}, 1); },
             [&](TOrvaleBoard& b) { b.DrawSheetStretched({0, 0, 2, 2}, sheet, {0, 0, 1, 1}); },
             [&](TOrvaleBoard& b) { b.DrawSheetRotated(1.0, 1.0, 2.0, 0, 0.5, 0.5, {0, 0, 1, 1}, sheet); },
             [&](TOrvaleBoard& b) { b.DrawSheetWaved(1, 1, 2.0, 0, 1, 0.0, 0.5, 0.5, {0, 0, 1, 1}, sheet); },
         };
         for (const auto& draw : draws) {
-            TOrvaleBoard board(1, 1);
+            TOrvaleBoard board(2, 2);
             Fill(board, c.old);
             draw(board);
             EXPECT_EQ(board.ScanLine(0)[0], c.expected) << std::hex << board.ScanLine(0)[0];

@@ -113,6 +113,25 @@ TEST_F(SystemGraphicTest, BackgroundColumnsFollowTheMode) {
     }
 }
 
+TEST_F(SystemGraphicTest, TallWindowsRepeatTheirBackgroundRowsInBothModes) {
+    // Taller than the skin's 32 rows, so that rows repeat, and reaching past
+    // the sheet's top and left so that the repeats start mid-window.
+    constexpr int kLeft = -3, kTop = -5, kWidth = 64, kHeight = 100;
+    for (const int mode : {0, 1}) {
+        Sheet(60, 90);
+        graphic_.BackgroundMode = mode;
+        graphic_.DrawWindow(sheet_, kLeft, kTop, kWidth, kHeight);
+        for (int i = 8; i < kHeight - 8 && kTop + i < 90; ++i) {
+            for (int j = 8; j < kWidth - 8 && kLeft + j < 60; ++j) {
+                const int skinX = mode == 0 ? 32 * j / kWidth : j % 32;
+                const int skinY = mode == 0 ? 32 * i / kHeight : i % 32;
+                ASSERT_EQ(At(kLeft + j, kTop + i), 16 + skinX + 32 * (skinY / 8))
+                    << "mode " << mode << " window pixel " << j << "," << i;
+            }
+        }
+    }
+}
+
 TEST_F(SystemGraphicTest, A17PixelWideFrameGetsOneEdgeTile) {
     Sheet(40, 24);
     graphic_.DrawWindow(sheet_, 0, 0, 16, 24);
