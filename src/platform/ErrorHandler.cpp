@@ -1,6 +1,7 @@
 #include "platform/ErrorHandler.h"
 
 #include <new>
+#include <utility>
 
 #include "platform/Exception.h"
 #include "platform/Messages.h"
@@ -9,7 +10,7 @@
 namespace vandrel::platform {
 std::optional<std::string> FailureMessage(std::exception_ptr failure) {
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (const EAbort&) {
         return std::nullopt;
     } catch (const ControlFlow& flow) {
@@ -24,7 +25,7 @@ std::optional<std::string> FailureMessage(std::exception_ptr failure) {
 }
 
 int ReportFailure(MessageBox& box, std::string_view gameTitleShiftJis, std::exception_ptr failure) {
-    const auto message = FailureMessage(failure);
+    const auto message = FailureMessage(std::move(failure));
     if (!message) {
         return 0;
     }

@@ -196,8 +196,8 @@ bool SdlInput::WaitEvent(Event& event) {
     return true;
 }
 
-bool SdlInput::ConvertKey(const void* raw) {
-    const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
+bool SdlInput::ConvertKey(const void* sdlEvent) {
+    const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(sdlEvent);
     const int scancode = key.keysym.scancode;
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
         return false;
@@ -219,8 +219,8 @@ bool SdlInput::ConvertKey(const void* raw) {
     return true;
 }
 
-bool SdlInput::Convert(const void* raw) {
-    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+bool SdlInput::Convert(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     Event event;
     const auto push = [this](const Event& converted) {
         pending_.push_back(converted);

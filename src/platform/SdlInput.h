@@ -14,8 +14,9 @@
 
 #include "platform/InputDevice.h"
 
-struct _SDL_GameController;
-struct _SDL_Joystick;
+// SDL's own names for its handles, declared here to keep SDL out of the header.
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier)
+struct _SDL_Joystick;        // NOLINT(bugprone-reserved-identifier)
 
 namespace vandrel::platform {
 

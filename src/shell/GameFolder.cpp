@@ -160,7 +160,7 @@ void GameFiles::Notice(std::string_view line) const {
 
 std::string GameFiles::SaveFolder() const {
     if (!exeReadOnly_) return gameFolder_;
-    const std::string folder =
+    std::string folder =
         AddPathDelimiter((fs::path(userFolders_.DataHome) / "vandrel" / gameFolderName_).string());
     // A folder that cannot be created makes the save itself fail with the
     // file's own error, which names the path.

@@ -11,11 +11,11 @@ namespace vandrel::kit {
 
 using Arguments = std::vector<std::string>;
 
-int RunDump(const Arguments& args, std::ostream& out, std::ostream& err);
-int RunBuild(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunDump(const Arguments& options, std::ostream& out, std::ostream& err);
+int RunBuild(const Arguments& options, std::ostream& out, std::ostream& err);
 int RunConvert(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunInfo(const Arguments& args, std::ostream& out, std::ostream& err);
-int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunCheck(const Arguments& options, std::ostream& out, std::ostream& err);
 int RunRenderText(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRenderMap(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunUnpack(const Arguments& args, std::ostream& out, std::ostream& err);
