@@ -117,21 +117,21 @@ void TLcfBattleActions::DoBasicAction(TLcfgUnitItem& battler) {
         case TAct::kAttack:
         case TAct::kDoubleAttack: Attack(battler); break;
         case TAct::kDefend:
-            say(kWordDefends);
+            say(VocabularyWord::MonsterAction2);
             (void)stage_.Wait(20, 60);
             break;
         case TAct::kObserve:
-            say(kWordObserves);
+            say(VocabularyWord::MonsterAction3);
             (void)stage_.Wait(20, 60);
             break;
         case TAct::kCharge:
-            say(kWordCharges);
+            say(VocabularyWord::MonsterChargesUp);
             if (stage_.Wait(20, 60)) battler.Charged = true;
             break;
         case TAct::kSelfDestruct: SelfDestruct(battler); break;
         case TAct::kEscape:
             if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(&battler)) {
-                say(kWordEscapes);
+                say(VocabularyWord::MonsterLeaves);
                 monster->Present = false;
                 stage_.PlaySystemSound(TLcfSystemSoundKind::Escape);
                 monster->StartFade();
@@ -145,7 +145,8 @@ void TLcfBattleActions::DoBasicAction(TLcfgUnitItem& battler) {
 void TLcfBattleActions::SelfDestruct(TLcfgUnitItem& battler) {
     auto* monster = dynamic_cast<TLcfgMonsterItem*>(&battler);
     if (monster == nullptr) return;
-    stage_.WriteMessage(0, monster->DisplayName() + context_.Database.Vocabulary().Word(kWordSelfDestructs));
+    stage_.WriteMessage(0, monster->DisplayName() +
+                               context_.Database.Vocabulary().Word(VocabularyWord::MonsterSelfDestructs));
     monster->Present = false;
     stage_.PlaySystemSound(TLcfSystemSoundKind::MonsterDefeated);
     monster->StartBurst();
@@ -166,7 +167,8 @@ void TLcfBattleActions::SelfDestruct(TLcfgUnitItem& battler) {
 
 void TLcfBattleActions::Attack(TLcfgUnitItem& attacker) {
     if (!Retarget(attacker)) return;
-    stage_.WriteMessage(0, attacker.DisplayName() + context_.Database.Vocabulary().Word(kWordAttacks));
+    stage_.WriteMessage(0,
+                        attacker.DisplayName() + context_.Database.Vocabulary().Word(VocabularyWord::MonsterAttacks));
     // A negative cost from a weapon's data would give SP for attacking.
     const std::int64_t cost = std::max(0, attacker.GetAttackSpCost());
     attacker.LoseSp(ToInt(attacker.HalvesSpCost() ? (cost + 1) / 2 : cost));
@@ -202,7 +204,8 @@ void TLcfBattleActions::Strike(TLcfgUnitItem& attacker, TLcfgUnitItem& target) {
     if (formulas_.Draw(10000) < miss * 100) {
         stage_.ClearMessagesFrom(OnWindow(stage_.MessageLine()));
         if (!stage_.Wait(4, 4)) return;
-        stage_.WriteMessage(OnWindow(stage_.MessageLine()), target.DisplayName() + words.Word(kWordEvaded));
+        stage_.WriteMessage(OnWindow(stage_.MessageLine()),
+                            target.DisplayName() + words.Word(VocabularyWord::SkillFailure3));
         stage_.PlaySystemSound(TLcfSystemSoundKind::Evasion);
         (void)stage_.Wait(20, 60);
         return;
@@ -210,7 +213,8 @@ void TLcfBattleActions::Strike(TLcfgUnitItem& attacker, TLcfgUnitItem& target) {
 
     const bool critical = formulas_.Draw(10000) < formulas_.CriticalChance(attacker, target) * 100;
     if (critical) {
-        stage_.WriteMessage(1, words.Word(target.IsActor() ? kWordCriticalOnActor : kWordCriticalOnMonster));
+        stage_.WriteMessage(1, words.Word(target.IsActor() ? VocabularyWord::CriticalHitOnActor
+                                                           : VocabularyWord::CriticalHitOnMonster));
         stage_.MessageLine() = 2;
         if (!stage_.Wait(10, 10)) return;
     }
@@ -258,7 +262,7 @@ void TLcfBattleActions::RunSkill(TLcfgUnitItem& user, bool showMessages) {
     switch (skill.SkillKind()) {
         case TSkillKind::Ordinary: {
             // A revival skill may aim at a fallen ally, so the target stays.
-            const bool revives = IsAllyScope(skill.Scope) && skill.HasState(TLcfgUnitItem::kKnockoutState);
+            const bool revives = skill.TargetsAllies() && skill.HasState(TLcfgUnitItem::kKnockoutState);
             if (!revives && !Retarget(user)) return;
             if (skill.Animation > 0) stage_.PlayAnimation(skill.Animation, AnimationTarget(user.Action));
             if (!stage_.Wait(20, 40) || !WaitForAnimation()) return;
@@ -308,7 +312,7 @@ void TLcfBattleActions::SkillOnTarget(TLcfgUnitItem& user, const TLcfSkillItem& 
     // After each effect: a battle that ended during its pauses ends the skill.
     const auto over = [this] { return stage_.BattleOver(); };
 
-    if (IsAllyScope(skill.Scope)) {
+    if (skill.TargetsAllies()) {
         const bool revives = skill.HasState(TLcfgUnitItem::kKnockoutState);
         if (!target.IsAlive() && !revives) return;
         stage_.ClearMessagesFrom(OnWindow(stage_.MessageLine()));
@@ -332,7 +336,7 @@ void TLcfBattleActions::SkillOnTarget(TLcfgUnitItem& user, const TLcfSkillItem& 
                                                       : std::int64_t{target.GetMaxHp()} * amount / 100 - 1;
             target.GainHp(ToInt(gain));
         }
-    } else if (IsEnemyScope(skill.Scope)) {
+    } else if (skill.TargetsEnemies()) {
         if (!target.IsAlive()) return;
         stage_.ClearMessagesFrom(OnWindow(stage_.MessageLine()));
         if (skill.AffectsHp && skill.Absorbs) {
@@ -370,7 +374,8 @@ void TLcfBattleActions::SkillOnTarget(TLcfgUnitItem& user, const TLcfSkillItem& 
         stage_.ClearMessagesFrom(OnWindow(stage_.MessageLine()));
         if (!stage_.Wait(4, 4)) return;
         stage_.WriteMessage(OnWindow(stage_.MessageLine()),
-                            target.DisplayName() + context_.Database.Vocabulary().Word(kWordFirstFailure + kind));
+                            target.DisplayName() +
+                                context_.Database.Vocabulary().Word(VocabularyWord::SkillFailure0 + kind));
         if (kind == 3) stage_.PlaySystemSound(TLcfSystemSoundKind::Evasion);
         (void)stage_.Wait(20, 60);
     }
@@ -385,7 +390,7 @@ void TLcfBattleActions::DoItem(TLcfgUnitItem& battler) {
     const bool skillMessages = item.ItemKind() == TItemKind::Special && item.ShowSkillMessages != 0;
     if (!skillMessages) {
         stage_.WriteMessage(0, battler.DisplayName() + "  " + item.Name +
-                                   context_.Database.Vocabulary().Word(kWordUsesItem));
+                                   context_.Database.Vocabulary().Word(VocabularyWord::ItemUsed));
         stage_.MessageLine() = 1;
     }
     switch (item.ItemKind()) {
@@ -442,7 +447,8 @@ void TLcfBattleActions::DoTransform(TLcfgUnitItem& battler) {
     if (monster == nullptr) return;
     stage_.ClearMessagesFrom(OnWindow(stage_.MessageLine()));
     if (!stage_.Wait(4, 4)) return;
-    stage_.WriteMessage(0, monster->DisplayName() + context_.Database.Vocabulary().Word(kWordTransforms));
+    stage_.WriteMessage(0, monster->DisplayName() +
+                               context_.Database.Vocabulary().Word(VocabularyWord::MonsterTransforms));
     monster->Transform(monster->Action.TransformId);
     (void)stage_.Wait(20, 60);
 }

@@ -36,7 +36,9 @@ void TLcfBattleCommandPhase::Open() {
     scene_.StatusWindow.Refresh();
     scene_.StatusWindow.SetActive(false);
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    scene_.PartyCommandWindow.Open(0, {{words.Word(101), 0}, {words.Word(102), 0}, {words.Word(103), scene_.CanEscape ? 0 : 3}});
+    scene_.PartyCommandWindow.Open(0, {{words.Word(VocabularyWord::FightCommand), 0},
+                                       {words.Word(VocabularyWord::AutoBattleCommand), 0},
+                                       {words.Word(VocabularyWord::EscapeCommand), scene_.CanEscape ? 0 : 3}});
     scene_.PartyCommandWindow.SetCursor(0);
     scene_.PartyCommandWindow.SetInputEnabled(true);
     scene_.Phase = TLcfBattleScene::kPartyCommand;
@@ -152,8 +154,10 @@ void TLcfBattleCommandPhase::OpenActorCommands(TLcfgPlayerItem& actor) {
     scene_.StatusWindow.SetActive(true);
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     const int x = scene_.ActorCommandWindow.IsShown() ? scene_.ActorCommandWindow.X() : 244;
-    scene_.ActorCommandWindow.Open(x, {{words.Word(104), 0}, {actor.GetSkillCommandName(), 0}, {words.Word(105), 0},
-                                {words.Word(106), 0}});
+    scene_.ActorCommandWindow.Open(x, {{words.Word(VocabularyWord::AttackCommand), 0},
+                                       {actor.GetSkillCommandName(), 0},
+                                       {words.Word(VocabularyWord::DefendCommand), 0},
+                                       {words.Word(VocabularyWord::ItemCommand), 0}});
     scene_.ActorCommandWindow.SetCursor(0);
     scene_.ActorCommandWindow.SetInputEnabled(true);
     scene_.Phase = TLcfBattleScene::kActorCommand;
@@ -265,11 +269,11 @@ bool TLcfBattleCommandPhase::ChooseSkill(TLcfgPlayerItem& actor) {
 bool TLcfBattleCommandPhase::ChooseSkillTarget(TLcfgPlayerItem& actor, std::int32_t skillId) {
     const TLcfSkillItem& skill = game_.Database().Skills().Skill(skillId);
     TLcfgUnitActItem& action = actor.Action;
-    if (skill.Kind != static_cast<std::uint8_t>(TSkillKind::Ordinary)) {
+    if (skill.SkillKind() != TSkillKind::Ordinary) {
         action.TargetKind = TLcfgUnitActItem::kNoTarget;
         return true;
     }
-    switch (static_cast<TSkillScope>(skill.Scope)) {
+    switch (skill.SkillScope()) {
         case TSkillScope::OneEnemy: return ChooseMonster(actor);
         case TSkillScope::AllEnemies: action.TargetKind = TLcfgUnitActItem::kAllMonsters; return true;
         case TSkillScope::User:
@@ -304,13 +308,13 @@ bool TLcfBattleCommandPhase::ChooseItem(TLcfgPlayerItem& actor) {
                 scene_.ItemWindow.SetActive(false);
                 const TLcfItemItem& item = game_.Database().Items().Item(action.ItemId);
                 bool chosen = true;
-                if (item.Kind == static_cast<std::uint8_t>(TItemKind::Medicine)) {
+                if (item.ItemKind() == TItemKind::Medicine) {
                     if (item.MedicineScope != 0) {
                         action.TargetKind = TLcfgUnitActItem::kAllActors;
                     } else {
                         chosen = ChoosePartyMember(actor);
                     }
-                } else if (item.Kind == static_cast<std::uint8_t>(TItemKind::Special)) {
+                } else if (item.ItemKind() == TItemKind::Special) {
                     chosen = ChooseSkillTarget(actor, item.SkillId);
                 } else {
                     action.TargetKind = TLcfgUnitActItem::kNoTarget;
@@ -338,13 +342,13 @@ void TLcfBattleCommandPhase::AttemptEscape() {
     scene_.MessageWindow.Open();
     const TLcfVocabulary& words = game_.Database().Vocabulary();
     if (game_.Random().Next(100) < escapeChance_ || scene_.FirstStrike) {
-        scene_.MessageWindow.SetLine(0, words.Word(3));
+        scene_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeSucceeded));
         if (!scene_.Wait(10, 40)) return;
         game_.System().PlaySystemSound(TLcfSystemSoundKind::Escape);
         scene_.EndBattle(TLcfBattleScene::kEscape);
         return;
     }
-    scene_.MessageWindow.SetLine(0, words.Word(4));
+    scene_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeFailed));
     if (!scene_.Wait(10, 40)) return;
     escapeChance_ += 10;
     scene_.StartTurn();

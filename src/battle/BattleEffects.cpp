@@ -39,11 +39,11 @@ std::int64_t DefendedAmount(const TLcfgUnitItem& target, std::int64_t amount) {
 
 int StatLabel(int stat) {
     switch (stat) {
-        case TLcfBattleEffects::kStatSp: return kWordSp;
-        case TLcfBattleEffects::kStatAttack: return kWordAttack;
-        case TLcfBattleEffects::kStatDefense: return kWordDefense;
-        case TLcfBattleEffects::kStatSpirit: return kWordSpirit;
-        case TLcfBattleEffects::kStatAgility: return kWordAgility;
+        case TLcfBattleEffects::kStatSp: return VocabularyWord::SpWord;
+        case TLcfBattleEffects::kStatAttack: return VocabularyWord::Attack;
+        case TLcfBattleEffects::kStatDefense: return VocabularyWord::Defence;
+        case TLcfBattleEffects::kStatSpirit: return VocabularyWord::Spirit;
+        case TLcfBattleEffects::kStatAgility: return VocabularyWord::Agility;
         default: return 0;
     }
 }
@@ -67,15 +67,15 @@ bool TLcfBattleEffects::DamageHp(TLcfgUnitItem& target, std::int32_t amount, int
     const std::int32_t d = Capped(DefendedAmount(target, amount));
     const std::string name = target.DisplayName();
     if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(&target)) {
-        const std::string text =
-            d < 1 ? name + words.Word(kWordMonsterUnhurt) : Numbered(name, "", d, words.Word(kWordMonsterDamaged));
+        const std::string text = d < 1 ? name + words.Word(VocabularyWord::MonsterUndamaged)
+                                       : Numbered(name, "", d, words.Word(VocabularyWord::MonsterDamaged));
         if (!stage_.Wait(4, 4)) return true;
         stage_.WriteMessage(OnWindow(stage_.MessageLine()), text);
         stage_.PlaySystemSound(TLcfSystemSoundKind::MonsterDamaged);
         monster->StartBlink();
     } else {
-        const std::string text =
-            d < 1 ? name + words.Word(kWordActorUnhurt) : Numbered(name, "", d, words.Word(kWordActorDamaged));
+        const std::string text = d < 1 ? name + words.Word(VocabularyWord::ActorUndamaged)
+                                       : Numbered(name, "", d, words.Word(VocabularyWord::ActorDamaged));
         if (!stage_.Wait(4, 4)) return true;
         stage_.WriteMessage(OnWindow(stage_.MessageLine()), text);
         stage_.PlaySystemSound(TLcfSystemSoundKind::ActorDamaged);
@@ -128,7 +128,8 @@ bool TLcfBattleEffects::HealHp(TLcfgUnitItem& target, std::int32_t amount, int s
     const TLcfVocabulary& words = context_.Database.Vocabulary();
     if (!stage_.Wait(4, 4)) return true;
     stage_.WriteMessage(OnWindow(stage_.MessageLine()),
-                        Numbered(target.DisplayName(), words.Word(kWordHp) + "- ", gained, words.Word(kWordRecovered)));
+                        Numbered(target.DisplayName(), words.Word(VocabularyWord::HpWord) + "- ", gained,
+                                 words.Word(VocabularyWord::Recovered)));
     (void)stage_.Wait(20, 60);
     return true;
 }
@@ -139,7 +140,9 @@ bool TLcfBattleEffects::LowerStat(TLcfgUnitItem& target, int stat, int successRa
     const std::int32_t d = stat == kStatSp ? target.LoseSp(c) : target.LowerStatMod(stat, c);
     if (d == 0) return false;
     const TLcfVocabulary& words = context_.Database.Vocabulary();
-    ShowLine(Numbered(target.DisplayName(), words.Word(StatLabel(stat)) + "- ", d, words.Word(kWordStatLowered)), 60);
+    ShowLine(Numbered(target.DisplayName(), words.Word(StatLabel(stat)) + "- ", d,
+                      words.Word(VocabularyWord::ParameterLowered)),
+             60);
     return true;
 }
 
@@ -151,7 +154,7 @@ bool TLcfBattleEffects::RaiseStat(TLcfgUnitItem& target, int stat, int successRa
     if (stat != kStatSp && d == 0) return false;
     const TLcfVocabulary& words = context_.Database.Vocabulary();
     ShowLine(Numbered(target.DisplayName(), words.Word(StatLabel(stat)) + "- ", d,
-                      words.Word(stat == kStatSp ? kWordRecovered : kWordStatRaised)),
+                      words.Word(stat == kStatSp ? VocabularyWord::Recovered : VocabularyWord::ParameterRaised)),
              60);
     return true;
 }
@@ -162,8 +165,9 @@ bool TLcfBattleEffects::AbsorbHp(TLcfgUnitItem& user, TLcfgUnitItem& target, int
     const std::int32_t d = std::min(target.Hp, c);
     if (d <= 0) return false;
     const TLcfVocabulary& words = context_.Database.Vocabulary();
-    const bool goesOn = ShowLine(Numbered(target.DisplayName(), words.Word(kWordHp) + " ?", d,
-                                          words.Word(target.IsMonster() ? kWordMonsterAbsorbed : kWordActorAbsorbed)),
+    const bool goesOn = ShowLine(Numbered(target.DisplayName(), words.Word(VocabularyWord::HpWord) + " ?", d,
+                                          words.Word(target.IsMonster() ? VocabularyWord::AbsorbedFromMonster
+                                                                        : VocabularyWord::AbsorbedFromActor)),
                                  40);
     if (!goesOn) return true;
     target.LoseHp(d, true);
@@ -182,8 +186,9 @@ bool TLcfBattleEffects::AbsorbSp(TLcfgUnitItem& user, TLcfgUnitItem& target, int
     target.LoseSp(d);
     user.GainSp(d);
     const TLcfVocabulary& words = context_.Database.Vocabulary();
-    ShowLine(Numbered(target.DisplayName(), words.Word(kWordSp) + " ?", d,
-                      words.Word(target.IsMonster() ? kWordMonsterAbsorbed : kWordActorAbsorbed)),
+    ShowLine(Numbered(target.DisplayName(), words.Word(VocabularyWord::SpWord) + " ?", d,
+                      words.Word(target.IsMonster() ? VocabularyWord::AbsorbedFromMonster
+                                                    : VocabularyWord::AbsorbedFromActor)),
              60);
     return true;
 }
@@ -235,7 +240,8 @@ bool TLcfBattleEffects::ShiftAttributeResistance(TLcfgUnitItem& target, std::int
     if (formulas_.Draw(100) >= chance) return false;
     if (!(raise ? target.RaiseAttributeRate(attributeId) : target.LowerAttributeRate(attributeId))) return false;
     ShowLine(target.DisplayName() + "--" + context_.Database.Attributes().Attribute(attributeId).Name +
-                 context_.Database.Vocabulary().Word(raise ? kWordResistanceRaised : kWordResistanceLowered),
+                 context_.Database.Vocabulary().Word(raise ? VocabularyWord::ResistanceRaised
+                                                           : VocabularyWord::ResistanceLowered),
              60);
     return true;
 }

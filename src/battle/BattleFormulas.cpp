@@ -67,7 +67,7 @@ double TLcfBattleFormulas::CriticalChance(const TLcfgUnitItem& attacker, const T
 int TLcfBattleFormulas::SkillSuccessRate(const TLcfgUnitItem& user, const TLcfSkillItem& skill,
                                          const TLcfgUnitItem& target) const {
     const int rate = skill.SuccessRate;
-    if (skill.FailureMessage != 3 || !IsEnemyScope(skill.Scope)) return rate;
+    if (skill.FailureMessage != 3 || !skill.TargetsEnemies()) return rate;
     double miss = 100 - std::int64_t{rate} * user.GetStateHitRate() / 100;
     if (!user.IgnoresEvasion()) {
         miss *= SpeedFactor(user, target);

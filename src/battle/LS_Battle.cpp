@@ -146,7 +146,7 @@ bool TLcfBattleScene::SetUpBattle() {
 
     pool_.Clear();
     std::vector<std::string> lines;
-    const std::string& appears = game_.Database().Vocabulary().Word(1);
+    const std::string& appears = game_.Database().Vocabulary().Word(VocabularyWord::MonsterAppears);
     for (int i = 0; i < troop.Count(); ++i) {
         const TLcfgMonsterItem& monster = *troop.Items(i);
         if (monster.Present) lines.push_back(monster.DisplayName() + appears);
@@ -154,7 +154,7 @@ bool TLcfBattleScene::SetUpBattle() {
     if (!ShowAnnouncements(lines)) return false;
     if (FirstStrike) {
         MessageWindow.Open();
-        MessageWindow.SetLine(0, game_.Database().Vocabulary().Word(2));
+        MessageWindow.SetLine(0, game_.Database().Vocabulary().Word(VocabularyWord::PreemptiveStrike));
         if (!Wait(30, 90)) return false;
     }
     MessageWindow.Hide();
@@ -492,10 +492,15 @@ void TLcfBattleScene::Victory() {
     const auto g = static_cast<std::int32_t>(std::min<std::int64_t>(gold, TLcfgPartyInfo::kMaxGold));
 
     pool_.Clear();
-    pool_.Add(words.Word(5) + "\\|");
-    if (e > 0) pool_.Add(Number(e) + kNarrowSpace + words.Word(7) + "\\.");
-    if (g > 0) pool_.Add(words.Word(8) + kNarrowSpace + Number(g) + words.Word(95) + words.Word(9) + "\\.");
-    for (const std::int32_t item : spoils) pool_.Add(database.Items().Item(item).Name + words.Word(10) + "\\.");
+    pool_.Add(words.Word(VocabularyWord::Victory) + "\\|");
+    if (e > 0) pool_.Add(Number(e) + kNarrowSpace + words.Word(VocabularyWord::ExperienceGained) + "\\.");
+    if (g > 0) {
+        pool_.Add(words.Word(VocabularyWord::GoldGainedBefore) + kNarrowSpace + Number(g) +
+                  words.Word(VocabularyWord::Currency) + words.Word(VocabularyWord::GoldGainedAfter) + "\\.");
+    }
+    for (const std::int32_t item : spoils) {
+        pool_.Add(database.Items().Item(item).Name + words.Word(VocabularyWord::ItemObtained) + "\\.");
+    }
     if (!ShowQueuedMessages()) return;
 
     // Level-up lines go to this battle's pool while the party gains.
@@ -535,7 +540,7 @@ void TLcfBattleScene::Defeat() {
     MessageWindow.Hide();
     game_.System().EventMessage = false;
     message_.Open();
-    message_.AddLine(game_.Database().Vocabulary().Word(6));
+    message_.AddLine(game_.Database().Vocabulary().Word(VocabularyWord::Defeat));
     while (message_.IsShown()) {
         if (!SelectionFrame()) return;
     }

@@ -33,7 +33,7 @@ double TLcfgActorAutoAction::SkillWorth(const TLcfSkillItem& skill, const TLcfgU
     // The skill's own cost, not what this actor would pay: armour that
     // halves it does not make a skill look cheaper.
     const double cost = skill.SpCost;
-    if (skill.Scope <= 1) {
+    if (skill.TargetsEnemies()) {
         if (!target.IsAlive() || !skill.AffectsHp) return 0;
         const double d = std::min(effect(), target.Hp);
         double r = d / target.Hp;
@@ -68,7 +68,7 @@ double TLcfgActorAutoAction::SkillValue(const TLcfSkillItem& skill) const {
     const TLcfgGameContext& context = actor_.Context();
     double worth = 0;
     const auto over = [&](auto&& each) {
-        if (skill.Scope <= 1) {
+        if (skill.TargetsEnemies()) {
             if (context.Troop == nullptr) return;
             for (int i = 0; i < context.Troop->Count(); ++i) each(*context.Troop->Items(i));
         } else if (context.Party != nullptr) {
@@ -77,12 +77,16 @@ double TLcfgActorAutoAction::SkillValue(const TLcfSkillItem& skill) const {
             }
         }
     };
-    switch (skill.Scope) {
-        case 0:
-        case 3: over([&](const TLcfgUnitItem& target) { worth = std::max(worth, SkillWorth(skill, target)); }); break;
-        case 1:
-        case 4: over([&](const TLcfgUnitItem& target) { worth += SkillWorth(skill, target); }); break;
-        case 2: worth = SkillWorth(skill, actor_); break;
+    switch (skill.SkillScope()) {
+        case TSkillScope::OneEnemy:
+        case TSkillScope::OneAlly:
+            over([&](const TLcfgUnitItem& target) { worth = std::max(worth, SkillWorth(skill, target)); });
+            break;
+        case TSkillScope::AllEnemies:
+        case TSkillScope::AllAllies:
+            over([&](const TLcfgUnitItem& target) { worth += SkillWorth(skill, target); });
+            break;
+        case TSkillScope::User: worth = SkillWorth(skill, actor_); break;
         default: break;
     }
     if (worth > 0) worth += context.Random.Next(100) / 100.0;
@@ -137,25 +141,26 @@ void TLcfgActorAutoAction::Choose() {
         const TLcfSkillItem& skill = skills.Skill(actor_.Skills[chosen]);
         actor_.Action.Kind = TLcfgUnitActItem::kSkill;
         actor_.Action.SkillId = skill.Id;
-        switch (skill.Scope) {
-            case 0:
+        switch (skill.SkillScope()) {
+            case TSkillScope::OneEnemy:
                 actor_.Action.TargetKind = TLcfgUnitActItem::kOneMonster;
                 actor_.Action.TargetIndex =
                     bestOf(troopSize, [&](int i) { return SkillWorth(skill, *context.Troop->Items(i)); });
                 break;
-            case 1: actor_.Action.TargetKind = TLcfgUnitActItem::kAllMonsters; break;
-            case 2:
+            case TSkillScope::AllEnemies: actor_.Action.TargetKind = TLcfgUnitActItem::kAllMonsters; break;
+            case TSkillScope::User:
                 actor_.Action.TargetKind = TLcfgUnitActItem::kOneActor;
                 actor_.Action.TargetIndex =
                     context.Party != nullptr ? std::max(0, context.Party->PositionOf(actor_.Id)) : 0;
                 break;
-            case 3:
+            case TSkillScope::OneAlly:
                 actor_.Action.TargetKind = TLcfgUnitActItem::kOneActor;
                 actor_.Action.TargetIndex = bestOf(partySize, [&](int i) {
                     const TLcfgPlayerItem* member = context.Party->Member(i);
                     return member != nullptr ? SkillWorth(skill, *member) : 0.0;
                 });
                 break;
+            case TSkillScope::AllAllies:
             default: actor_.Action.TargetKind = TLcfgUnitActItem::kAllActors; break;
         }
         return;

@@ -9,6 +9,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_Event.h"
 #include "data/LD_Ground.h"
 #include "resources/GR_CharSet.h"
 #include "resources/GR_ChipSet.h"
@@ -389,22 +390,23 @@ void TLcfgCharacter::Animate() {
     const std::size_t slot = SpeedSlot(EffectiveSpeed());
     const std::int32_t walkInterval = kWalkInterval[slot];
     const std::int32_t standInterval = kStandInterval[slot];
-    switch (AnimationType) {
-        case 0:
-        case 2: {
+    const auto type = static_cast<TEventAnimationType>(AnimationType);
+    switch (type) {
+        case TEventAnimationType::Standard:
+        case TEventAnimationType::FixedFacing: {
             const bool resting = StopCount > 0 && (AnimationFrame == 1 || AnimationFrame == 3) &&
                                  AnimationCount >= walkInterval - 1;
             if (!Jumping && !resting) ++AnimationCount;
             break;
         }
-        case 1:
-        case 3:
+        case TEventAnimationType::Stepping:
+        case TEventAnimationType::FixedFacingStepping:
             if (!Jumping) ++AnimationCount;
             break;
-        case 5: ++AnimationCount; break;
+        case TEventAnimationType::Spinning: ++AnimationCount; break;
         default: break;
     }
-    if (AnimationType <= 3) {
+    if (type <= TEventAnimationType::FixedFacingStepping) {
         if ((StopCount == 0 && AnimationCount >= walkInterval) || (StopCount > 0 && AnimationCount >= standInterval)) {
             AnimationFrame = (AnimationFrame + 1) % 4;
             AnimationCount = 0;
@@ -413,7 +415,7 @@ void TLcfgCharacter::Animate() {
             AnimationFrame = 1;
             AnimationCount = 0;
         }
-    } else if (AnimationType == 5 && AnimationCount >= kSpinInterval[slot]) {
+    } else if (type == TEventAnimationType::Spinning && AnimationCount >= kSpinInterval[slot]) {
         Facing = static_cast<std::uint8_t>((Facing + 1) % 4);
         AnimationCount = 0;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/LD_Event.h"
+
 namespace vandrel {
 namespace {
 
@@ -16,6 +18,12 @@ constexpr int kFaceAwayFromHero = 22;
 constexpr int kWait = 23;
 constexpr int kBeginJump = 24;
 constexpr int kEndJump = 25;
+
+// The codes that carry operands, as plain ints beside the others.
+constexpr int kSwitchOn = static_cast<int>(TMoveRouteCode::SwitchOn);
+constexpr int kSwitchOff = static_cast<int>(TMoveRouteCode::SwitchOff);
+constexpr int kChangeGraphic = static_cast<int>(TMoveRouteCode::ChangeGraphic);
+constexpr int kPlaySound = static_cast<int>(TMoveRouteCode::PlaySound);
 
 }  // namespace
 
@@ -113,24 +121,27 @@ bool TLcfgMoveRouteRunner::ExecuteCommand(const TLcfMoveRoute& route, std::int32
             return true;
         case kBeginJump: return RunJump(route, position, position);
         case 26: character_.FacingLocked = true; break;
-        case 27:
-            if (character_.AnimationType != 2 && character_.AnimationType != 3 && character_.AnimationType != 4) {
+        case 27: {
+            const auto type = static_cast<TEventAnimationType>(character_.AnimationType);
+            if (type != TEventAnimationType::FixedFacing && type != TEventAnimationType::FixedFacingStepping &&
+                type != TEventAnimationType::FixedGraphic) {
                 character_.FacingLocked = false;
             }
             break;
+        }
         case 28: character_.Speed = std::min(character_.EffectiveSpeed() + 1, 6); break;
         case 29: character_.Speed = std::max(character_.EffectiveSpeed() - 1, 1); break;
         case 30: character_.Frequency = std::min(character_.EffectiveFrequency() + 1, 8); break;
         case 31: character_.Frequency = std::max(character_.EffectiveFrequency() - 1, 1); break;
-        case 32:
-        case 33: {
+        case kSwitchOn:
+        case kSwitchOff: {
             ++position;
-            character_.Host().SetSwitch(command.Values[0], code == 32);
+            character_.Host().SetSwitch(command.Values[0], code == kSwitchOn);
             // A new page of the event restarts its route.
             return position != 0;
         }
-        case 34: character_.SetGraphic(command.Name, command.Values[0]); break;
-        case 35: character_.Host().PlaySound(command); break;
+        case kChangeGraphic: character_.SetGraphic(command.Name, command.Values[0]); break;
+        case kPlaySound: character_.Host().PlaySound(command); break;
         case 36:
             character_.WalkThroughByRoute = true;
             character_.WalkThrough = true;

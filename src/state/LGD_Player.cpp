@@ -44,9 +44,6 @@ std::vector<std::uint8_t> EncodeU16(const std::vector<std::uint16_t>& values) {
     return bytes;
 }
 
-// The slot an item kind belongs to, -1 for kinds that are not equipment.
-int SlotOfKind(std::uint8_t kind) { return kind >= 1 && kind <= 5 ? kind - 1 : -1; }
-
 }  // namespace
 
 TLcfgPlayerItem::TLcfgPlayerItem(std::int32_t id) : TLcfgUnitItem(id) { TLcfgPlayerItem::Reset(); }
@@ -364,7 +361,8 @@ void TLcfgPlayerItem::SetFace(const std::string& name, std::int32_t index) {
 
 std::string TLcfgPlayerItem::GetSkillCommandName() const {
     const TLcfPlayerItem& record = Record();
-    return record.UseOwnSkillCommand ? record.SkillCommandName : Database().Vocabulary().Word(107);
+    return record.UseOwnSkillCommand ? record.SkillCommandName
+                                     : Database().Vocabulary().Word(VocabularyWord::SkillCommand);
 }
 
 bool TLcfgPlayerItem::HasTwoWeapons() const { return Record().TwoWeapons; }
@@ -414,15 +412,18 @@ void TLcfgPlayerItem::SetLevelFromExp(std::int32_t oldLevel, bool announce) {
     TLcfgGameContext& context = Context();
     if (announce) {
         const TLcfVocabulary& words = database.Vocabulary();
-        context.QueueMessage(DisplayName() + "  " + words.Word(123) + "\x01" + std::to_string(Level) + "\x01" +
-                             words.Word(36));
+        context.QueueMessage(DisplayName() + "  " + words.Word(VocabularyWord::LevelWord) + "\x01" +
+                             std::to_string(Level) + "\x01" + words.Word(VocabularyWord::LevelUp));
     }
     const TLcfPlayerLearning& learning = Record().Learning;
     for (int i = 0; i < learning.Count(); ++i) {
         const TLcfPlayerLearningItem& entry = *learning.Items(i);
         if (entry.Level <= oldLevel || entry.Level > Level) continue;
         LearnSkill(entry.SkillId);
-        if (announce) context.QueueMessage(database.Skills().Skill(entry.SkillId).Name + database.Vocabulary().Word(37));
+        if (announce) {
+            context.QueueMessage(database.Skills().Skill(entry.SkillId).Name +
+                                 database.Vocabulary().Word(VocabularyWord::SkillLearned));
+        }
     }
     if (announce) context.QueueMessage(std::string());
 }
@@ -445,13 +446,13 @@ void TLcfgPlayerItem::LowerLevel(std::int32_t levels) {
 
 void TLcfgPlayerItem::ChangeBonus(int stat, std::int32_t amount) {
     std::int32_t* bonus = nullptr;
-    switch (stat) {
-        case 0: bonus = &MaxHpBonus; break;
-        case 1: bonus = &MaxSpBonus; break;
-        case 2: bonus = &AttackBonus; break;
-        case 3: bonus = &DefenseBonus; break;
-        case 4: bonus = &SpiritBonus; break;
-        case 5: bonus = &AgilityBonus; break;
+    switch (static_cast<TParameter>(stat)) {
+        case TParameter::MaxHp: bonus = &MaxHpBonus; break;
+        case TParameter::MaxSp: bonus = &MaxSpBonus; break;
+        case TParameter::Attack: bonus = &AttackBonus; break;
+        case TParameter::Defense: bonus = &DefenseBonus; break;
+        case TParameter::Spirit: bonus = &SpiritBonus; break;
+        case TParameter::Agility: bonus = &AgilityBonus; break;
         default: return;
     }
     *bonus = Clamp64(std::int64_t{*bonus} + amount, -kMaxBonus, kMaxBonus);
@@ -497,7 +498,7 @@ bool TLcfgPlayerItem::IsEquipped(std::int32_t itemId) const {
 
 bool TLcfgPlayerItem::SlotAccepts(int slot, const TLcfItemItem& item) const {
     if (slot == kShield && HasTwoWeapons()) return item.IsWeapon();
-    return SlotOfKind(item.Kind) == slot;
+    return item.EquipmentSlot() == slot;
 }
 
 bool TLcfgPlayerItem::CanEquip(int slot, std::int32_t itemId) const {
