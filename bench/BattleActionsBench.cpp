@@ -40,7 +40,8 @@ public:
     void WriteMessage(int, const std::string&) override { ++written_; }
     void ClearMessagesFrom(int) override {}
     int& MessageLine() override { return line_; }
-    void Wait(int, int) override {}
+    [[nodiscard]] bool Wait(int, int) override { return true; }
+    [[nodiscard]] bool BattleOver() const override { return false; }
     void PlayAnimation(std::int32_t, std::int32_t) override {}
     [[nodiscard]] bool AnimationRunning() const override { return false; }
     void ShakeScreen(int, int, int) override {}
