@@ -42,7 +42,7 @@ public:
 std::int32_t LowerTile(int x, int y) {
     if (y < 10) return (x % 3) * 1000 + 50 * ((x + y) % 16) + (x * 3 + y) % 47;  // water of all three kinds
     if (y < 20) return 4000 + 50 * ((x / 4) % 12) + (x + y) % 47;                // autotiles
-    return (x + y) % 4 == 0 ? 3000 + 50 * (x % 3) : 5000 + (x * 7 + y) % 144;   // animated and plain tiles
+    return (x + y) % 4 == 0 ? 3000 + 50 * (x % 3) : 5000 + (x * 7 + y) % 144;    // animated and plain tiles
 }
 
 void WriteGame(const std::filesystem::path& folder) {
@@ -97,8 +97,8 @@ public:
         GameMap& world = game.World();
         world.Screen().SetWeather(1, 2);
         for (int id = 1; id <= kPictures; ++id) {
-            world.Pictures().Show(id, "Sign", 40.0 * id, 30.0 * id, false, 100, 20 * (id - 1), true, 100, 80, 100,
-                                  100, id == kPictures ? 2 : 0, 5);
+            world.Pictures().Show(id, "Sign", 40.0 * id, 30.0 * id, false, 100, 20 * (id - 1), true, 100, 80, 100, 100,
+                                  id == kPictures ? 2 : 0, 5);
         }
         for (int i = 0; i < kWalkers; ++i) {
             auto walker = std::make_unique<Walker>(i + 1, game.Walkers().CharacterWorld());
@@ -129,9 +129,10 @@ public:
     }
     void SavePicture(const std::string& path) {
         const TOrvaleBoard& board = *harness_.Draw().ScreenBoard();
-        const std::vector<std::uint8_t> png = EncodeRgb565Png(board.Pixels(), board.Width(), board.Height(), board.Width());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                     static_cast<std::streamsize>(png.size()));
+        const std::vector<std::uint8_t> png =
+            EncodeRgb565Png(board.Pixels(), board.Width(), board.Height(), board.Width());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     [[nodiscard]] std::uint16_t Pixel() { return harness_.Pixel(160, 120); }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/player/GameMain.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
-#include "app/player/GameMain.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::string MakeSmallGame() {
 
 void BM_HeadlessRun10000Frames(benchmark::State& state) {
     const std::string folder = MakeSmallGame();
-    std::vector<std::string> arguments = {"vandrel", "--game", folder, "--headless", "--frames", "10000", "--seed", "1"};
+    std::vector<std::string> arguments = {"vandrel",  "--game", folder,   "--headless",
+                                          "--frames", "10000",  "--seed", "1"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     for (auto _ : state) {

@@ -58,13 +58,15 @@ std::string ChordMidi() {
     }
     for (int chord = 0; chord < 80; ++chord) {
         for (std::uint8_t channel = 0; channel < 4; ++channel) {
-            track += std::string{0, static_cast<char>(0x90 | channel), static_cast<char>(48 + channel * 7 + chord % 5), 90};
+            track +=
+                std::string{0, static_cast<char>(0x90 | channel), static_cast<char>(48 + channel * 7 + chord % 5), 90};
         }
         for (std::uint8_t channel = 0; channel < 4; ++channel) {
             // Delta 240 ticks (0x81 0x70) before the first note off.
             if (channel == 0) track += "\x81\x70";
             else track.push_back(0);
-            track += std::string{static_cast<char>(0x80 | channel), static_cast<char>(48 + channel * 7 + chord % 5), 64};
+            track +=
+                std::string{static_cast<char>(0x80 | channel), static_cast<char>(48 + channel * 7 + chord % 5), 64};
         }
     }
     track += std::string("\x00\xff\x2f\x00", 4);

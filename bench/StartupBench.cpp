@@ -51,8 +51,8 @@ void RunDemo(benchmark::State& state, int frames) {
         state.SkipWithError("the demo is not built (ninja vandrel_demo)");
         return;
     }
-    std::vector<std::string> arguments = {"vandrel",  "--game",  kDemo.string(),          "--headless",
-                                          "--frames", std::to_string(frames), "--seed", "1"};
+    std::vector<std::string> arguments = {
+        "vandrel", "--game", kDemo.string(), "--headless", "--frames", std::to_string(frames), "--seed", "1"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     for (auto _ : state) {
@@ -90,8 +90,9 @@ public:
         : harness_(
               "startupbench",
               [](const std::filesystem::path& folder) {
-                  std::filesystem::copy(kDemo, folder, std::filesystem::copy_options::recursive |
-                                                           std::filesystem::copy_options::overwrite_existing);
+                  std::filesystem::copy(kDemo, folder,
+                                        std::filesystem::copy_options::recursive |
+                                            std::filesystem::copy_options::overwrite_existing);
               },
               std::make_unique<platform::FreeTypeGlyphs>()) {
         harness_.Show();
@@ -142,7 +143,8 @@ void BM_DemoTownFrame(benchmark::State& state) {
     if (!town.PassOpening()) state.SkipWithError("the opening did not end in the town");
     for (auto _ : state) town.Frame();
     if (town.Game().CurrentScene() != SceneNumber::Field) state.SkipWithError("the town left the map screen");
-    state.counters["framesPerSecond"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["framesPerSecond"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DemoTownFrame)->Unit(benchmark::kMicrosecond);
 

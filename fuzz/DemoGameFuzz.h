@@ -45,10 +45,10 @@ inline void WritePlaceholderArt(const std::filesystem::path& folder, const std::
         int Width;
         int Height;
     };
-    for (const Kind& kind : {Kind{"FaceSet", 192, 192}, Kind{"CharSet", 288, 256}, Kind{"ChipSet", 480, 256},
-                             Kind{"System", 160, 80}, Kind{"Picture", 64, 48}, Kind{"Panorama", 320, 240},
-                             Kind{"Backdrop", 320, 160}, Kind{"Monster", 64, 64}, Kind{"Battle", 480, 96},
-                             Kind{"Title", 320, 240}, Kind{"GameOver", 320, 240}}) {
+    for (const Kind& kind :
+         {Kind{"FaceSet", 192, 192}, Kind{"CharSet", 288, 256}, Kind{"ChipSet", 480, 256}, Kind{"System", 160, 80},
+          Kind{"Picture", 64, 48}, Kind{"Panorama", 320, 240}, Kind{"Backdrop", 320, 160}, Kind{"Monster", 64, 64},
+          Kind{"Battle", 480, 96}, Kind{"Title", 320, 240}, Kind{"GameOver", 320, 240}}) {
         OrvaleImage image;
         image.Width = kind.Width;
         image.Height = kind.Height;
@@ -87,7 +87,8 @@ inline void BuildDemo(const std::filesystem::path& folder) {
 class DemoGame {
 public:
     explicit DemoGame(const std::string& purpose)
-        : harness_(purpose + "-fuzz", BuildDemo, std::make_unique<bench::BoxGlyphs>(false), shell::RunFlags{.Seed = 1}) {
+        : harness_(purpose + "-fuzz", BuildDemo, std::make_unique<bench::BoxGlyphs>(false),
+                   shell::RunFlags{.Seed = 1}) {
         harness_.Game().SaveClock = [] { return 46000.5; };
         harness_.Show();
     }

@@ -24,8 +24,8 @@
 // set it tells for each input how many lines ran and what ended it.
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,14 +154,15 @@ void PutNumber(std::vector<std::uint8_t>& out, std::int32_t value) {
 std::vector<std::uint8_t> EncodeScript(const TLcfEventScriptList& script, std::uint8_t options) {
     std::vector<std::uint8_t> out{options};
     // The decoder adds the end marker itself.
-    const int count = script.Count() > 0 && script.Line(script.Count() - 1).Code == 0 ? script.Count() - 1
-                                                                                       : script.Count();
+    const int count =
+        script.Count() > 0 && script.Line(script.Count() - 1).Code == 0 ? script.Count() - 1 : script.Count();
     for (int i = 0; i < count; ++i) {
         const TLcfEventScriptLine& line = script.Line(i);
         // The code in full, so the seeds keep their meaning when the table
         // of codes grows; mutations of the kind byte reach the table.
         out.push_back(kCode32);
-        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(line.Code) >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(line.Code) >> (8 * b)));
         out.push_back(static_cast<std::uint8_t>(std::min(line.Indent, 255)));
         const std::size_t length = std::min<std::size_t>(line.Text.size(), 255);
         out.push_back(static_cast<std::uint8_t>(length));

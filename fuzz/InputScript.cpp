@@ -31,9 +31,10 @@ constexpr std::int64_t kMaxFrame = 999'999'999;
 // The keys a script may name after "key:".
 const std::map<platform::Key, std::string>& KeyNames() {
     static const std::map<platform::Key, std::string> names = [] {
-        std::vector<std::string> all = {"KpEnter", "Return", "Escape", "Space", "Tab", "Backspace", "Insert",
-                                        "Delete", "Home", "End", "PageUp", "PageDown", "Up", "Down", "Left",
-                                        "Right", "LShift", "RShift", "LCtrl", "RCtrl", "LAlt", "RAlt"};
+        std::vector<std::string> all = {"KpEnter", "Return", "Escape", "Space", "Tab",    "Backspace",
+                                        "Insert",  "Delete", "Home",   "End",   "PageUp", "PageDown",
+                                        "Up",      "Down",   "Left",   "Right", "LShift", "RShift",
+                                        "LCtrl",   "RCtrl",  "LAlt",   "RAlt"};
         for (char c = 'A'; c <= 'Z'; ++c) all.emplace_back(1, c);
         for (char c = '0'; c <= '9'; ++c) all.emplace_back(1, c);
         for (int i = 0; i <= 9; ++i) all.push_back("Kp" + std::to_string(i));
@@ -133,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (again.Events().size() != rewritten.size()) __builtin_trap();
     for (std::size_t i = 0; i < rewritten.size(); ++i) {
-        if (again.Events()[i].Frame != rewritten[i]->Frame || !SameEvent(again.Events()[i].Action, rewritten[i]->Action)) {
+        if (again.Events()[i].Frame != rewritten[i]->Frame ||
+            !SameEvent(again.Events()[i].Action, rewritten[i]->Action)) {
             __builtin_trap();
         }
     }

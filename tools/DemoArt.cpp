@@ -142,8 +142,8 @@ int Wrap(int v, int n) { return ((v % n) + n) % n; }
 // ------------------------------------------------------------------ tileset
 
 struct Palette {
-    int grass, dirt, sand, water, deep, stone, brick, wood, roof, blue, leaf, flower, dark, carpet, snow, swamp,
-        fire, ink, white, glass;
+    int grass, dirt, sand, water, deep, stone, brick, wood, roof, blue, leaf, flower, dark, carpet, snow, swamp, fire,
+        ink, white, glass;
 };
 
 Palette TilesetPalette(Picture& p) {
@@ -260,8 +260,12 @@ bool RoundedRect(int x, int y, int size, int m, int r) {
 Mask Island(int size, int offsetX, int offsetY) {
     return [=](int x, int y) { return RoundedRect(x + offsetX, y + offsetY, size, kMargin, kRadius); };
 }
-Mask VerticalStrip() { return [](int x, int) { return x >= kMargin && x < 16 - kMargin; }; }
-Mask HorizontalStrip() { return [](int, int y) { return y >= kMargin && y < 16 - kMargin; }; }
+Mask VerticalStrip() {
+    return [](int x, int) { return x >= kMargin && x < 16 - kMargin; };
+}
+Mask HorizontalStrip() {
+    return [](int, int y) { return y >= kMargin && y < 16 - kMargin; };
+}
 // Inner corners: the region everywhere but a small square in each corner.
 Mask Notched() {
     return [](int x, int y) {
@@ -272,7 +276,9 @@ Mask Notched() {
         return !((left || right) && (top || bottom));
     };
 }
-Mask Everywhere() { return [](int, int) { return true; }; }
+Mask Everywhere() {
+    return [](int, int) { return true; };
+}
 
 struct Surface {
     std::function<int(int, int)> inside;
@@ -373,7 +379,8 @@ void DrawAnimatedTiles(Picture& p, const Palette& c) {
             for (std::size_t b = 0; b < blooms.size(); ++b) {
                 const int bx = blooms[b][0] + kSway[Wrap(f + static_cast<int>(b), 4)];
                 const int by = blooms[b][1];
-                if (std::abs(x - bx) + std::abs(y - by) <= 1) return x == bx && y == by ? c.flower + 1 : c.flower + blooms[b][2];
+                if (std::abs(x - bx) + std::abs(y - by) <= 1)
+                    return x == bx && y == by ? c.flower + 1 : c.flower + blooms[b][2];
                 if (x == blooms[b][0] && y > by && y <= by + 3) return c.leaf + 2;
             }
             return Grass(c, x, y);
@@ -397,15 +404,23 @@ void Autotile(Picture& p, int left, int top, const Surface& s) {
 void DrawAutotiles(Picture& p, const Palette& c) {
     auto grass = [&](int x, int y) { return Grass(c, x, y); };
     auto darkness = [&](int x, int y) { return Chance(Wrap(x, 16), Wrap(y, 16), 30, 6) ? c.dark + 1 : c.dark + 0; };
-    const std::array<std::array<int, 2>, 12> origins = {{{0, 128}, {48, 128}, {0, 192}, {48, 192}, {96, 0}, {144, 0},
-                                                         {96, 64}, {144, 64}, {96, 128}, {144, 128}, {96, 192},
+    const std::array<std::array<int, 2>, 12> origins = {{{0, 128},
+                                                         {48, 128},
+                                                         {0, 192},
+                                                         {48, 192},
+                                                         {96, 0},
+                                                         {144, 0},
+                                                         {96, 64},
+                                                         {144, 64},
+                                                         {96, 128},
+                                                         {144, 128},
+                                                         {96, 192},
                                                          {144, 192}}};
     const std::array<Surface, 12> surfaces = {{
         // 0 dirt path, 1 sand, 2 tall grass, 3 town plaza.
         {[&](int x, int y) { return Dirt(c, x, y); }, grass, c.dirt + 1, c.grass + 1},
         {[&](int x, int y) { return Sand(c, x, y); }, grass, c.sand + 1, c.grass + 1},
-        {[&](int x, int y) { return TallGrass(c, x, y); },
-         grass, c.leaf + 1, -1},
+        {[&](int x, int y) { return TallGrass(c, x, y); }, grass, c.leaf + 1, -1},
         {[&](int x, int y) { return Cobbles(c, x, y); }, grass, c.stone + 1, c.grass + 1},
         // 4 stone wall top, 5 hedge.
         {[&](int x, int y) {
@@ -685,10 +700,12 @@ void DrawUpperTiles(Picture& p, const Palette& c) {
     auto none = [](int, int) { return 0; };
     tiles.push_back({0, none});
     tiles.push_back({1, [&](int x, int y) {  // hanging sign
-                         if (y < 3) return (x == 4 || x == 11) ? c.stone + 1 : (y == 0 && x > 1 && x < 14 ? c.wood + 0 : 0);
+                         if (y < 3)
+                             return (x == 4 || x == 11) ? c.stone + 1 : (y == 0 && x > 1 && x < 14 ? c.wood + 0 : 0);
                          if (x >= 2 && x <= 13 && y >= 3 && y <= 11) {
                              if (x == 2 || x == 13 || y == 3 || y == 11) return c.wood + 1;
-                             if (y >= 5 && y <= 9 && x >= 5 && x <= 10) return (y == 5 || x == 5) ? c.fire + 2 : c.fire + 1;
+                             if (y >= 5 && y <= 9 && x >= 5 && x <= 10)
+                                 return (y == 5 || x == 5) ? c.fire + 2 : c.fire + 1;
                              return c.wood + 3;
                          }
                          return 0;
@@ -766,12 +783,13 @@ void DrawUpperTiles(Picture& p, const Palette& c) {
                          if (y > 9 && y < 15 && (x == 4 || x == 11)) return c.wood + 0;
                          return 0;
                      }});
-    tiles.push_back({29, [&](int x, int y) {  // bookshelf
-                         if (x < 1 || x > 14) return c.wood + 0;
-                         if (y % 5 == 0) return c.wood + 1;
-                         const int book = x / 2;
-                         return std::array<int, 4>{c.roof + 2, c.blue + 2, c.leaf + 3, c.carpet + 3}[Wrap(book + y / 5, 4)];
-                     }});
+    tiles.push_back(
+        {29, [&](int x, int y) {  // bookshelf
+             if (x < 1 || x > 14) return c.wood + 0;
+             if (y % 5 == 0) return c.wood + 1;
+             const int book = x / 2;
+             return std::array<int, 4>{c.roof + 2, c.blue + 2, c.leaf + 3, c.carpet + 3}[Wrap(book + y / 5, 4)];
+         }});
     // 30 and 36: bed (head over foot); 31-34: flower pot, chest, open chest, torch.
     tiles.push_back({30, [&](int x, int y) {
                          if (x < 1 || x > 14 || y < 1) return 0;
@@ -803,7 +821,8 @@ void DrawUpperTiles(Picture& p, const Palette& c) {
                      }});
     tiles.push_back({34, [&](int x, int y) {
                          if ((x == 7 || x == 8) && y >= 7 && y <= 14) return c.wood + 1;
-                         if (InEllipse(x, y, 8, 4.5, 2.5, 4)) return InEllipse(x, y, 8, 5.5, 1.2, 2) ? c.fire + 2 : c.fire + 1;
+                         if (InEllipse(x, y, 8, 4.5, 2.5, 4))
+                             return InEllipse(x, y, 8, 5.5, 1.2, 2) ? c.fire + 2 : c.fire + 1;
                          return 0;
                      }});
     for (const auto& [u, paint] : tiles) Tile(p, UpperX(u), UpperY(u), paint);
@@ -898,7 +917,9 @@ void Person(Picture& p, int left, int top, const CharPalette& c, int hairStyle, 
             bool hair = false;
             switch (hairStyle) {
                 case 0: hair = dy < -2.0 || (direction == 0) || (side && dx < -2.5 && dy < 2); break;
-                case 1: hair = dy < -2.5 || direction == 0 || (side && dx < -1.5) || (!side && std::abs(dx) > 4.5); break;
+                case 1:
+                    hair = dy < -2.5 || direction == 0 || (side && dx < -1.5) || (!side && std::abs(dx) > 4.5);
+                    break;
                 case 2: hair = dy < -3.5; break;
                 default: hair = dy < -1.5 || direction == 0 || std::abs(dx) > 4.0 || (side && dx < 0); break;
             }
@@ -949,14 +970,14 @@ Picture People() {
     const int eye = p.Ramp({{20, 20, 36}});
     const int shoe = p.Ramp({{60, 40, 30}});
     const std::array<Look, 8> looks = {{
-        {{248, 208, 168}, {220, 120, 40}, {40, 96, 200}, {240, 200, 80}, {70, 60, 90}, 0},     // hero
-        {{240, 196, 160}, {120, 60, 30}, {200, 60, 80}, {250, 240, 230}, {120, 50, 70}, 1},    // girl
-        {{236, 200, 164}, {90, 80, 70}, {110, 120, 60}, {180, 150, 90}, {80, 70, 50}, 2},      // farmer
-        {{250, 216, 180}, {230, 230, 236}, {120, 80, 150}, {220, 190, 110}, {80, 60, 100}, 1}, // old woman
-        {{196, 144, 104}, {30, 28, 36}, {150, 110, 60}, {90, 60, 30}, {60, 50, 40}, 0},        // merchant
-        {{240, 200, 160}, {60, 60, 70}, {150, 160, 176}, {90, 96, 120}, {60, 64, 80}, 2},      // guard
-        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},   // boy
-        {{220, 180, 150}, {70, 50, 100}, {60, 50, 110}, {200, 180, 240}, {40, 36, 70}, 3},     // mage
+        {{248, 208, 168}, {220, 120, 40}, {40, 96, 200}, {240, 200, 80}, {70, 60, 90}, 0},      // hero
+        {{240, 196, 160}, {120, 60, 30}, {200, 60, 80}, {250, 240, 230}, {120, 50, 70}, 1},     // girl
+        {{236, 200, 164}, {90, 80, 70}, {110, 120, 60}, {180, 150, 90}, {80, 70, 50}, 2},       // farmer
+        {{250, 216, 180}, {230, 230, 236}, {120, 80, 150}, {220, 190, 110}, {80, 60, 100}, 1},  // old woman
+        {{196, 144, 104}, {30, 28, 36}, {150, 110, 60}, {90, 60, 30}, {60, 50, 40}, 0},         // merchant
+        {{240, 200, 160}, {60, 60, 70}, {150, 160, 176}, {90, 96, 120}, {60, 64, 80}, 2},       // guard
+        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},    // boy
+        {{220, 180, 150}, {70, 50, 100}, {60, 50, 110}, {200, 180, 240}, {40, 36, 70}, 3},      // mage
     }};
     for (int character = 0; character < 8; ++character) {
         const Look& look = looks[static_cast<std::size_t>(character)];
@@ -1000,7 +1021,8 @@ Picture Vehicles() {
         // Oars dip with the step.
         const int dip = step == 0 ? 0 : 2;
         if (across) {
-            for (int y = 13; y < 31; ++y) p.Put(left + 12 + (y < 22 ? 0 : 0), top + y - (y < 22 ? dip : -dip) / 2, wood);
+            for (int y = 13; y < 31; ++y)
+                p.Put(left + 12 + (y < 22 ? 0 : 0), top + y - (y < 22 ? dip : -dip) / 2, wood);
         } else {
             for (int x = 2; x < 22; ++x) p.Put(left + x, top + 21 + (x < 12 ? dip : -dip) / 2, wood);
         }
@@ -1127,15 +1149,15 @@ Picture Faces() {
     // The two heroes (Maren, and Tobin, who walks as the boy of the People
     // sheet), then the People sheet's townsfolk.
     const std::array<Look, 9> looks = {{
-        {{248, 208, 168}, {220, 120, 40}, {40, 96, 200}, {240, 200, 80}, {70, 60, 90}, 1},     // Maren
-        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},   // Tobin
-        {{240, 196, 160}, {120, 60, 30}, {200, 60, 80}, {250, 240, 230}, {120, 50, 70}, 1},    // girl
-        {{236, 200, 164}, {90, 80, 70}, {110, 120, 60}, {180, 150, 90}, {80, 70, 50}, 2},      // farmer
-        {{250, 216, 180}, {230, 230, 236}, {120, 80, 150}, {220, 190, 110}, {80, 60, 100}, 1}, // old woman
-        {{196, 144, 104}, {30, 28, 36}, {150, 110, 60}, {90, 60, 30}, {60, 50, 40}, 0},        // merchant
-        {{240, 200, 160}, {60, 60, 70}, {150, 160, 176}, {90, 96, 120}, {60, 64, 80}, 2},      // guard
-        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},   // boy
-        {{220, 180, 150}, {70, 50, 100}, {60, 50, 110}, {200, 180, 240}, {40, 36, 70}, 3},     // mage
+        {{248, 208, 168}, {220, 120, 40}, {40, 96, 200}, {240, 200, 80}, {70, 60, 90}, 1},      // Maren
+        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},    // Tobin
+        {{240, 196, 160}, {120, 60, 30}, {200, 60, 80}, {250, 240, 230}, {120, 50, 70}, 1},     // girl
+        {{236, 200, 164}, {90, 80, 70}, {110, 120, 60}, {180, 150, 90}, {80, 70, 50}, 2},       // farmer
+        {{250, 216, 180}, {230, 230, 236}, {120, 80, 150}, {220, 190, 110}, {80, 60, 100}, 1},  // old woman
+        {{196, 144, 104}, {30, 28, 36}, {150, 110, 60}, {90, 60, 30}, {60, 50, 40}, 0},         // merchant
+        {{240, 200, 160}, {60, 60, 70}, {150, 160, 176}, {90, 96, 120}, {60, 64, 80}, 2},       // guard
+        {{230, 190, 150}, {250, 220, 110}, {60, 150, 90}, {230, 230, 200}, {50, 90, 60}, 0},    // boy
+        {{220, 180, 150}, {70, 50, 100}, {60, 50, 110}, {200, 180, 240}, {40, 36, 70}, 3},      // mage
     }};
     for (int face = 0; face < 9; ++face) {
         const Look& look = looks[static_cast<std::size_t>(face)];
@@ -1182,8 +1204,13 @@ Picture Objects() {
 
 Picture Panorama() {
     Picture p(320, 240);
-    const int sky = p.Ramp({{58, 92, 176}, {72, 112, 196}, {92, 136, 214}, {118, 162, 228}, {150, 190, 238},
-                            {186, 214, 244}, {220, 234, 250}});
+    const int sky = p.Ramp({{58, 92, 176},
+                            {72, 112, 196},
+                            {92, 136, 214},
+                            {118, 162, 228},
+                            {150, 190, 238},
+                            {186, 214, 244},
+                            {220, 234, 250}});
     const int cloud = p.Ramp({{196, 206, 228}, {232, 238, 248}, {255, 255, 255}});
     const int far = p.Ramp({{110, 120, 170}, {130, 142, 186}});
     const int hill = p.Ramp({{52, 104, 70}, {70, 128, 80}, {96, 150, 92}});
@@ -1194,8 +1221,8 @@ Picture Panorama() {
         return sky + std::min(6, level / 16);
     });
     // Clouds: clusters of ellipses, repeating every 320 pixels across.
-    const std::array<std::array<int, 3>, 6> clouds = {{{40, 40, 26}, {150, 24, 20}, {250, 56, 30},
-                                                        {110, 92, 18}, {300, 110, 16}, {200, 130, 22}}};
+    const std::array<std::array<int, 3>, 6> clouds = {
+        {{40, 40, 26}, {150, 24, 20}, {250, 56, 30}, {110, 92, 18}, {300, 110, 16}, {200, 130, 22}}};
     for (const auto& cl : clouds) {
         for (int part = -2; part <= 2; ++part) {
             const double cx = cl[0] + part * cl[2] * 0.55;
@@ -1241,8 +1268,8 @@ int Dither(int base, int steps, double t, int x, int y) {
 // ground the battlers stand on from about row 100.
 Picture MeadowBackdrop() {
     Picture p(320, 160);
-    const int sky = p.Ramp({{86, 128, 200}, {104, 146, 212}, {126, 166, 224}, {152, 188, 234}, {184, 210, 240},
-                            {214, 230, 246}});
+    const int sky =
+        p.Ramp({{86, 128, 200}, {104, 146, 212}, {126, 166, 224}, {152, 188, 234}, {184, 210, 240}, {214, 230, 246}});
     const int far = p.Ramp({{96, 130, 150}, {116, 150, 160}});
     const int hill = p.Ramp({{50, 100, 60}, {66, 122, 70}, {88, 144, 80}});
     const int field = p.Ramp({{54, 108, 48}, {68, 126, 56}, {84, 144, 64}, {104, 164, 76}, {132, 186, 92}});
@@ -1404,13 +1431,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    const bool ok = Save(Tileset(), out / "ChipSet" / "Town.bmp") && Save(People(), out / "CharSet" / "People.bmp") &&
-                    Save(Vehicles(), out / "CharSet" / "Vehicles.bmp") &&
-                    Save(Panorama(), out / "Panorama" / "Sky.bmp") && Save(Faces(), out / "FaceSet" / "Faces.bmp") &&
-                    Save(Objects(), out / "CharSet" / "Objects.bmp") &&
-                    Save(MeadowBackdrop(), out / "Backdrop" / "Meadow.bmp") &&
-                    Save(HollowBackdrop(), out / "Backdrop" / "Hollow.bmp") &&
-                    Save(WispMonster(), out / "Monster" / "Wisp.bmp") && Save(ToadMonster(), out / "Monster" / "Toad.bmp") &&
-                    Save(WardenMonster(), out / "Monster" / "Warden.bmp");
+    const bool ok =
+        Save(Tileset(), out / "ChipSet" / "Town.bmp") && Save(People(), out / "CharSet" / "People.bmp") &&
+        Save(Vehicles(), out / "CharSet" / "Vehicles.bmp") && Save(Panorama(), out / "Panorama" / "Sky.bmp") &&
+        Save(Faces(), out / "FaceSet" / "Faces.bmp") && Save(Objects(), out / "CharSet" / "Objects.bmp") &&
+        Save(MeadowBackdrop(), out / "Backdrop" / "Meadow.bmp") &&
+        Save(HollowBackdrop(), out / "Backdrop" / "Hollow.bmp") && Save(WispMonster(), out / "Monster" / "Wisp.bmp") &&
+        Save(ToadMonster(), out / "Monster" / "Toad.bmp") && Save(WardenMonster(), out / "Monster" / "Warden.bmp");
     return ok ? 0 : 1;
 }

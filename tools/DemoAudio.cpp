@@ -50,9 +50,8 @@ constexpr std::uint32_t kBeat = 480;
 std::vector<Note> BeaconTune() {
     std::vector<Note> notes;
     // (key, beats) pairs of the melody; key 0 is a rest.
-    const int melody[][2] = {{62, 2}, {65, 1}, {69, 1}, {67, 3}, {65, 1}, {64, 2}, {62, 1}, {64, 1},
-                             {65, 4}, {69, 2}, {72, 1}, {70, 1}, {69, 3}, {65, 1}, {67, 2}, {64, 2},
-                             {62, 4}};
+    const int melody[][2] = {{62, 2}, {65, 1}, {69, 1}, {67, 3}, {65, 1}, {64, 2}, {62, 1}, {64, 1}, {65, 4},
+                             {69, 2}, {72, 1}, {70, 1}, {69, 3}, {65, 1}, {67, 2}, {64, 2}, {62, 4}};
     std::uint32_t at = 0;
     for (const auto& [key, beats] : melody) {
         if (key != 0) notes.push_back({at, beats * kBeat - 40, 0, key, 84});
@@ -84,10 +83,12 @@ Bytes Midi() {
     events.push_back({0, 0, {0xB1, 7, 88}});
     for (const Note& note : BeaconTune()) {
         const auto channel = static_cast<std::uint8_t>(note.channel);
-        events.push_back({note.start, 2,
+        events.push_back({note.start,
+                          2,
                           {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(note.key),
                            static_cast<std::uint8_t>(note.velocity)}});
-        events.push_back({note.start + note.length, 1,
+        events.push_back({note.start + note.length,
+                          1,
                           {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(note.key), 0}});
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool written = Write(folder / "Music" / "Beacon.mid", Midi()) && Write(folder / "Sound" / "Thunder.wav", Thunder());
+    const bool written =
+        Write(folder / "Music" / "Beacon.mid", Midi()) && Write(folder / "Sound" / "Thunder.wav", Thunder());
     return written ? 0 : 1;
 }

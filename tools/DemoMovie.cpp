@@ -60,7 +60,8 @@ Rgb Scene(int x, int y, double t) {
     }
     // The sea, with the sun's glitter in a band below it.
     Rgb sea = Mix({6, 20, 50}, {30, 90, 140}, t);
-    const bool glitter = std::abs(x - sunX) < 10 + (y - kHorizon) / 2 && ((x * 7 + y * 13 + static_cast<int>(t * 40)) % 9 == 0);
+    const bool glitter =
+        std::abs(x - sunX) < 10 + (y - kHorizon) / 2 && ((x * 7 + y * 13 + static_cast<int>(t * 40)) % 9 == 0);
     if (glitter && sunY < kHorizon + 10) sea = Mix(sea, {255, 230, 150}, 0.7);
     return sea;
 }
@@ -143,8 +144,10 @@ private:
                 const Rgb c = Scene(x, y, t);
                 frame->data[0][y * frame->linesize[0] + x] = Clamp(0.257 * c.R + 0.504 * c.G + 0.098 * c.B + 16);
                 if (x % 2 == 0 && y % 2 == 0) {
-                    frame->data[1][y / 2 * frame->linesize[1] + x / 2] = Clamp(-0.148 * c.R - 0.291 * c.G + 0.439 * c.B + 128);
-                    frame->data[2][y / 2 * frame->linesize[2] + x / 2] = Clamp(0.439 * c.R - 0.368 * c.G - 0.071 * c.B + 128);
+                    frame->data[1][y / 2 * frame->linesize[1] + x / 2] =
+                        Clamp(-0.148 * c.R - 0.291 * c.G + 0.439 * c.B + 128);
+                    frame->data[2][y / 2 * frame->linesize[2] + x / 2] =
+                        Clamp(0.439 * c.R - 0.368 * c.G - 0.071 * c.B + 128);
                 }
             }
         }

@@ -264,7 +264,8 @@ Canvas Paint(const std::string& file) {
             if (!colours) second = first;
             const int width = static_cast<int>(text.size()) * (kGlyphWidth + 1) * scale - scale;
             const int left = cx - width / 2;
-            if (shadow.on) DrawGlyphs(canvas, left + shadow.dx, top + shadow.dy, scale, text, shadow.colour, shadow.colour);
+            if (shadow.on)
+                DrawGlyphs(canvas, left + shadow.dx, top + shadow.dy, scale, text, shadow.colour, shadow.colour);
             DrawGlyphs(canvas, left, top, scale, text, first, second);
         } else {
             Fail(file, number, "unknown command \"" + keyword + "\"");

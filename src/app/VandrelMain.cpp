@@ -2,6 +2,4 @@
 
 #include "app/player/GameMain.h"
 
-int main(int argc, char** argv) {
-    return vandrel::player::RunPlayer(argc, argv, std::cout, std::cerr);
-}
+int main(int argc, char** argv) { return vandrel::player::RunPlayer(argc, argv, std::cout, std::cerr); }

@@ -93,8 +93,8 @@ bool TLcfBattleActions::Retarget(TLcfgUnitItem& battler) {
         return true;
     }
     const auto aliveAt = [&](int index) {
-        return index >= 0 && index < static_cast<int>(side.size()) && side[static_cast<std::size_t>(index)] != nullptr &&
-               side[static_cast<std::size_t>(index)]->IsAlive();
+        return index >= 0 && index < static_cast<int>(side.size()) &&
+               side[static_cast<std::size_t>(index)] != nullptr && side[static_cast<std::size_t>(index)]->IsAlive();
     };
     if (!aliveAt(action.TargetIndex)) {
         for (int i = 0; i < static_cast<int>(side.size()); ++i) {
@@ -332,8 +332,8 @@ void TLcfBattleActions::SkillOnTarget(TLcfgUnitItem& user, const TLcfSkillItem& 
         eachAttribute([&](std::int32_t id) { effect |= effects_.RaiseAttributeResistance(target, id, rate); });
         if (over()) return;
         if (wasDown && target.Hp > 0) {
-            const std::int64_t gain = skill.AffectsHp ? std::int64_t{amount} - 1
-                                                      : std::int64_t{target.GetMaxHp()} * amount / 100 - 1;
+            const std::int64_t gain =
+                skill.AffectsHp ? std::int64_t{amount} - 1 : std::int64_t{target.GetMaxHp()} * amount / 100 - 1;
             target.GainHp(ToInt(gain));
         }
     } else if (skill.TargetsEnemies()) {

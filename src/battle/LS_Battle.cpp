@@ -52,7 +52,8 @@ TLcfBattleScene::TLcfBattleScene(GameObjects& game)
       MessageWindow(TLcfWindowServices{game.System(), game.Input(), game.Database()}),
       game_(game),
       views_(game.Actors(), game.Party()),
-      messageContext_(game.Context(), [] { return 0; }, game.Flags().TestPlayMode),
+      messageContext_(
+          game.Context(), [] { return 0; }, game.Flags().TestPlayMode),
       message_(TLcfWindowServices{game.System(), game.Input(), game.Database()}, views_, messageContext_),
       animation_(game.Files()),
       actions_(game.Context(), *this),
@@ -78,9 +79,9 @@ void TLcfBattleScene::Reset() {
     abortRequested_ = false;
     Phase = kPartyCommand;
     Backdrop.SetSize(0, 0);
-    for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                                 &ActorCommandWindow, &SkillWindow, &ItemWindow,
-                                                                 &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
+    for (TLcfWindow* window :
+         std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow,
+                                            &ItemWindow, &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
         window->Hide();
     }
     message_.Hide();
@@ -193,9 +194,9 @@ void TLcfBattleScene::Update() {
 bool TLcfBattleScene::UpdateBattle() {
     game_.World().Screen().Update();
     game_.Troop().UpdateFrame();
-    for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                                 &ActorCommandWindow, &SkillWindow, &ItemWindow,
-                                                                 &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
+    for (TLcfWindow* window :
+         std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow,
+                                            &ItemWindow, &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
         window->Update();
     }
     message_.Update();
@@ -631,9 +632,9 @@ void TLcfBattleScene::Draw() {
     }
     game_.Troop().Draw(screen, effects.ShakeX, effects.ShakeY);
     effects.DrawWeather(screen);
-    for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                                 &ActorCommandWindow, &SkillWindow, &ItemWindow,
-                                                                 &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
+    for (TLcfWindow* window :
+         std::initializer_list<TLcfWindow*>{&StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow,
+                                            &ItemWindow, &TargetStatusWindow, &MonsterWindow, &MessageWindow}) {
         window->Draw(screen);
     }
     if (message_.IsShown()) message_.Draw(screen);

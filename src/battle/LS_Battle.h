@@ -28,8 +28,8 @@
 #include "scenes/MessageWindow.h"
 #include "script/BattleHost.h"
 #include "script/LGD_BattleScripter.h"
-#include "script/ScriptHost.h"
 #include "script/SceneCalls.h"
+#include "script/ScriptHost.h"
 #include "shell/LS_Base.h"
 
 namespace vandrel {

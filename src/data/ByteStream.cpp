@@ -41,13 +41,11 @@ ByteStream ByteStream::Over(std::span<const std::uint8_t> bytes) {
     return stream;
 }
 
-ByteStream ByteStream::FromFile(const std::string& path) {
-    return ByteStream(platform::ReadWholeFile(path));
-}
+ByteStream ByteStream::FromFile(const std::string& path) { return ByteStream(platform::ReadWholeFile(path)); }
 
 void ByteStream::RaiseRequire(std::size_t count, const char* what) const {
     RaiseReadErrorAt(position_, std::string(what) + " needs " + std::to_string(count) + " bytes, " +
-                           std::to_string(Remaining()) + " remain");
+                                    std::to_string(Remaining()) + " remain");
 }
 
 void ByteStream::RaiseShortRead(std::size_t count) const { RaiseRequire(count, "read"); }

@@ -78,12 +78,8 @@ void ReadFixed(ByteStream& stream, const TCatalogVarData& data) {
             }
             break;
         }
-        case TChunkKind::ckDouble:
-            *static_cast<double*>(data.Target) = stream.ReadDouble();
-            break;
-        default:
-            stream.Read(data.Target, static_cast<std::size_t>(data.Size));
-            break;
+        case TChunkKind::ckDouble: *static_cast<double*>(data.Target) = stream.ReadDouble(); break;
+        default: stream.Read(data.Target, static_cast<std::size_t>(data.Size)); break;
     }
 }
 
@@ -114,34 +110,24 @@ void LoadPayload(ByteStream& stream, const TCatalogVarData& data, std::size_t le
             static_cast<std::string*>(data.Target)->assign(bytes, length);
             break;
         }
-        case TChunkKind::ckList:
-            static_cast<TCatalog*>(data.Target)->LoadFromStream(stream);
-            break;
-        case TChunkKind::ckRecord:
-            static_cast<TCatalogBaseItem*>(data.Target)->LoadFromStream(stream);
-            break;
-        case TChunkKind::ckNone:
-            break;
+        case TChunkKind::ckList: static_cast<TCatalog*>(data.Target)->LoadFromStream(stream); break;
+        case TChunkKind::ckRecord: static_cast<TCatalogBaseItem*>(data.Target)->LoadFromStream(stream); break;
+        case TChunkKind::ckNone: break;
     }
 }
 
 bool IsLeftOut(const TCatalogVarData& data) {
     switch (data.Kind) {
-        case TChunkKind::ckNone:
-            return true;
-        case TChunkKind::ckInteger:
-            return *static_cast<const std::int32_t*>(data.Target) == data.IntDefault;
+        case TChunkKind::ckNone: return true;
+        case TChunkKind::ckInteger: return *static_cast<const std::int32_t*>(data.Target) == data.IntDefault;
         case TChunkKind::ckFlag: {
             const std::uint8_t byte = data.FlagIsBool ? (*static_cast<const bool*>(data.Target) ? 1 : 0)
                                                       : *static_cast<const std::uint8_t*>(data.Target);
             return byte == data.ByteDefault;
         }
-        case TChunkKind::ckDouble:
-            return *static_cast<const double*>(data.Target) == data.DoubleDefault;
-        case TChunkKind::ckString:
-            return data.SkipIfEmpty && static_cast<const std::string*>(data.Target)->empty();
-        default:
-            return false;
+        case TChunkKind::ckDouble: return *static_cast<const double*>(data.Target) == data.DoubleDefault;
+        case TChunkKind::ckString: return data.SkipIfEmpty && static_cast<const std::string*>(data.Target)->empty();
+        default: return false;
     }
 }
 
@@ -166,17 +152,13 @@ void SavePayload(ByteStream& stream, const TCatalogVarData& data, ByteStream& sc
             stream.WriteDouble(*static_cast<const double*>(data.Target));
             break;
         }
-        case TChunkKind::ckBlock:
-            WriteSized(stream, data.Target, static_cast<std::size_t>(data.Size));
-            break;
+        case TChunkKind::ckBlock: WriteSized(stream, data.Target, static_cast<std::size_t>(data.Size)); break;
         case TChunkKind::ckBuffer: {
             const auto& buffer = *static_cast<const std::vector<std::uint8_t>*>(data.Target);
             WriteSized(stream, buffer.data(), buffer.size());
             break;
         }
-        case TChunkKind::ckString:
-            WriteLcfString(stream, *static_cast<const std::string*>(data.Target));
-            break;
+        case TChunkKind::ckString: WriteLcfString(stream, *static_cast<const std::string*>(data.Target)); break;
         case TChunkKind::ckList:
         case TChunkKind::ckRecord:
             scratch.Clear();
@@ -187,8 +169,7 @@ void SavePayload(ByteStream& stream, const TCatalogVarData& data, ByteStream& sc
             }
             WriteSized(stream, scratch.Bytes().data(), scratch.Size());
             break;
-        case TChunkKind::ckNone:
-            break;
+        case TChunkKind::ckNone: break;
     }
 }
 
@@ -393,7 +374,7 @@ void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
     // Every element takes at least its id byte and its closing 00.
     if (count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / 2) {
         RaiseReadErrorAt(start, "list count " + std::to_string(count) + " with " + std::to_string(stream.Remaining()) +
-                           " bytes left");
+                                    " bytes left");
     }
     // The count is bounded by the bytes left, so reserving cannot be made to
     // take more than a few times the file's size, nor more than the list holds.
@@ -435,9 +416,7 @@ TCatalogItem* TCatalog::Items(int index) {
     return items_[static_cast<std::size_t>(index)].get();
 }
 
-const TCatalogItem* TCatalog::Items(int index) const {
-    return const_cast<TCatalog*>(this)->Items(index);
-}
+const TCatalogItem* TCatalog::Items(int index) const { return const_cast<TCatalog*>(this)->Items(index); }
 
 TCatalogItem* TCatalog::Find(std::int32_t id) {
     if (items_.empty() || id > items_.back()->Id) return nullptr;
@@ -446,14 +425,13 @@ TCatalogItem* TCatalog::Find(std::int32_t id) {
     }
     // Ids with gaps: the list is kept in id order. Loading asks for every id
     // a stream names, and a stream may name millions.
-    const auto found = std::lower_bound(items_.begin(), items_.end(), id,
-                                        [](const ItemPtr& element, std::int32_t wanted) { return element->Id < wanted; });
+    const auto found =
+        std::lower_bound(items_.begin(), items_.end(), id,
+                         [](const ItemPtr& element, std::int32_t wanted) { return element->Id < wanted; });
     return found != items_.end() && (*found)->Id == id ? found->get() : nullptr;
 }
 
-const TCatalogItem* TCatalog::Find(std::int32_t id) const {
-    return const_cast<TCatalog*>(this)->Find(id);
-}
+const TCatalogItem* TCatalog::Find(std::int32_t id) const { return const_cast<TCatalog*>(this)->Find(id); }
 
 int TCatalog::ObtainIndex(std::int32_t id, bool& created, TCatalogArena* arena) {
     const auto create = [&] {
@@ -507,9 +485,7 @@ void TCatalog::Remove(std::int32_t id) {
     }
 }
 
-std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const {
-    return class_->Create(id);
-}
+std::unique_ptr<TCatalogItem> TCatalog::CreateItem(std::int32_t id) const { return class_->Create(id); }
 
 std::vector<std::uint8_t> TCatalog::SaveToBytes() {
     ByteStream stream;

@@ -170,9 +170,7 @@ inline void TCatalogVarData::Buffer(std::vector<std::uint8_t>* field, const char
     Generic(TChunkKind::ckBuffer, field, static_cast<std::int32_t>(field->size()), name);
 }
 
-inline void TCatalogVarData::List(TCatalog* list, const char* name) {
-    Generic(TChunkKind::ckList, list, 0, name);
-}
+inline void TCatalogVarData::List(TCatalog* list, const char* name) { Generic(TChunkKind::ckList, list, 0, name); }
 
 inline void TCatalogVarData::Record(TCatalogBaseItem* record, const char* name) {
     Generic(TChunkKind::ckRecord, record, 0, name);

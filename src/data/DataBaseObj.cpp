@@ -21,9 +21,7 @@ TLcfGameDatabase::TopLevelObject MakeObject(std::int32_t id, const char* name, T
 
 }  // namespace
 
-TLcfGameDatabase::TLcfGameDatabase() {
-    Reset();
-}
+TLcfGameDatabase::TLcfGameDatabase() { Reset(); }
 
 std::vector<TLcfGameDatabase::TopLevelObject> TLcfGameDatabase::Objects() {
     std::vector<TopLevelObject> objects;
@@ -98,16 +96,15 @@ struct ObjectChunk {
 // The chunk of each known object, largest first, or nothing when the chunks
 // do not exactly fill the rest of the file or an object has two.
 std::optional<std::vector<ObjectChunk>> ChunksOfObjects(ByteStream& stream,
-                                                         const std::vector<TLcfGameDatabase::TopLevelObject>& objects) {
+                                                        const std::vector<TLcfGameDatabase::TopLevelObject>& objects) {
     std::vector<ObjectChunk> chunks;
     while (stream.Remaining() > 0) {
         const std::int32_t id = ReadCompressedInt(stream);
         const std::int32_t length = ReadCompressedInt(stream);
         if (length < 0 || static_cast<std::size_t>(length) > stream.Remaining()) return std::nullopt;
         const std::uint8_t* payload = stream.Take(static_cast<std::size_t>(length));
-        const auto object = std::find_if(objects.begin(), objects.end(), [id](const auto& candidate) {
-            return candidate.Id == id;
-        });
+        const auto object =
+            std::find_if(objects.begin(), objects.end(), [id](const auto& candidate) { return candidate.Id == id; });
         if (object == objects.end()) continue;
         if (std::any_of(chunks.begin(), chunks.end(), [&](const ObjectChunk& chunk) { return chunk.Object->Id == id; }))
             return std::nullopt;

@@ -102,8 +102,8 @@ public:
 
     [[nodiscard]] const platform::FileStamp& Stamp() const { return stamp_; }
 
-#define VANDREL_DATABASE_ACCESSOR(id, type, accessor, key)       \
-    [[nodiscard]] type& accessor() { return accessor##_; }       \
+#define VANDREL_DATABASE_ACCESSOR(id, type, accessor, key) \
+    [[nodiscard]] type& accessor() { return accessor##_; } \
     [[nodiscard]] const type& accessor() const { return accessor##_; }
     VANDREL_DATABASE_OBJECTS(VANDREL_DATABASE_ACCESSOR)
 #undef VANDREL_DATABASE_ACCESSOR

@@ -330,8 +330,6 @@ const TLcfEventItem& TLcfEvent::EventAt(int index) const {
     return *event;
 }
 
-const TLcfEventItem& TLcfEvent::Event(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidEventName);
-}
+const TLcfEventItem& TLcfEvent::Event(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidEventName); }
 
 }  // namespace vandrel

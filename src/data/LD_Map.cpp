@@ -63,9 +63,7 @@ void TLcfMapLayer::Resize(std::int32_t width, std::int32_t height) {
     height_ = height;
 }
 
-void TLcfMapLayer::Fill() {
-    std::fill(cells_.begin(), cells_.end(), fillValue_);
-}
+void TLcfMapLayer::Fill() { std::fill(cells_.begin(), cells_.end(), fillValue_); }
 
 void TLcfMapLayer::ResetTo(std::int32_t width, std::int32_t height) {
     CheckSize(width, height);
@@ -226,8 +224,6 @@ std::vector<std::uint8_t> TLcfMap::SaveToBytes(SaveCounterMode mode) {
     return stream.TakeBytes();
 }
 
-void TLcfMap::SaveToFile(const std::string& path) {
-    platform::WriteWholeFile(path, SaveToBytes());
-}
+void TLcfMap::SaveToFile(const std::string& path) { platform::WriteWholeFile(path, SaveToBytes()); }
 
 }  // namespace vandrel

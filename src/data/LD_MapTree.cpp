@@ -82,9 +82,7 @@ void TLcfMapIndex::Load(const std::string& gameFolder) {
     LoadFile(path);
 }
 
-void TLcfMapIndex::LoadFile(const std::string& path) {
-    LoadFromBytes(platform::ReadWholeFile(path));
-}
+void TLcfMapIndex::LoadFile(const std::string& path) { LoadFromBytes(platform::ReadWholeFile(path)); }
 
 void TLcfMapIndex::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     TreeOrder.clear();
@@ -116,9 +114,7 @@ std::vector<std::uint8_t> TLcfMapIndex::SaveToBytes() {
     return stream.TakeBytes();
 }
 
-void TLcfMapIndex::Save(const std::string& path) {
-    platform::WriteWholeFile(path, SaveToBytes());
-}
+void TLcfMapIndex::Save(const std::string& path) { platform::WriteWholeFile(path, SaveToBytes()); }
 
 const TLcfMapIndexItem& TLcfMapIndex::EntryAt(int index) const {
     const TLcfMapIndexItem* entry = Items(index);
@@ -126,12 +122,10 @@ const TLcfMapIndexItem& TLcfMapIndex::EntryAt(int index) const {
     return *entry;
 }
 
-const TLcfMapIndexItem& TLcfMapIndex::Entry(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidMap);
-}
+const TLcfMapIndexItem& TLcfMapIndex::Entry(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidMap); }
 
-const TLcfMapIndexItem* TLcfMapIndex::FindInherited(
-    std::int32_t mapId, const std::function<bool(const TLcfMapIndexItem&)>& decides) const {
+const TLcfMapIndexItem* TLcfMapIndex::FindInherited(std::int32_t mapId,
+                                                    const std::function<bool(const TLcfMapIndexItem&)>& decides) const {
     const TLcfMapIndexItem* entry = Find(mapId);
     for (int steps = 0; entry != nullptr && steps < Count(); ++steps) {
         if (decides(*entry)) return entry;

@@ -12,10 +12,8 @@ int OperandIntegers(std::int32_t code) {
     switch (static_cast<TMoveRouteCode>(code)) {
         case TMoveRouteCode::SwitchOn:
         case TMoveRouteCode::SwitchOff:
-        case TMoveRouteCode::ChangeGraphic:
-            return 1;
-        case TMoveRouteCode::PlaySound:
-            return 3;
+        case TMoveRouteCode::ChangeGraphic: return 1;
+        case TMoveRouteCode::PlaySound: return 3;
     }
     return 0;
 }
@@ -65,9 +63,7 @@ std::vector<std::uint8_t> EncodeMoveRoute(std::span<const TLcfMoveRouteItem> com
     return stream.TakeBytes();
 }
 
-std::vector<TLcfMoveRouteItem> DecodeMoveRoute(std::span<const std::uint8_t> bytes) {
-    return Decode(bytes, false);
-}
+std::vector<TLcfMoveRouteItem> DecodeMoveRoute(std::span<const std::uint8_t> bytes) { return Decode(bytes, false); }
 
 void TLcfMoveRoute::DescribeChunk(int id, TCatalogVarData& data, bool) {
     switch (id) {

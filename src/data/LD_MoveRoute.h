@@ -50,7 +50,9 @@ public:
 
     [[nodiscard]] int Count() const { return static_cast<int>(commands_.size()); }
     // Raises std::out_of_range outside 0 .. Count() − 1.
-    [[nodiscard]] const TLcfMoveRouteItem& Command(int index) const { return commands_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] const TLcfMoveRouteItem& Command(int index) const {
+        return commands_.at(static_cast<std::size_t>(index));
+    }
     [[nodiscard]] const std::vector<TLcfMoveRouteItem>& Commands() const { return commands_; }
     void Add(TLcfMoveRouteItem command) { commands_.push_back(std::move(command)); }
     void Clear() { commands_.clear(); }

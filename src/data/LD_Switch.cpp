@@ -8,8 +8,6 @@ void TLcfSwitchItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     if (id == 1) data.String(&Name, true, "name");
 }
 
-const TLcfSwitchItem& TLcfSwitch::Switch(std::int32_t id) const {
-    return FindOrRaise(id, Messages::InvalidSwitch);
-}
+const TLcfSwitchItem& TLcfSwitch::Switch(std::int32_t id) const { return FindOrRaise(id, Messages::InvalidSwitch); }
 
 }  // namespace vandrel

@@ -5,14 +5,13 @@ namespace vandrel {
 namespace {
 
 constexpr const char* kMusicNames[TLcfSystem::kMusicCount] = {
-    "titleMusic", "battleMusic", "victoryMusic", "innMusic",
-    "boatMusic",  "shipMusic",   "airshipMusic", "gameOverMusic",
+    "titleMusic", "battleMusic", "victoryMusic", "innMusic", "boatMusic", "shipMusic", "airshipMusic", "gameOverMusic",
 };
 
 constexpr const char* kSoundNames[TLcfSystem::kSoundCount] = {
-    "cursorSound",        "decisionSound",       "cancelSound",       "buzzerSound",
-    "battleStartSound",   "escapeSound",         "monsterAttackSound", "monsterDamagedSound",
-    "actorDamagedSound",  "evasionSound",        "monsterDefeatedSound", "itemUsedSound",
+    "cursorSound",       "decisionSound", "cancelSound",          "buzzerSound",
+    "battleStartSound",  "escapeSound",   "monsterAttackSound",   "monsterDamagedSound",
+    "actorDamagedSound", "evasionSound",  "monsterDefeatedSound", "itemUsedSound",
 };
 
 }  // namespace
@@ -48,8 +47,8 @@ void TLcfMusic::Assign(const TCatalogBaseItem& source) {
 }
 
 bool TLcfMusic::operator==(const TLcfMusic& other) const {
-    return FileName == other.FileName && FadeIn == other.FadeIn && Volume == other.Volume &&
-           Tempo == other.Tempo && Balance == other.Balance;
+    return FileName == other.FileName && FadeIn == other.FadeIn && Volume == other.Volume && Tempo == other.Tempo &&
+           Balance == other.Balance;
 }
 
 // ------------------------------------------------------------------ TLcfSound
@@ -80,8 +79,7 @@ void TLcfSound::Assign(const TCatalogBaseItem& source) {
 }
 
 bool TLcfSound::operator==(const TLcfSound& other) const {
-    return FileName == other.FileName && Volume == other.Volume && Tempo == other.Tempo &&
-           Balance == other.Balance;
+    return FileName == other.FileName && Volume == other.Volume && Tempo == other.Tempo && Balance == other.Balance;
 }
 
 // --------------------------------------------------------- TLcfTestPlayerItem
@@ -96,9 +94,7 @@ void TLcfTestPlayerItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
         case 12:
         case 13:
         case 14:
-        case 15:
-            data.Integer(&EquipmentIds[static_cast<std::size_t>(id - 11)], 0, kSlotNames[id - 11]);
-            break;
+        case 15: data.Integer(&EquipmentIds[static_cast<std::size_t>(id - 11)], 0, kSlotNames[id - 11]); break;
     }
 }
 

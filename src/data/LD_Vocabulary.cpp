@@ -114,17 +114,17 @@ constexpr const char* kInnNames[TLcfVocabulary::kInnStyles][kInnWordCount] = {
 
 std::string* ShopWord(TLcfShopWords& words, int index) {
     std::string* const fields[kShopWordCount] = {
-        &words.Greeting,  &words.GreetingAfterDeal, &words.BuyCommand, &words.SellCommand,
-        &words.LeaveCommand, &words.BuyPrompt,   &words.BuyQuantityPrompt, &words.BuyThanks,
-        &words.SellPrompt, &words.SellQuantityPrompt, &words.SellThanks,
+        &words.Greeting,     &words.GreetingAfterDeal,  &words.BuyCommand,        &words.SellCommand,
+        &words.LeaveCommand, &words.BuyPrompt,          &words.BuyQuantityPrompt, &words.BuyThanks,
+        &words.SellPrompt,   &words.SellQuantityPrompt, &words.SellThanks,
     };
     return fields[index];
 }
 
 std::string* InnWord(TLcfInnWords& words, int index) {
     std::string* const fields[kInnWordCount] = {
-        &words.GreetingBeforePrice, &words.GreetingAfterPrice, &words.FurtherLine, &words.StayChoice,
-        &words.CancelChoice,
+        &words.GreetingBeforePrice, &words.GreetingAfterPrice, &words.FurtherLine,
+        &words.StayChoice,          &words.CancelChoice,
     };
     return fields[index];
 }

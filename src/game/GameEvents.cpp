@@ -32,9 +32,9 @@ GameEvents::GameEvents(TLcfgSaveData& save, GameParty& party, GameMap& world, TL
       eventWorld_{party.CharacterWorld(), mapFile, context, [this] { return MakeParallel(); },
                   [&party] { return party.Hero().ForcedRouteActive; }},
       mapEvents_(eventWorld_),
-      commonEvents_(save.Create<TLcfgCommonEvent>(TSavedObjectId::CommonEvents, context.Database, context.System,
-                                                  [this] { return MakeParallel(); },
-                                                  [&party] { return party.Hero().DatabaseSaveCounter; })),
+      commonEvents_(save.Create<TLcfgCommonEvent>(
+          TSavedObjectId::CommonEvents, context.Database, context.System, [this] { return MakeParallel(); },
+          [&party] { return party.Hero().DatabaseSaveCounter; })),
       interpreter_(save.Create<TLcfgScripter>(TSavedObjectId::MapInterpreter, environment_)) {
     environment_.Map = &mapFile;
     environment_.Input = &input;

@@ -296,8 +296,7 @@ void GameObjects::CheckMapExists(std::int32_t mapId) const {
     if (mapId <= 0) throw EFileError("Cannot open map " + std::to_string(mapId) + ": No such map");
     const TLcfMapIndexItem* entry = mapTree_.Find(mapId);
     const std::string fileName = TLcfMap::FileNameOf(mapId);
-    if (entry == nullptr || entry->IsArea() ||
-        platform::FindFileIgnoringCase(files_.GameFolder(), fileName).empty()) {
+    if (entry == nullptr || entry->IsArea() || platform::FindFileIgnoringCase(files_.GameFolder(), fileName).empty()) {
         throw EFileError("Cannot open file \"" + fileName + "\": No such map");
     }
 }

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "game/GameEvents.h"
 #include "game/GameMap.h"
 #include "game/GameParty.h"
-#include "data/LD_Map.h"
-#include "data/LD_MapTree.h"
 #include "orvale/OrvaleDraw.h"
 #include "platform/Glyphs.h"
 #include "shell/Cantrel.h"

@@ -10,9 +10,7 @@
 #include "state/LGD_Player.h"
 
 namespace vandrel {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 GameParty::GameParty(TLcfgSaveData& save, GameMap& world, TLcfMap& mapFile, const TLcfMapIndex& mapTree,
                      TLcfgGameContext& context, TMultiInput& input, const shell::RunFlags& flags)
@@ -137,7 +135,7 @@ void GameParty::TerrainDamage(std::int32_t d) {
         } else if (d < 0) {
             // The most negative value has no positive counterpart.
             (void)member.GainHp(d == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
-                                                                               : -d);
+                                                                              : -d);
         }
     }
 }

@@ -89,7 +89,8 @@ void DecodeRle8(platform::SpanReader& reader, OrvaleImage& image, bool topDown) 
             default: {  // absolute run, padded to an even length
                 const std::size_t padded = value + (value & 1u);
                 const auto run = reader.Read(std::min<std::size_t>(padded, reader.Remaining()));
-                for (std::size_t i = 0; i < value && i < run.size(); ++i) put(x + static_cast<std::int64_t>(i), y, run[i]);
+                for (std::size_t i = 0; i < value && i < run.size(); ++i)
+                    put(x + static_cast<std::int64_t>(i), y, run[i]);
                 x += value;
                 break;
             }
@@ -187,7 +188,8 @@ std::vector<std::uint8_t> WriteBmpImage(const OrvaleImage& image) {
     PutU32LE(file, 2835);
     PutU32LE(file, 256);  // colours used
     PutU32LE(file, 0);    // colours important: all
-    for (const OrvalePaletteEntry& entry : image.Palette) file.insert(file.end(), {entry.Blue, entry.Green, entry.Red, 0});
+    for (const OrvalePaletteEntry& entry : image.Palette)
+        file.insert(file.end(), {entry.Blue, entry.Green, entry.Red, 0});
     for (int y = image.Height - 1; y >= 0; --y) {
         file.insert(file.end(), image.Row(y), image.Row(y) + image.Width);
         file.insert(file.end(), stride - static_cast<std::size_t>(image.Width), 0);

@@ -182,9 +182,13 @@ struct Painter {
     void Pixel(std::uint8_t c, std::uint16_t& dest) const {
         switch (mode) {
             case BlitMode::Opaque: dest = table[c]; break;
-            case BlitMode::OpaqueKeyed: if (c) dest = table[c]; break;
+            case BlitMode::OpaqueKeyed:
+                if (c) dest = table[c];
+                break;
             case BlitMode::Blended: dest = BlendPixel(*blend, c, dest); break;
-            case BlitMode::BlendedKeyed: if (c) dest = BlendPixel(*blend, c, dest); break;
+            case BlitMode::BlendedKeyed:
+                if (c) dest = BlendPixel(*blend, c, dest);
+                break;
         }
     }
 };
@@ -297,7 +301,8 @@ void TOrvaleBoard::CopyBoard(int x, int y, const OrvaleRect& sourceRect, const T
     const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
     // memmove, and rows in the right order, so a board may copy onto itself.
     if (&source == this && y > sy) {
-        for (int row = h - 1; row >= 0; --row) std::memmove(ScanLine(y + row) + x, source.ScanLine(sy + row) + sx, rowBytes);
+        for (int row = h - 1; row >= 0; --row)
+            std::memmove(ScanLine(y + row) + x, source.ScanLine(sy + row) + sx, rowBytes);
     } else {
         for (int row = 0; row < h; ++row) std::memmove(ScanLine(y + row) + x, source.ScanLine(sy + row) + sx, rowBytes);
     }

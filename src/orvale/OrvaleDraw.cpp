@@ -178,9 +178,7 @@ std::int64_t TOrvaleDraw::ElapsedTime() { return clock_.NowMs() - startTime_; }
 
 double TOrvaleDraw::NextFrameDue() const { return static_cast<double>(frameBase_) + frameCount_ * msPerFrame_; }
 
-int TOrvaleDraw::Lag() {
-    return RoundHalfToEven((static_cast<double>(ElapsedTime()) - NextFrameDue()) / msPerFrame_);
-}
+int TOrvaleDraw::Lag() { return RoundHalfToEven((static_cast<double>(ElapsedTime()) - NextFrameDue()) / msPerFrame_); }
 
 void TOrvaleDraw::ResetTiming() {
     display_.WaitVerticalBlank();
@@ -262,9 +260,7 @@ void TOrvaleDraw::ProcessMessages() {
 
 void TOrvaleDraw::AddEventListener(platform::EventListener& listener) { listeners_.push_back(&listener); }
 
-void TOrvaleDraw::RemoveEventListener(platform::EventListener& listener) {
-    std::erase(listeners_, &listener);
-}
+void TOrvaleDraw::RemoveEventListener(platform::EventListener& listener) { std::erase(listeners_, &listener); }
 
 void TOrvaleDraw::HandleEvent(const platform::Event& event) {
     for (auto* listener : listeners_) {
@@ -272,35 +268,30 @@ void TOrvaleDraw::HandleEvent(const platform::Event& event) {
     }
     using platform::EventType;
     switch (event.Type) {
-    case EventType::Quit:
-        terminated_ = true;
-        break;
-    case EventType::FocusGained:
-        active_ = true;
-        display_.SetPointerVisible(false);
-        break;
-    case EventType::FocusLost:
-        active_ = false;
-        altHeld_ = false;
-        display_.SetPointerVisible(true);
-        break;
-    case EventType::Exposed:
-        Present();
-        break;
-    case EventType::KeyDown:
-        if (IsAlt(event.KeyCode)) {
-            altHeld_ = true;
-        } else if (!event.Repeat && inMain_) {
-            HandleKey(event.KeyCode);
-        }
-        break;
-    case EventType::KeyUp:
-        if (IsAlt(event.KeyCode)) {
+        case EventType::Quit: terminated_ = true; break;
+        case EventType::FocusGained:
+            active_ = true;
+            display_.SetPointerVisible(false);
+            break;
+        case EventType::FocusLost:
+            active_ = false;
             altHeld_ = false;
-        }
-        break;
-    default:
-        break;
+            display_.SetPointerVisible(true);
+            break;
+        case EventType::Exposed: Present(); break;
+        case EventType::KeyDown:
+            if (IsAlt(event.KeyCode)) {
+                altHeld_ = true;
+            } else if (!event.Repeat && inMain_) {
+                HandleKey(event.KeyCode);
+            }
+            break;
+        case EventType::KeyUp:
+            if (IsAlt(event.KeyCode)) {
+                altHeld_ = false;
+            }
+            break;
+        default: break;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/SpanReader.h"
 #include "orvale/OrvaleZlib.h"
+#include "platform/SpanReader.h"
 
 namespace vandrel {
 
@@ -44,7 +44,8 @@ inline std::uint8_t Paeth(int left, int above, int upperLeft) {
 void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t length, std::size_t pixelBytes) {
     switch (filter) {
         case 1:
-            for (std::size_t i = pixelBytes; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
+            for (std::size_t i = pixelBytes; i < length; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixelBytes]);
             break;
         case 2:
             for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
@@ -62,8 +63,8 @@ void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* previous, std::
                 row[i] = static_cast<std::uint8_t>(row[i] + Paeth(0, previous[i], 0));
             }
             for (std::size_t i = pixelBytes; i < length; ++i) {
-                row[i] = static_cast<std::uint8_t>(
-                    row[i] + Paeth(row[i - pixelBytes], previous[i], previous[i - pixelBytes]));
+                row[i] = static_cast<std::uint8_t>(row[i] +
+                                                   Paeth(row[i - pixelBytes], previous[i], previous[i - pixelBytes]));
             }
             break;
         default:
@@ -140,7 +141,8 @@ private:
         if (length > 768) Invalid();
         const auto data = reader_.Read(length);
         std::copy(data.begin(), data.end(), palette_.begin());
-        for (int i = 0; i < 256; ++i) image_.Palette[i] = {palette_[i * 3], palette_[i * 3 + 1], palette_[i * 3 + 2], 0};
+        for (int i = 0; i < 256; ++i)
+            image_.Palette[i] = {palette_[i * 3], palette_[i * 3 + 1], palette_[i * 3 + 2], 0};
         image_.PaletteSize = static_cast<int>(length / 3);
     }
 
@@ -255,7 +257,8 @@ std::vector<std::uint8_t> WritePngImage(const OrvaleImage& image) {
     PutChunk(file, "IHDR", header);
     if (image.BitsPerPixel == 8) {
         std::vector<std::uint8_t> palette;
-        for (const OrvalePaletteEntry& entry : image.Palette) palette.insert(palette.end(), {entry.Red, entry.Green, entry.Blue});
+        for (const OrvalePaletteEntry& entry : image.Palette)
+            palette.insert(palette.end(), {entry.Red, entry.Green, entry.Blue});
         PutChunk(file, "PLTE", palette);
     }
 

@@ -22,7 +22,6 @@ namespace vandrel {
 // The PNG file of an RGB565 picture (rows of `pitch` pixels) as a 24-bit
 // image, each channel widened to 8 bits by repeating its top bits, so a
 // screenshot shows full white as 255. The same pixels give the same bytes.
-[[nodiscard]] std::vector<std::uint8_t> EncodeRgb565Png(const std::uint16_t* pixels, int width, int height,
-                                                        int pitch);
+[[nodiscard]] std::vector<std::uint8_t> EncodeRgb565Png(const std::uint16_t* pixels, int width, int height, int pitch);
 
 }  // namespace vandrel

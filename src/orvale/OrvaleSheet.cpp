@@ -96,12 +96,36 @@ OrvalePaletteEntry RotateEntryHue(OrvalePaletteEntry entry, int degrees) {
     const double v = value;
     double r = v, g = v, b = v;
     switch (sector) {
-        case 0: r = v; g = lo + m; b = lo; break;
-        case 1: r = v - m; g = v; b = lo; break;
-        case 2: r = lo; g = v; b = lo + m; break;
-        case 3: r = lo; g = v - m; b = v; break;
-        case 4: r = lo + m; g = lo; b = v; break;
-        default: r = v; g = lo; b = v - m; break;
+        case 0:
+            r = v;
+            g = lo + m;
+            b = lo;
+            break;
+        case 1:
+            r = v - m;
+            g = v;
+            b = lo;
+            break;
+        case 2:
+            r = lo;
+            g = v;
+            b = lo + m;
+            break;
+        case 3:
+            r = lo;
+            g = v - m;
+            b = v;
+            break;
+        case 4:
+            r = lo + m;
+            g = lo;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = lo;
+            b = v - m;
+            break;
     }
     return {NearestByte(r), NearestByte(g), NearestByte(b), entry.Flags};
 }
@@ -284,8 +308,7 @@ std::uint8_t IndexAt(const TOrvaleSheet& sheet, int x, int y) {
 }
 
 OrvaleRect Intersect(const OrvaleRect& a, const OrvaleRect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
 }
 
 }  // namespace
@@ -337,7 +360,8 @@ void TOrvaleSheet::CopyRect(int x, int y, const OrvaleRect& sourceRect, const TO
         for (int row = 0; row < h; ++row) std::copy(sourceRow(row), sourceRow(row) + w, scratch.data() + row * w);
     }
     for (int row = 0; row < h; ++row) {
-        const std::uint8_t* from = scratch.empty() ? sourceRow(row) : scratch.data() + static_cast<std::size_t>(row) * w;
+        const std::uint8_t* from =
+            scratch.empty() ? sourceRow(row) : scratch.data() + static_cast<std::size_t>(row) * w;
         std::uint8_t* to = ScanLine(y + row) + x;
         if (source.Transparent) {
             for (int i = 0; i < w; ++i) {

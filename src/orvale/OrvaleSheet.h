@@ -155,9 +155,7 @@ public:
     [[nodiscard]] int Pitch() const { return width_; }
     // Bytes from one row to the next; 0 for boards of fewer than 2 rows.
     [[nodiscard]] int RowStride() const { return height_ < 2 ? 0 : width_ * 2; }
-    [[nodiscard]] std::uint16_t* ScanLine(int row) {
-        return pixels_.data() + static_cast<std::size_t>(row) * width_;
-    }
+    [[nodiscard]] std::uint16_t* ScanLine(int row) { return pixels_.data() + static_cast<std::size_t>(row) * width_; }
     [[nodiscard]] const std::uint16_t* ScanLine(int row) const {
         return pixels_.data() + static_cast<std::size_t>(row) * width_;
     }
@@ -191,10 +189,10 @@ public:
     void DrawSheetStretched(const OrvaleRect& destRect, TOrvaleSheet& sheet, const OrvaleRect& sourceRect);
     void DrawSheetZoomed(double cx, double cy, double zoom, double halfHeight, double halfWidth,
                          const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
-    void DrawSheetRotated(double cx, double cy, double zoom, std::uint8_t angle, double halfHeight,
-                          double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
-    void DrawSheetWaved(double cx, double cy, double zoom, int phase, int period, double amplitude,
-                        double halfHeight, double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
+    void DrawSheetRotated(double cx, double cy, double zoom, std::uint8_t angle, double halfHeight, double halfWidth,
+                          const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
+    void DrawSheetWaved(double cx, double cy, double zoom, int phase, int period, double amplitude, double halfHeight,
+                        double halfWidth, const OrvaleRect& sourceRect, TOrvaleSheet& sheet);
 
 private:
     [[nodiscard]] bool QuartersInside(int x, int y, const TOrvaleSheet& sheet,

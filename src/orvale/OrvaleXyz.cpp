@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/SpanReader.h"
 #include "orvale/OrvaleZlib.h"
+#include "platform/SpanReader.h"
 
 namespace vandrel {
 namespace {
@@ -45,8 +45,7 @@ OrvaleImage ReadXyzImage(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> WriteXyzImage(const OrvaleImage& image) {
-    if (image.BitsPerPixel != 8 || image.Width < 0 || image.Height < 0 || image.Width > 65535 ||
-        image.Height > 65535 ||
+    if (image.BitsPerPixel != 8 || image.Width < 0 || image.Height < 0 || image.Width > 65535 || image.Height > 65535 ||
         image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height)) {
         throw EInvalidGraphic(Messages::ImageFormatIllegal);
     }

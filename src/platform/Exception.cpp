@@ -4,7 +4,6 @@
 
 namespace vandrel {
 
-EReadError::EReadError(std::string detail)
-    : Exception(Messages::StreamReadError), detail_(std::move(detail)) {}
+EReadError::EReadError(std::string detail) : Exception(Messages::StreamReadError), detail_(std::move(detail)) {}
 
 }  // namespace vandrel

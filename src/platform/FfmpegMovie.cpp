@@ -81,7 +81,7 @@ struct FfmpegMovie::State {
     int SoundIndex = -1;
     double VideoTimeBase = 0;
     double FrameSeconds = 1.0 / 25;
-    double NextSeconds = 0;  // for pictures without a timestamp
+    double NextSeconds = 0;        // for pictures without a timestamp
     std::optional<double> Origin;  // container time of the first picture
     std::deque<Picture> Queue;
     std::vector<std::uint16_t> Scaled;
@@ -153,8 +153,9 @@ bool FfmpegMovie::Open(const std::string& path) {
     if (rate.num > 0 && rate.den > 0) state_->FrameSeconds = av_q2d(av_inv_q(rate));
 
     const AVCodec* soundCodec = nullptr;
-    const int soundIndex = audio_ ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, state_->VideoIndex, &soundCodec, 0)
-                                  : AVERROR_STREAM_NOT_FOUND;
+    const int soundIndex = audio_
+                               ? av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, state_->VideoIndex, &soundCodec, 0)
+                               : AVERROR_STREAM_NOT_FOUND;
     if (soundIndex >= 0) {
         // A sound track that cannot be decoded leaves a silent movie.
         std::unique_ptr<AVCodecContext, CodecCloser> sound(avcodec_alloc_context3(soundCodec));
@@ -239,9 +240,9 @@ void FfmpegMovie::ReceiveAudio() {
         if (capacity > 0) {
             s.Resampled.resize(static_cast<std::size_t>(capacity) * 2);
             auto* output = reinterpret_cast<std::uint8_t*>(s.Resampled.data());
-            const int converted = swr_convert(s.Resampler.get(), &output, capacity,
-                                              const_cast<const std::uint8_t**>(s.Decoded->extended_data),
-                                              s.Decoded->nb_samples);
+            const int converted =
+                swr_convert(s.Resampler.get(), &output, capacity,
+                            const_cast<const std::uint8_t**>(s.Decoded->extended_data), s.Decoded->nb_samples);
             if (converted > 0) s.Stream->Push({s.Resampled.data(), static_cast<std::size_t>(converted) * 2});
         }
         av_frame_unref(s.Decoded.get());
@@ -280,7 +281,8 @@ void FfmpegMovie::Draw(const PixelTarget& target, const MovieRect& rect) {
     const int right = std::min(rect.X + rect.Width, target.Width);
     const int bottom = std::min(rect.Y + rect.Height, target.Height);
     for (int y = top; y < bottom; ++y) {
-        const std::uint16_t* from = s.Scaled.data() + static_cast<std::size_t>(y - rect.Y) * rect.Width + (left - rect.X);
+        const std::uint16_t* from =
+            s.Scaled.data() + static_cast<std::size_t>(y - rect.Y) * rect.Width + (left - rect.X);
         std::copy(from, from + std::max(right - left, 0),
                   target.Pixels + static_cast<std::ptrdiff_t>(y) * target.Pitch + left);
     }

@@ -247,8 +247,8 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
         std::remove(path.c_str());
         RaiseFileError("Cannot create file", path);
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0;
     const bool closed = std::fclose(file.release()) == 0;
     if (!closed || !written) {
         const int reason = errno;

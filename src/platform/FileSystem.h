@@ -62,8 +62,7 @@ WriteSeam SetWriteSeam(WriteSeam seam);
 
 // Up to `count` bytes from the start of a file; nothing when the file cannot
 // be opened or read. Never raises.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path,
-                                                                    std::size_t count);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, std::size_t count);
 
 // Finds a file below `root` the way a Windows file system would: `relative`
 // may use "\" and "/" as separators and every component matches regardless

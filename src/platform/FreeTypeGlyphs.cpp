@@ -124,7 +124,7 @@ bool DrawGlyph(FT_Face face, std::uint32_t code, GlyphMask& mask) {
             const int x = left + static_cast<int>(column);
             if (x < 0 || x >= kGlyphSize) continue;
             const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (line[column / 8] & (0x80 >> (column % 8))) != 0
-                                                                      : line[column] >= 128;
+                                                                     : line[column] >= 128;
             if (ink) mask.Ink[static_cast<std::size_t>(y * kGlyphSize + x)] = 1;
         }
     }
@@ -156,8 +156,12 @@ struct FreeTypeGlyphs::Fonts {
 GlyphFontFiles GlyphFontFiles::Installed() {
     const std::string misc = "/usr/share/fonts/X11/misc/";
     const std::string opentype = "/usr/share/fonts/opentype/";
-    return {misc + "shnm6x12r.pcf.gz", misc + "shnmk12.pcf.gz", misc + "shnmk12min.pcf.gz",
-            opentype + "ipafont-gothic/ipag.ttf", opentype + "ipafont-mincho/ipam.ttf", misc + "b12.pcf.gz"};
+    return {misc + "shnm6x12r.pcf.gz",
+            misc + "shnmk12.pcf.gz",
+            misc + "shnmk12min.pcf.gz",
+            opentype + "ipafont-gothic/ipag.ttf",
+            opentype + "ipafont-mincho/ipam.ttf",
+            misc + "b12.pcf.gz"};
 }
 
 std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail) {

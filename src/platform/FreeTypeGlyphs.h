@@ -20,8 +20,8 @@
 namespace vandrel::platform {
 
 struct GlyphFontFiles {
-    std::string HalfWidth;      // JIS X 0201 bitmap font, 6x12
-    std::string GothicFull;     // JIS X 0208 bitmap font, 12x12
+    std::string HalfWidth;   // JIS X 0201 bitmap font, 6x12
+    std::string GothicFull;  // JIS X 0208 bitmap font, 12x12
     std::string MinchoFull;
     std::string GothicOutline;  // Unicode outline font, for what the bitmaps lack
     std::string MinchoOutline;

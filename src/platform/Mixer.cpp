@@ -18,9 +18,7 @@ float MoveTowards(float current, float target) {
     return std::max(current - GainRampPerFrame, target);
 }
 
-float FadeStepFor(int milliseconds) {
-    return 1.0f / (static_cast<float>(milliseconds) * MixerRate / 1000.0f);
-}
+float FadeStepFor(int milliseconds) { return 1.0f / (static_cast<float>(milliseconds) * MixerRate / 1000.0f); }
 
 }  // namespace
 
@@ -61,9 +59,7 @@ std::size_t PcmSource::Render(float* out, std::size_t frames) {
     return frames;
 }
 
-void Mixer::Voice::SetVolume(int percent) {
-    VolumeTarget = VolumeGain(percent);
-}
+void Mixer::Voice::SetVolume(int percent) { VolumeTarget = VolumeGain(percent); }
 
 void Mixer::Voice::SetBalance(int balance) {
     // A balance control rather than a pan law: the centre keeps both sides
@@ -200,8 +196,8 @@ void Mixer::StopEffects() {
 
 std::size_t Mixer::ActiveEffects() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(
-        std::count_if(effects_.begin(), effects_.end(), [](const Voice& v) { return v.Source != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(effects_.begin(), effects_.end(),
+                                                  [](const Voice& v) { return v.Source != nullptr; }));
 }
 
 void Mixer::StopWaveVoices() {

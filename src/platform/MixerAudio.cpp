@@ -54,7 +54,9 @@ void MixerAudio::PlayMusic(const std::string& path) {
     }
     if (LooksLikeMidi(*file)) {
         MidiSynth* synth = Synth();
-        mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> { return synth ? synth->CreateSource(file) : nullptr; });
+        mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> {
+            return synth ? synth->CreateSource(file) : nullptr;
+        });
         return;
     }
     std::shared_ptr<const PcmBuffer> buffer = waveEnabled_ ? DecodeWave(*file) : nullptr;

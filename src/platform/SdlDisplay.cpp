@@ -103,8 +103,8 @@ void SdlDisplay::UpdateVerticalSync() {
     // changed, since the last present.
     const int screen = SDL_GetWindowDisplayIndex(window_.get());
     SDL_DisplayMode mode{};
-    const bool wanted = screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 &&
-                        VerticalSyncSuits(mode.refresh_rate);
+    const bool wanted =
+        screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 && VerticalSyncSuits(mode.refresh_rate);
     if (wanted == verticalSyncWanted_) {
         return;
     }

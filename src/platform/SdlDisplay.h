@@ -56,9 +56,15 @@ public:
     [[nodiscard]] bool VerticalSync() const { return verticalSync_; }
 
 private:
-    struct WindowDeleter { void operator()(SDL_Window* window) const; };
-    struct RendererDeleter { void operator()(SDL_Renderer* renderer) const; };
-    struct TextureDeleter { void operator()(SDL_Texture* texture) const; };
+    struct WindowDeleter {
+        void operator()(SDL_Window* window) const;
+    };
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* renderer) const;
+    };
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const;
+    };
 
     void EnsureTexture(int width, int height);
     // Follows the refresh rate of the screen the window is on.

@@ -36,30 +36,30 @@ Event PadButtonEvent(PadButton button, bool down) {
 
 PadButton ConvertPadButton(Uint8 button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
-    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
-    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-    default: return PadButton::Other;
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        default: return PadButton::Other;
     }
 }
 
 PadAxis ConvertPadAxis(Uint8 axis) {
     switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
-    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
-    default: return PadAxis::Other;
+        case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+        default: return PadAxis::Other;
     }
 }
 
@@ -95,10 +95,10 @@ std::optional<Event> PlainJoystickAxisEvent(int axis, int value) {
 
 std::optional<Event> PlainJoystickButtonEvent(int button, bool down) {
     switch (button) {
-    case 0: return PadButtonEvent(PadButton::A, down);
-    case 1: return PadButtonEvent(PadButton::B, down);
-    case 2: return PadButtonEvent(PadButton::X, down);
-    default: return std::nullopt;
+        case 0: return PadButtonEvent(PadButton::A, down);
+        case 1: return PadButtonEvent(PadButton::B, down);
+        case 2: return PadButtonEvent(PadButton::X, down);
+        default: return std::nullopt;
     }
 }
 
@@ -227,96 +227,92 @@ bool SdlInput::Convert(const void* sdlEvent) {
         return true;
     };
     switch (e.type) {
-    case SDL_QUIT:
-        event.Type = EventType::Quit;
-        return push(event);
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: event.Type = EventType::FocusGained; return push(event);
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            // Keys held now are let go of for the game; a layout switched
-            // while away applies to their next press.
-            pressedAs_.fill(Key::None);
-            event.Type = EventType::FocusLost;
-            return push(event);
-        case SDL_WINDOWEVENT_EXPOSED: event.Type = EventType::Exposed; return push(event);
-        default: return false;
-        }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return ConvertKey(&e.key);
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        event.Type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
-        switch (e.button.button) {
-        case SDL_BUTTON_LEFT: event.Mouse = MouseButton::Left; return push(event);
-        case SDL_BUTTON_MIDDLE: event.Mouse = MouseButton::Middle; return push(event);
-        case SDL_BUTTON_RIGHT: event.Mouse = MouseButton::Right; return push(event);
-        default: return false;
-        }
-    case SDL_JOYDEVICEADDED:
-    case SDL_CONTROLLERDEVICEADDED:
-        if (!controller_ && !joystick_) {
+        case SDL_QUIT: event.Type = EventType::Quit; return push(event);
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: event.Type = EventType::FocusGained; return push(event);
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Keys held now are let go of for the game; a layout switched
+                    // while away applies to their next press.
+                    pressedAs_.fill(Key::None);
+                    event.Type = EventType::FocusLost;
+                    return push(event);
+                case SDL_WINDOWEVENT_EXPOSED: event.Type = EventType::Exposed; return push(event);
+                default: return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return ConvertKey(&e.key);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            event.Type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: event.Mouse = MouseButton::Left; return push(event);
+                case SDL_BUTTON_MIDDLE: event.Mouse = MouseButton::Middle; return push(event);
+                case SDL_BUTTON_RIGHT: event.Mouse = MouseButton::Right; return push(event);
+                default: return false;
+            }
+        case SDL_JOYDEVICEADDED:
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!controller_ && !joystick_) {
+                OpenFirstDevice();
+            }
+            return false;
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const int which = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
+            if (deviceId_ < 0 || which != deviceId_) {
+                return false;
+            }
+            CloseDevice();
             OpenFirstDevice();
+            event.Type = EventType::PadRemoved;
+            return push(event);
         }
-        return false;
-    case SDL_JOYDEVICEREMOVED:
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        const int which = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
-        if (deviceId_ < 0 || which != deviceId_) {
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (!controller_ || e.cbutton.which != deviceId_) {
+                return false;
+            }
+            event.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
+            event.Button = ConvertPadButton(e.cbutton.button);
+            return event.Button != PadButton::Other && push(event);
+        case SDL_CONTROLLERAXISMOTION:
+            if (!controller_ || e.caxis.which != deviceId_) {
+                return false;
+            }
+            event.Type = EventType::PadAxisMotion;
+            event.Axis = ConvertPadAxis(e.caxis.axis);
+            event.AxisValue = e.caxis.value;
+            return event.Axis != PadAxis::Other && push(event);
+        // A controller's device sends these too; they count only for a plain joystick.
+        case SDL_JOYAXISMOTION:
+            if (!joystick_ || e.jaxis.which != deviceId_) {
+                return false;
+            }
+            if (auto converted = PlainJoystickAxisEvent(e.jaxis.axis, e.jaxis.value)) {
+                return push(*converted);
+            }
             return false;
-        }
-        CloseDevice();
-        OpenFirstDevice();
-        event.Type = EventType::PadRemoved;
-        return push(event);
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (!controller_ || e.cbutton.which != deviceId_) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (!joystick_ || e.jbutton.which != deviceId_) {
+                return false;
+            }
+            if (auto converted = PlainJoystickButtonEvent(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN)) {
+                return push(*converted);
+            }
             return false;
+        case SDL_JOYHATMOTION: {
+            if (!joystick_ || e.jhat.which != deviceId_ || e.jhat.hat != 0) {
+                return false;
+            }
+            const auto converted = PlainJoystickHatEvents(hat_, e.jhat.value);
+            hat_ = e.jhat.value;
+            pending_.insert(pending_.end(), converted.begin(), converted.end());
+            return !converted.empty();
         }
-        event.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
-        event.Button = ConvertPadButton(e.cbutton.button);
-        return event.Button != PadButton::Other && push(event);
-    case SDL_CONTROLLERAXISMOTION:
-        if (!controller_ || e.caxis.which != deviceId_) {
-            return false;
-        }
-        event.Type = EventType::PadAxisMotion;
-        event.Axis = ConvertPadAxis(e.caxis.axis);
-        event.AxisValue = e.caxis.value;
-        return event.Axis != PadAxis::Other && push(event);
-    // A controller's device sends these too; they count only for a plain joystick.
-    case SDL_JOYAXISMOTION:
-        if (!joystick_ || e.jaxis.which != deviceId_) {
-            return false;
-        }
-        if (auto converted = PlainJoystickAxisEvent(e.jaxis.axis, e.jaxis.value)) {
-            return push(*converted);
-        }
-        return false;
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-        if (!joystick_ || e.jbutton.which != deviceId_) {
-            return false;
-        }
-        if (auto converted = PlainJoystickButtonEvent(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN)) {
-            return push(*converted);
-        }
-        return false;
-    case SDL_JOYHATMOTION: {
-        if (!joystick_ || e.jhat.which != deviceId_ || e.jhat.hat != 0) {
-            return false;
-        }
-        const auto converted = PlainJoystickHatEvents(hat_, e.jhat.value);
-        hat_ = e.jhat.value;
-        pending_.insert(pending_.end(), converted.begin(), converted.end());
-        return !converted.empty();
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 

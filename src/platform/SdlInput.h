@@ -51,8 +51,12 @@ public:
     bool WaitEvent(Event& event) override;
 
 private:
-    struct ControllerDeleter { void operator()(_SDL_GameController* controller) const; };
-    struct JoystickDeleter { void operator()(_SDL_Joystick* joystick) const; };
+    struct ControllerDeleter {
+        void operator()(_SDL_GameController* controller) const;
+    };
+    struct JoystickDeleter {
+        void operator()(_SDL_Joystick* joystick) const;
+    };
 
     // Converts one SDL event into pending_; false for events the game has no use for.
     bool Convert(const void* sdlEvent);

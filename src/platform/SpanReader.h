@@ -77,6 +77,8 @@ inline void PutU32LE(std::vector<std::uint8_t>& out, std::uint32_t v) {
 inline void PutU32BE(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
 }
-inline void PutBytes(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+inline void PutBytes(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace vandrel::platform

@@ -51,19 +51,15 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 }  // namespace
 
-std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) {
-    return Convert("UTF-8", "CP932", shiftJis);
-}
+std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) { return Convert("UTF-8", "CP932", shiftJis); }
 
-std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8);
-}
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
 
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80          ? 1
+        const std::size_t length = lead < 0x80           ? 1
                                    : (lead >> 5) == 0x6  ? 2
                                    : (lead >> 4) == 0xE  ? 3
                                    : (lead >> 3) == 0x1E ? 4
@@ -157,7 +153,8 @@ CodePage::CodePage() : name_("932"), iconvName_("CP932") {
     for (int b = 0; b < 256; ++b) lead_[static_cast<std::size_t>(b)] = IsShiftJisLead(static_cast<std::uint8_t>(b));
 }
 
-CodePage::CodePage(std::string name, std::string iconvName) : name_(std::move(name)), iconvName_(std::move(iconvName)) {}
+CodePage::CodePage(std::string name, std::string iconvName)
+    : name_(std::move(name)), iconvName_(std::move(iconvName)) {}
 
 std::optional<CodePage> CodePage::Named(std::string_view setting) {
     std::string upper = Upper(setting);

@@ -36,7 +36,8 @@ std::vector<std::uint8_t> WithChunkSizesClamped(std::span<const std::uint8_t> by
     std::size_t at = 12;
     while (at + 8 <= copy.size()) {
         const std::size_t room = copy.size() - at - 8;
-        const std::uint32_t length = std::min<std::uint32_t>(ReadLittle32(copy, at + 4), static_cast<std::uint32_t>(room));
+        const std::uint32_t length =
+            std::min<std::uint32_t>(ReadLittle32(copy, at + 4), static_cast<std::uint32_t>(room));
         WriteLittle32(copy, at + 4, length);
         at += 8 + length + (length & 1);
     }

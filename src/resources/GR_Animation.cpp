@@ -65,10 +65,9 @@ void TLcfAnimationGraphic::BuildFlashTables(bool noFlash) {
         for (int k = 0; k < kFlashFrames; ++k) {
             const long long j = static_cast<long long>(timing.Frame) - 1 + k;
             if (j >= size) break;
-            (*table)[static_cast<std::size_t>(j)] = {std::clamp(timing.FlashRed, 0, 31),
-                                                     std::clamp(timing.FlashGreen, 0, 31),
-                                                     std::clamp(timing.FlashBlue, 0, 31),
-                                                     std::min(kMaxFlashLevel, strength * (7 - k) / 6)};
+            (*table)[static_cast<std::size_t>(j)] = {
+                std::clamp(timing.FlashRed, 0, 31), std::clamp(timing.FlashGreen, 0, 31),
+                std::clamp(timing.FlashBlue, 0, 31), std::min(kMaxFlashLevel, strength * (7 - k) / 6)};
         }
     }
 }

@@ -52,8 +52,18 @@ public:
 
     // Top-left corners of the twelve autotile blocks, pixels.
     static constexpr std::array<std::array<int, 2>, 12> kAutotileOrigins = {{
-        {0, 128}, {48, 128}, {0, 192}, {48, 192}, {96, 0}, {144, 0},
-        {96, 64}, {144, 64}, {96, 128}, {144, 128}, {96, 192}, {144, 192},
+        {0, 128},
+        {48, 128},
+        {0, 192},
+        {48, 192},
+        {96, 0},
+        {144, 0},
+        {96, 64},
+        {144, 64},
+        {96, 128},
+        {144, 128},
+        {96, 192},
+        {144, 192},
     }};
 
     // Origins are in 8-pixel cells of the picture.

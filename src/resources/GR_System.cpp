@@ -36,9 +36,9 @@ enum class TokenKind { NarrowSpace, ExFontGlyph, Character, Space };
 
 struct TextToken {
     TokenKind Kind;
-    std::size_t Bytes;    // consumed from the text
-    int Advance;          // pixels
-    int FitBytes;         // the byte count of the right-edge rule
+    std::size_t Bytes;       // consumed from the text
+    int Advance;             // pixels
+    int FitBytes;            // the byte count of the right-edge rule
     std::string_view Drawn;  // the character handed to the font
 };
 
@@ -170,7 +170,8 @@ void TLcfSystemGraphic::DrawWindow(TOrvaleSheet& sheet, int x, int y, int width,
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min(width, sheet.Width() - x);
     std::vector<int> skinColumns;
-    for (int j = firstColumn; j < lastColumn; ++j) skinColumns.push_back(BackgroundMode == 0 ? (32 * j) / width : j % 32);
+    for (int j = firstColumn; j < lastColumn; ++j)
+        skinColumns.push_back(BackgroundMode == 0 ? (32 * j) / width : j % 32);
     std::array<const std::uint8_t*, 32> builtRows{};
     for (int i = std::max(0, -y); i < height && y + i < sheet.Height(); ++i) {
         const int skinY = BackgroundMode == 0 ? (32 * i) / height : i % 32;

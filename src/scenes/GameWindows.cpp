@@ -495,8 +495,7 @@ void TLcfSkillWindow::SelectSkill(int skillId) {
 
 void TLcfSkillWindow::UpdateHelp() {
     const TLcfSkillItem* skill = Database().Skills().Find(SelectedSkill());
-    help_.SetText(skill != nullptr && SelectedSkill() != 0 ? std::string_view(skill->Description)
-                                                            : std::string_view());
+    help_.SetText(skill != nullptr && SelectedSkill() != 0 ? std::string_view(skill->Description) : std::string_view());
 }
 
 void TLcfSkillWindow::Hide() {

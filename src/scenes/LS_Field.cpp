@@ -36,7 +36,8 @@ TLcfFieldScene::TLcfFieldScene(GameObjects& game)
     : TLcfScene(game),
       game_(game),
       inventory_(game),
-      messageContext_(game.Context(), [&game] { return game.Walkers().Hero().ScreenY(); }, game.Flags().TestPlayMode),
+      messageContext_(
+          game.Context(), [&game] { return game.Walkers().Hero().ScreenY(); }, game.Flags().TestPlayMode),
       message_(TLcfWindowServices{game.System(), game.Input(), game.Database()}, inventory_, messageContext_) {
     game.TransferParty = [this](std::int32_t mapId, std::int32_t x, std::int32_t y) {
         RequestTransfer(mapId, x, y);
@@ -381,8 +382,9 @@ TLcfFieldScene::CharacterPasses TLcfFieldScene::CharactersToDraw() {
         }
     }
     for (auto& layer : layers) {
-        std::stable_sort(layer.begin(), layer.end(),
-                         [party](const TLcfgCharacter* a, const TLcfgCharacter* b) { return DrawsBefore(a, b, party); });
+        std::stable_sort(layer.begin(), layer.end(), [party](const TLcfgCharacter* a, const TLcfgCharacter* b) {
+            return DrawsBefore(a, b, party);
+        });
     }
     passes.Below = std::move(layers[0]);
     passes.Above = std::move(layers[2]);

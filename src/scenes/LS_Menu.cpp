@@ -260,13 +260,9 @@ void TLcfMenuScene::UpdateItemList() {
     ItemListTop = ItemWindow.TopRow;
     ItemListCursor = ItemWindow.CursorIndex;
     switch (item->ItemKind()) {
-        case TItemKind::Medicine:
-            OpenTarget(kItemTarget, item->MedicineScope == 1, false);
-            return;
+        case TItemKind::Medicine: OpenTarget(kItemTarget, item->MedicineScope == 1, false); return;
         case TItemKind::SkillBook:
-        case TItemKind::Seed:
-            OpenTarget(kItemTarget, false, false);
-            return;
+        case TItemKind::Seed: OpenTarget(kItemTarget, false, false); return;
         case TItemKind::Special: {
             UsedSkill = item->SkillId;
             const TLcfSkillItem* skill = Skill();
@@ -354,7 +350,8 @@ void TLcfMenuScene::UseItemOnTarget() {
         case TItemKind::Medicine:
             if (TargetWindow.WholeParty()) {
                 for (int i = 0; i < party.MemberCount(); ++i) {
-                    if (TLcfgPlayerItem* each = party.Member(i)) did = UseMedicineOn(*item, *each, game_.Database()) || did;
+                    if (TLcfgPlayerItem* each = party.Member(i))
+                        did = UseMedicineOn(*item, *each, game_.Database()) || did;
                 }
             } else if (member != nullptr) {
                 did = UseMedicineOn(*item, *member, game_.Database());
@@ -369,7 +366,7 @@ void TLcfMenuScene::UseItemOnTarget() {
             break;
         case TItemKind::Seed:
             if (member != nullptr && item->UsableBy(member->Id) && member->Hp > 0) {
-                const std::int32_t gains[] = {item->MaxHpGain,   item->MaxSpGain,   item->AttackGain,
+                const std::int32_t gains[] = {item->MaxHpGain,   item->MaxSpGain,  item->AttackGain,
                                               item->DefenseGain, item->SpiritGain, item->AgilityGain};
                 for (int stat = 0; stat < 6; ++stat) member->ChangeBonus(stat, gains[stat]);
                 did = true;
@@ -439,9 +436,7 @@ void TLcfMenuScene::DispatchSkill() {
             OpenTarget(kSkillTarget, skill->SkillScope() == TSkillScope::AllAllies,
                        skill->SkillScope() == TSkillScope::User);
             return;
-        case TSkillKind::Teleport:
-            ChangeSubScreen(kTeleport, [this] { TeleportWindow.Open(); });
-            return;
+        case TSkillKind::Teleport: ChangeSubScreen(kTeleport, [this] { TeleportWindow.Open(); }); return;
         case TSkillKind::Escape: {
             const TLcfgTeleportItem& target = game_.TeleportTargets().EscapeTarget();
             if (target.MapId <= 0 || !TargetMapExists(target)) {

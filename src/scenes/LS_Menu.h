@@ -44,7 +44,6 @@ private:
     TLcfMenuGameView view_;
 
 public:
-
     void Reset() override;
     void Update() override;
     void Draw() override;

@@ -105,8 +105,9 @@ void TLcfSaveFileWindow::Hide() {
 TLcfSaveFileScene::TLcfSaveFileScene(GameObjects& game)
     : TLcfScene(game), game_(game), help_(TLcfWindowServices{game.System(), game.Input(), game.Database()}) {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        slots_[static_cast<std::size_t>(slot - 1)] = std::make_unique<TLcfSaveFileWindow>(
-            TLcfWindowServices{game.System(), game.Input(), game.Database()}, slot);
+        slots_[static_cast<std::size_t>(slot - 1)] =
+            std::make_unique<TLcfSaveFileWindow>(TLcfWindowServices{game.System(), game.Input(), game.Database()},
+                                                 slot);
     }
 }
 

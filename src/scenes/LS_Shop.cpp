@@ -242,7 +242,8 @@ void TLcfShopScene::SetUpShop() {
     ResultTarget.Store(1);
     TLcfCharSetGraphic& sprites = game_.World().CharSets();
     for (int i = 0; i < game_.Party().MemberCount(); ++i) {
-        if (const TLcfgPlayerItem* member = game_.Party().Member(i); member != nullptr && !member->GetCharset().empty()) {
+        if (const TLcfgPlayerItem* member = game_.Party().Member(i);
+            member != nullptr && !member->GetCharset().empty()) {
             sprites.AcquireCharSet(member->GetCharset());
         }
     }
@@ -306,21 +307,21 @@ void TLcfShopScene::Update() {
         window->Update();
     }
     switch (CurrentStep) {
-    case MainChoice: UpdateMainChoice(); break;
-    case BuyList: UpdateBuyList(); break;
-    case BuyQuantity: UpdateBuyQuantity(); break;
-    case SellList: UpdateSellList(); break;
-    case SellQuantity: UpdateSellQuantity(); break;
-    case Bought:
-    case Sold:
-        if (--WaitCounter <= 0) {
-            if (CurrentStep == Bought) {
-                ShowBuyList();
-            } else {
-                ShowSellList();
+        case MainChoice: UpdateMainChoice(); break;
+        case BuyList: UpdateBuyList(); break;
+        case BuyQuantity: UpdateBuyQuantity(); break;
+        case SellList: UpdateSellList(); break;
+        case SellQuantity: UpdateSellQuantity(); break;
+        case Bought:
+        case Sold:
+            if (--WaitCounter <= 0) {
+                if (CurrentStep == Bought) {
+                    ShowBuyList();
+                } else {
+                    ShowSellList();
+                }
             }
-        }
-        break;
+            break;
     }
 }
 
@@ -331,9 +332,9 @@ void TLcfShopScene::UpdateMainChoice() {
         system.PlaySystemSound(TLcfSystemSoundKind::Decision);
         message_.SetActive(false);
         switch (message_.CursorIndex) {
-        case 0: ShowBuyList(); break;
-        case 1: ShowSellList(); break;
-        default: Leave(); break;
+            case 0: ShowBuyList(); break;
+            case 1: ShowSellList(); break;
+            default: Leave(); break;
         }
     } else if ((input.NewPress() & InputButton::Cancel) != 0) {
         system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
@@ -467,13 +468,13 @@ void TLcfShopScene::Leave() {
 
 std::int32_t TLcfShopScene::ShownItem() const {
     switch (CurrentStep) {
-    case BuyList:
-    case BuyQuantity:
-    case Bought: return buy_.SelectedItem();
-    case SellQuantity:
-    case Sold: return SoldItem;
-    case SellList: return sell_.SelectedItem();
-    default: return 0;
+        case BuyList:
+        case BuyQuantity:
+        case Bought: return buy_.SelectedItem();
+        case SellQuantity:
+        case Sold: return SoldItem;
+        case SellList: return sell_.SelectedItem();
+        default: return 0;
     }
 }
 
@@ -538,7 +539,8 @@ void TLcfShopScene::DrawPartySprites(std::int32_t itemId) {
     const std::int32_t frames = game_.FrameCounter();
     if (itemId != markerItem_) {
         markerItem_ = itemId;
-        for (int i = 0; i < static_cast<int>(markers_.size()); ++i) markers_[static_cast<std::size_t>(i)] = MarkerKind(i, itemId);
+        for (int i = 0; i < static_cast<int>(markers_.size()); ++i)
+            markers_[static_cast<std::size_t>(i)] = MarkerKind(i, itemId);
     }
     const TLcfgPartyInfo& party = game_.Party();
     for (int i = 0; i < std::min(party.MemberCount(), 4); ++i) {

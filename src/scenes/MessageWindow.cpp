@@ -370,26 +370,17 @@ bool TLcfMessageWindow::TypeEscape(const std::string& line) {
             blinkCounter_ = 0;
             stop = true;
             break;
-        case '$':
-            ShowGold();
-            break;
+        case '$': ShowGold(); break;
         case '.':
             if (!fast_) wait_ = std::max(wait_, kShortWaitFrames);
             break;
         case '|':
             if (!fast_) wait_ = std::max(wait_, kLongWaitFrames);
             break;
-        case '<':
-            fast_ = false;
-            break;
-        case '>':
-            fast_ = true;
-            break;
-        case '^':
-            closeAutomatically_ = true;
-            break;
-        default:
-            break;
+        case '<': fast_ = false; break;
+        case '>': fast_ = true; break;
+        case '^': closeAutomatically_ = true; break;
+        default: break;
     }
     if (!fast_) {
         wait_ = std::max(wait_, speed_ - 1);

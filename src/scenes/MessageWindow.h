@@ -87,7 +87,7 @@ public:
     static constexpr int kMaxDigits = 9;
     static constexpr int kShortWaitFrames = 15;  // "\."
     static constexpr int kLongWaitFrames = 60;   // "\|"
-    static constexpr int kBlinkLength = 20;       // continue arrow: 20 frames on, 20 off
+    static constexpr int kBlinkLength = 20;      // continue arrow: 20 frames on, 20 off
 
     // The views belong to the game and outlive the window.
     TLcfMessageWindow(TLcfWindowServices services, const TLcfInventoryView& inventory,

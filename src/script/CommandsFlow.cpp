@@ -70,8 +70,7 @@ bool TestCondition(TLcfgCommandCall& call) {
     switch (line.Param(0)) {
         case 0: return system.Switch(line.Param(1)) == (line.Param(2) == 0);
         case 1: {
-            const std::int64_t operand =
-                line.Param(2) == 0 ? line.Param(3) : system.Variable(line.Param(3));
+            const std::int64_t operand = line.Param(2) == 0 ? line.Param(3) : system.Variable(line.Param(3));
             return Compare(system.Variable(line.Param(1)), operand, line.Param(4));
         }
         case 2: return party != nullptr && AtLeastOrMost(party->TimerSeconds(), line.Param(1), line.Param(2));
@@ -181,7 +180,8 @@ void Comment(TLcfgCommandCall& call) {
 
 void Wait(TLcfgCommandCall& call) {
     const std::int64_t frames = static_cast<std::int64_t>(call.Line.Param(0)) * 6;
-    call.Scripter.WaitFrames = static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, 1, std::numeric_limits<std::int32_t>::max()));
+    call.Scripter.WaitFrames =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace vandrel::CommandsFlow

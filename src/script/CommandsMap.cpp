@@ -61,8 +61,8 @@ std::int32_t OperandValue(TLcfgCommandCall& call, std::int32_t kind, std::int32_
 }
 
 std::int32_t DurationFrames(std::int32_t tenths) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{tenths} * 6, 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{tenths} * 6, 0,
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 void WaitForDuration(TLcfgCommandCall& call, std::int32_t tenths) {

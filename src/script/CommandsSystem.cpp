@@ -13,9 +13,8 @@ namespace {
 
 // The system music kinds the command names by 0 .. 6, in its order.
 constexpr TLcfSystemMusicKind kMusicKinds[] = {
-    TLcfSystemMusicKind::Battle,  TLcfSystemMusicKind::Victory, TLcfSystemMusicKind::Inn,
-    TLcfSystemMusicKind::Boat,    TLcfSystemMusicKind::Ship,    TLcfSystemMusicKind::Airship,
-    TLcfSystemMusicKind::GameOver,
+    TLcfSystemMusicKind::Battle, TLcfSystemMusicKind::Victory, TLcfSystemMusicKind::Inn,      TLcfSystemMusicKind::Boat,
+    TLcfSystemMusicKind::Ship,   TLcfSystemMusicKind::Airship, TLcfSystemMusicKind::GameOver,
 };
 
 // Transition types the scenes know: 0 .. 19, and 20 for none.

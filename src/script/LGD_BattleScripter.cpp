@@ -24,18 +24,10 @@ namespace {
 // what it changes on the map is there when the battle returns to it. The
 // reasons are listed in docs/event-commands.md.
 constexpr TEventCode kMapOnlyCommands[] = {
-    TEventCode::StartBattle,
-    TEventCode::OpenShop,
-    TEventCode::Inn,
-    TEventCode::NameInput,
-    TEventCode::TransferParty,
-    TEventCode::TransferToMemorizedPosition,
-    TEventCode::BoardOrLeaveVehicle,
-    TEventCode::SetVehiclePosition,
-    TEventCode::ShowBattleAnimation,
-    TEventCode::FlashCharacter,
-    TEventCode::WaitForAllMovement,
-    TEventCode::OpenSaveScreen,
+    TEventCode::StartBattle,         TEventCode::OpenShop,           TEventCode::Inn,
+    TEventCode::NameInput,           TEventCode::TransferParty,      TEventCode::TransferToMemorizedPosition,
+    TEventCode::BoardOrLeaveVehicle, TEventCode::SetVehiclePosition, TEventCode::ShowBattleAnimation,
+    TEventCode::FlashCharacter,      TEventCode::WaitForAllMovement, TEventCode::OpenSaveScreen,
     TEventCode::OpenMainMenu,
 };
 
@@ -48,10 +40,9 @@ bool HasResultCases(std::int32_t code) {
 
 // Every flag a page's condition may carry; any other bit names a condition
 // this player does not have.
-constexpr std::uint8_t kKnownConditionFlags = BattleEventFlag::SwitchA | BattleEventFlag::SwitchB |
-                                              BattleEventFlag::Variable | BattleEventFlag::Turn |
-                                              BattleEventFlag::Exhaustion | BattleEventFlag::MonsterHp |
-                                              BattleEventFlag::ActorHp;
+constexpr std::uint8_t kKnownConditionFlags =
+    BattleEventFlag::SwitchA | BattleEventFlag::SwitchB | BattleEventFlag::Variable | BattleEventFlag::Turn |
+    BattleEventFlag::Exhaustion | BattleEventFlag::MonsterHp | BattleEventFlag::ActorHp;
 
 bool Has(std::uint8_t flags, std::uint8_t flag) { return (flags & flag) != 0; }
 
@@ -105,7 +96,8 @@ bool TLcfgBattleScripter::ConditionHolds(const TLcfBattleEventTrigger& trigger) 
         if (Has(flags, BattleEventFlag::Exhaustion)) facts.PartyExhaustion = context.Party->Exhaustion();
     }
     if (Has(flags, BattleEventFlag::MonsterHp)) {
-        const TLcfgMonsterItem* monster = context.Troop != nullptr ? context.Troop->Items(trigger.MonsterIndex) : nullptr;
+        const TLcfgMonsterItem* monster =
+            context.Troop != nullptr ? context.Troop->Items(trigger.MonsterIndex) : nullptr;
         if (monster == nullptr) return false;
         facts.MonsterHp = monster->Hp;
         facts.MonsterMaxHp = monster->GetMaxHp();

@@ -325,7 +325,8 @@ bool TLcfgBaseScripter::ExecuteLine(TLcfgScriptData& frame) {
     if (const TEventCodeInfo* info = FindEventCode(line.Code)) {
         TLcfgScriptHost& scene = environment_.Scene();
         if (info->IsMessageCommand) {
-            if (scene.MessageWindowExists() && (scene.MessageWindowCloseState() == 0 || !scene.MessageWindowStaysOpen())) {
+            if (scene.MessageWindowExists() &&
+                (scene.MessageWindowCloseState() == 0 || !scene.MessageWindowStaysOpen())) {
                 return false;
             }
         } else if (info->WaitsForClosedMessageWindow && scene.MessageWindowExists()) {

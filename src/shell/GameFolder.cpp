@@ -83,9 +83,7 @@ GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption, 
     return {folder, {}};
 }
 
-UserFolders UserFolders::FromEnvironment() {
-    return {platform::UserConfigHome(), platform::UserDataHome()};
-}
+UserFolders UserFolders::FromEnvironment() { return {platform::UserConfigHome(), platform::UserDataHome()}; }
 
 GameFiles::GameFiles(const std::string& gameFolder, std::optional<std::string> runtimePackageOverride,
                      UserFolders userFolders)
@@ -100,9 +98,10 @@ std::string GameFiles::UserSettingsFile() const {
 }
 
 std::string GameFiles::GetRuntimePackagePath() const {
-    const std::string path = runtimePackageOverride_
-                                 ? *runtimePackageOverride_
-                                 : IniFile::Load(UserSettingsFile()).ReadString(UserIniSection, "RuntimePackagePath", "");
+    const std::string path =
+        runtimePackageOverride_
+            ? *runtimePackageOverride_
+            : IniFile::Load(UserSettingsFile()).ReadString(UserIniSection, "RuntimePackagePath", "");
     return path.empty() ? std::string() : AddPathDelimiter(path);
 }
 
@@ -111,7 +110,8 @@ bool GameFiles::ReadFullPackageFlag() const {
 }
 
 std::string GameFiles::ReadGameTitle() const {
-    return IniFile::Load(GameFilePath(GameIniFileName)).ReadString(GameIniSection, "GameTitle", Messages::DefaultGameTitle);
+    return IniFile::Load(GameFilePath(GameIniFileName))
+        .ReadString(GameIniSection, "GameTitle", Messages::DefaultGameTitle);
 }
 
 std::optional<std::string> GameFiles::ReadCodePageSetting() const {
@@ -143,8 +143,7 @@ std::string GameFiles::FindGameFile(std::string_view name, std::string_view fold
     return {};
 }
 
-std::string GameFiles::RequireGameFile(std::string_view name, std::string_view folder,
-                                       ExtensionList extensions) const {
+std::string GameFiles::RequireGameFile(std::string_view name, std::string_view folder, ExtensionList extensions) const {
     std::string found = FindGameFile(name, folder, extensions);
     if (found.empty()) {
         throw EFileError("Cannot open file \"" + std::string(folder) + PathDelimiter + std::string(name) +
@@ -160,8 +159,7 @@ void GameFiles::Notice(std::string_view line) const {
 
 std::string GameFiles::SaveFolder() const {
     if (!exeReadOnly_) return gameFolder_;
-    std::string folder =
-        AddPathDelimiter((fs::path(userFolders_.DataHome) / "vandrel" / gameFolderName_).string());
+    std::string folder = AddPathDelimiter((fs::path(userFolders_.DataHome) / "vandrel" / gameFolderName_).string());
     // A folder that cannot be created makes the save itself fail with the
     // file's own error, which names the path.
     platform::CreateDirectories(folder);

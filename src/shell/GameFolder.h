@@ -40,8 +40,7 @@ struct GameFolderChoice {
 // when it holds the database; else the current folder. The chosen folder
 // must hold the database.
 [[nodiscard]] GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption,
-                                                const std::string& executablePath,
-                                                const std::string& currentDirectory);
+                                                const std::string& executablePath, const std::string& currentDirectory);
 
 // Where the per-user settings and data live; tests point these at
 // temporary folders.

@@ -7,7 +7,8 @@
 
 namespace vandrel {
 
-TLcfScene::TLcfScene(SceneHost& host) : FromBoard(kScreenWidth, kScreenHeight), ToBoard(kScreenWidth, kScreenHeight), host_(host) {}
+TLcfScene::TLcfScene(SceneHost& host)
+    : FromBoard(kScreenWidth, kScreenHeight), ToBoard(kScreenWidth, kScreenHeight), host_(host) {}
 
 void TLcfScene::Reset() {
     FromBoard.Clear();

@@ -17,7 +17,6 @@
 
 namespace vandrel {
 
-
 class TLcfScene {
 public:
     // The host outlives the scene.

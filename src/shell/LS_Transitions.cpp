@@ -80,7 +80,6 @@ std::vector<int> TransitionBlockOrder(std::uint8_t type, TRandom& random) {
     return order;
 }
 
-
 void TLcfScene::ShowScreen(std::uint8_t type) {
     if (type != 0) {
         Screen().SetBrightness(100);
@@ -141,43 +140,40 @@ void TLcfScene::RunSteppedTransition(bool show, std::uint8_t type) {
 void TLcfScene::CopyIncrementalParts(bool show, std::uint8_t type, int i, const std::vector<int>& blockOrder) {
     TOrvaleBoard& screen = Screen();
     switch (type) {
-    case 1:
-    case 2:
-    case 3:
-        if (i < kLastStep) {
-            for (int j = kBlocksPerStep * i; j < kBlocksPerStep * (i + 1); ++j) {
-                const int k = blockOrder[j];
-                const int x = kBlockSize * (k % kBlocksPerRow);
-                const int y = kBlockSize * (k / kBlocksPerRow);
-                CopyInPlace(screen, {x, y, x + kBlockSize, y + kBlockSize}, ToBoard);
+        case 1:
+        case 2:
+        case 3:
+            if (i < kLastStep) {
+                for (int j = kBlocksPerStep * i; j < kBlocksPerStep * (i + 1); ++j) {
+                    const int k = blockOrder[j];
+                    const int x = kBlockSize * (k % kBlocksPerRow);
+                    const int y = kBlockSize * (k / kBlocksPerRow);
+                    CopyInPlace(screen, {x, y, x + kBlockSize, y + kBlockSize}, ToBoard);
+                }
             }
-        }
-        break;
-    case 4:
-        for (int band = 0; band < kBandCount; ++band) {
-            const int y = kBandHeight * band + (show ? kBandHeight - 1 - i / 5 : i / 5);
-            CopyInPlace(screen, {0, y, kWidth, y + 1}, ToBoard);
-        }
-        break;
-    case 5:
-        CopyInPlace(screen, {0, 6 * i, kWidth, 6 * i + 3}, ToBoard);
-        CopyInPlace(screen, {0, 237 - 6 * i, kWidth, 240 - 6 * i}, ToBoard);
-        break;
-    case 6:
-        CopyInPlace(screen, {8 * i, 0, 8 * i + 4, kHeight}, ToBoard);
-        CopyInPlace(screen, {316 - 8 * i, 0, 320 - 8 * i, kHeight}, ToBoard);
-        break;
-    case 7:
-        CopyInPlace(screen, {0, 3 * i, kWidth, 3 * i + 3}, ToBoard);
-        CopyInPlace(screen, {0, 240 - 3 * i, kWidth, 243 - 3 * i}, ToBoard);
-        CopyInPlace(screen, {4 * i, 0, 4 * i + 4, kHeight}, ToBoard);
-        CopyInPlace(screen, {320 - 4 * i, 0, 324 - 4 * i, kHeight}, ToBoard);
-        break;
-    case 8:
-        CopyInPlace(screen, {160 - 4 * i, 120 - 3 * i, 160 + 4 * i, 120 + 3 * i}, ToBoard);
-        break;
-    default:
-        break;
+            break;
+        case 4:
+            for (int band = 0; band < kBandCount; ++band) {
+                const int y = kBandHeight * band + (show ? kBandHeight - 1 - i / 5 : i / 5);
+                CopyInPlace(screen, {0, y, kWidth, y + 1}, ToBoard);
+            }
+            break;
+        case 5:
+            CopyInPlace(screen, {0, 6 * i, kWidth, 6 * i + 3}, ToBoard);
+            CopyInPlace(screen, {0, 237 - 6 * i, kWidth, 240 - 6 * i}, ToBoard);
+            break;
+        case 6:
+            CopyInPlace(screen, {8 * i, 0, 8 * i + 4, kHeight}, ToBoard);
+            CopyInPlace(screen, {316 - 8 * i, 0, 320 - 8 * i, kHeight}, ToBoard);
+            break;
+        case 7:
+            CopyInPlace(screen, {0, 3 * i, kWidth, 3 * i + 3}, ToBoard);
+            CopyInPlace(screen, {0, 240 - 3 * i, kWidth, 243 - 3 * i}, ToBoard);
+            CopyInPlace(screen, {4 * i, 0, 4 * i + 4, kHeight}, ToBoard);
+            CopyInPlace(screen, {320 - 4 * i, 0, 324 - 4 * i, kHeight}, ToBoard);
+            break;
+        case 8: CopyInPlace(screen, {160 - 4 * i, 120 - 3 * i, 160 + 4 * i, 120 + 3 * i}, ToBoard); break;
+        default: break;
     }
 }
 
@@ -186,70 +182,63 @@ void TLcfScene::PaintWholePicture(bool show, std::uint8_t type, int i) {
     const TOrvaleBoard& from = FromBoard;
     const TOrvaleBoard& to = ToBoard;
     switch (type) {
-    case 9:
-        CopyAll(screen, 0, -6 * i, from);
-        CopyAll(screen, 0, 240 - 6 * i, to);
-        break;
-    case 10:
-        CopyAll(screen, 0, 6 * i - 240, to);
-        CopyAll(screen, 0, 6 * i, from);
-        break;
-    case 11:
-        CopyAll(screen, -8 * i, 0, from);
-        CopyAll(screen, 320 - 8 * i, 0, to);
-        break;
-    case 12:
-        CopyAll(screen, 8 * i - 320, 0, to);
-        CopyAll(screen, 8 * i, 0, from);
-        break;
-    case 13:
-        if (show) {
-            screen.CopyBoard(0, 3 * i - 120, {0, 0, 320, 120}, to);
-            screen.CopyBoard(0, 240 - 3 * i, {0, 120, 320, 240}, to);
-            screen.CopyBoard(0, 3 * i, {0, 3 * i, 320, 240 - 3 * i}, from);
-        } else {
-            screen.CopyBoard(0, -3 * i, {0, 0, 320, 120}, from);
-            screen.CopyBoard(0, 120 + 3 * i, {0, 120, 320, 240}, from);
-            screen.CopyBoard(0, 120 - 3 * i, {0, 120 - 3 * i, 320, 120 + 3 * i}, to);
-        }
-        break;
-    case 14:
-        if (show) {
-            screen.CopyBoard(4 * i - 160, 0, {0, 0, 160, 240}, to);
-            screen.CopyBoard(320 - 4 * i, 0, {160, 0, 320, 240}, to);
-            screen.CopyBoard(4 * i, 0, {4 * i, 0, 320 - 4 * i, 240}, from);
-        } else {
-            screen.CopyBoard(-4 * i, 0, {0, 0, 160, 240}, from);
-            screen.CopyBoard(160 + 4 * i, 0, {160, 0, 320, 240}, from);
-            screen.CopyBoard(160 - 4 * i, 0, {160 - 4 * i, 0, 160 + 4 * i, 240}, to);
-        }
-        break;
-    case 15:
-        if (show) {
-            CopyAll(screen, 0, 0, from);
-            screen.CopyBoard(4 * i - 160, 3 * i - 120, {0, 0, 160, 120}, to);
-            screen.CopyBoard(320 - 4 * i, 3 * i - 120, {160, 0, 320, 120}, to);
-            screen.CopyBoard(4 * i - 160, 240 - 3 * i, {0, 120, 160, 240}, to);
-            screen.CopyBoard(320 - 4 * i, 240 - 3 * i, {160, 120, 320, 240}, to);
-        } else {
-            CopyAll(screen, 0, 0, to);
-            screen.CopyBoard(-4 * i, -3 * i, {0, 0, 160, 120}, from);
-            screen.CopyBoard(160 + 4 * i, -3 * i, {160, 0, 320, 120}, from);
-            screen.CopyBoard(-4 * i, 120 + 3 * i, {0, 120, 160, 240}, from);
-            screen.CopyBoard(160 + 4 * i, 120 + 3 * i, {160, 120, 320, 240}, from);
-        }
-        break;
-    case 16:
-        PaintZoom(show, i);
-        break;
-    case 17:
-        MosaicFrame(show ? to : from, show ? kSteps - i : i + 1);
-        break;
-    case 18:
-        RasterFrame(show ? to : from, show ? kSteps - i : i + 1);
-        break;
-    default:
-        break;
+        case 9:
+            CopyAll(screen, 0, -6 * i, from);
+            CopyAll(screen, 0, 240 - 6 * i, to);
+            break;
+        case 10:
+            CopyAll(screen, 0, 6 * i - 240, to);
+            CopyAll(screen, 0, 6 * i, from);
+            break;
+        case 11:
+            CopyAll(screen, -8 * i, 0, from);
+            CopyAll(screen, 320 - 8 * i, 0, to);
+            break;
+        case 12:
+            CopyAll(screen, 8 * i - 320, 0, to);
+            CopyAll(screen, 8 * i, 0, from);
+            break;
+        case 13:
+            if (show) {
+                screen.CopyBoard(0, 3 * i - 120, {0, 0, 320, 120}, to);
+                screen.CopyBoard(0, 240 - 3 * i, {0, 120, 320, 240}, to);
+                screen.CopyBoard(0, 3 * i, {0, 3 * i, 320, 240 - 3 * i}, from);
+            } else {
+                screen.CopyBoard(0, -3 * i, {0, 0, 320, 120}, from);
+                screen.CopyBoard(0, 120 + 3 * i, {0, 120, 320, 240}, from);
+                screen.CopyBoard(0, 120 - 3 * i, {0, 120 - 3 * i, 320, 120 + 3 * i}, to);
+            }
+            break;
+        case 14:
+            if (show) {
+                screen.CopyBoard(4 * i - 160, 0, {0, 0, 160, 240}, to);
+                screen.CopyBoard(320 - 4 * i, 0, {160, 0, 320, 240}, to);
+                screen.CopyBoard(4 * i, 0, {4 * i, 0, 320 - 4 * i, 240}, from);
+            } else {
+                screen.CopyBoard(-4 * i, 0, {0, 0, 160, 240}, from);
+                screen.CopyBoard(160 + 4 * i, 0, {160, 0, 320, 240}, from);
+                screen.CopyBoard(160 - 4 * i, 0, {160 - 4 * i, 0, 160 + 4 * i, 240}, to);
+            }
+            break;
+        case 15:
+            if (show) {
+                CopyAll(screen, 0, 0, from);
+                screen.CopyBoard(4 * i - 160, 3 * i - 120, {0, 0, 160, 120}, to);
+                screen.CopyBoard(320 - 4 * i, 3 * i - 120, {160, 0, 320, 120}, to);
+                screen.CopyBoard(4 * i - 160, 240 - 3 * i, {0, 120, 160, 240}, to);
+                screen.CopyBoard(320 - 4 * i, 240 - 3 * i, {160, 120, 320, 240}, to);
+            } else {
+                CopyAll(screen, 0, 0, to);
+                screen.CopyBoard(-4 * i, -3 * i, {0, 0, 160, 120}, from);
+                screen.CopyBoard(160 + 4 * i, -3 * i, {160, 0, 320, 120}, from);
+                screen.CopyBoard(-4 * i, 120 + 3 * i, {0, 120, 160, 240}, from);
+                screen.CopyBoard(160 + 4 * i, 120 + 3 * i, {160, 120, 320, 240}, from);
+            }
+            break;
+        case 16: PaintZoom(show, i); break;
+        case 17: MosaicFrame(show ? to : from, show ? kSteps - i : i + 1); break;
+        case 18: RasterFrame(show ? to : from, show ? kSteps - i : i + 1); break;
+        default: break;
     }
 }
 

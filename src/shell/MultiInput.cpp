@@ -134,39 +134,38 @@ void TMultiInput::OnEvent(const platform::Event& event) {
         return;
     }
     switch (event.Type) {
-    case EventType::KeyDown:
-    case EventType::KeyUp:
-        if (static_cast<std::size_t>(event.KeyCode) < keys_.size()) {
-            const auto index = static_cast<std::size_t>(event.KeyCode);
-            // The platform repeats the down event of a held key; only the
-            // first one is a press.
-            if (event.Type == EventType::KeyDown && !keys_[index]) pendingKeyPresses_[index] = true;
-            keys_[index] = event.Type == EventType::KeyDown;
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+            if (static_cast<std::size_t>(event.KeyCode) < keys_.size()) {
+                const auto index = static_cast<std::size_t>(event.KeyCode);
+                // The platform repeats the down event of a held key; only the
+                // first one is a press.
+                if (event.Type == EventType::KeyDown && !keys_[index]) pendingKeyPresses_[index] = true;
+                keys_[index] = event.Type == EventType::KeyDown;
+            }
+            break;
+        case EventType::MouseButtonDown:
+        case EventType::MouseButtonUp: {
+            const bool down = event.Type == EventType::MouseButtonDown;
+            if (event.Mouse == platform::MouseButton::Left) mouseLeft_ = down;
+            if (event.Mouse == platform::MouseButton::Right) mouseRight_ = down;
+            break;
         }
-        break;
-    case EventType::MouseButtonDown:
-    case EventType::MouseButtonUp: {
-        const bool down = event.Type == EventType::MouseButtonDown;
-        if (event.Mouse == platform::MouseButton::Left) mouseLeft_ = down;
-        if (event.Mouse == platform::MouseButton::Right) mouseRight_ = down;
-        break;
-    }
-    case EventType::PadButtonDown:
-    case EventType::PadButtonUp:
-        if (event.Button != platform::PadButton::Other) {
-            padButtons_[static_cast<std::size_t>(event.Button)] = event.Type == EventType::PadButtonDown;
-        }
-        break;
-    case EventType::PadAxisMotion:
-        if (event.Axis == platform::PadAxis::LeftX) padX_ = event.AxisValue;
-        if (event.Axis == platform::PadAxis::LeftY) padY_ = event.AxisValue;
-        break;
-    case EventType::PadRemoved:
-        padButtons_.reset();
-        padX_ = padY_ = 0;
-        break;
-    default:
-        return;
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp:
+            if (event.Button != platform::PadButton::Other) {
+                padButtons_[static_cast<std::size_t>(event.Button)] = event.Type == EventType::PadButtonDown;
+            }
+            break;
+        case EventType::PadAxisMotion:
+            if (event.Axis == platform::PadAxis::LeftX) padX_ = event.AxisValue;
+            if (event.Axis == platform::PadAxis::LeftY) padY_ = event.AxisValue;
+            break;
+        case EventType::PadRemoved:
+            padButtons_.reset();
+            padX_ = padY_ = 0;
+            break;
+        default: return;
     }
     Resample();
 }

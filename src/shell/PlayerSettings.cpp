@@ -183,8 +183,7 @@ void ReadButtonPad(Reader& reader, const ButtonName& button, TMultiInput::TPadMa
 
 // The keys of the player's own actions; those a game button also uses are
 // left to the game button.
-void ReadActionKeys(Reader& reader, const std::string& name, std::vector<Key>& keys,
-                    const TMultiInput::TKeyMap& map) {
+void ReadActionKeys(Reader& reader, const std::string& name, std::vector<Key>& keys, const TMultiInput::TKeyMap& map) {
     std::vector<Key> read;
     if (const auto list = reader.Keys(name, read)) {
         if (!list->Adds) keys.clear();
@@ -225,8 +224,8 @@ std::optional<int> ReadZoom(Reader& reader) {
     const std::string_view text = Trimmed(*value);
     if (text == "max" || text == "Max" || text == "MAX") return kLargestWindowScale;
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '0' + kMaxWindowScale) return text[0] - '0';
-    reader.Warn("Zoom", "needs 1 to " + std::to_string(kMaxWindowScale) + " or \"max\", not \"" + std::string(text) +
-                            "\"");
+    reader.Warn("Zoom",
+                "needs 1 to " + std::to_string(kMaxWindowScale) + " or \"max\", not \"" + std::string(text) + "\"");
     return std::nullopt;
 }
 

@@ -47,10 +47,13 @@ std::int32_t ParseProfileInteger(std::string_view text) {
     int base = 10;
     if (at + 1 < text.size() && text[at] == '0') {
         switch (text[at + 1]) {
-        case 'x': case 'X': base = 16; break;
-        case 'o': case 'O': base = 8; break;
-        case 'b': case 'B': base = 2; break;
-        default: break;
+            case 'x':
+            case 'X': base = 16; break;
+            case 'o':
+            case 'O': base = 8; break;
+            case 'b':
+            case 'B': base = 2; break;
+            default: break;
         }
         if (base != 10) at += 2;
     }
@@ -107,8 +110,7 @@ std::optional<std::string> IniFile::Find(const std::string& section, const std::
     return found->second;
 }
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key,
-                                const std::string& fallback) const {
+std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
     return Find(section, key).value_or(fallback);
 }
 

@@ -27,8 +27,7 @@ public:
     // As the Windows profile reader: leading digits in 32-bit arithmetic,
     // "0x", "0o" and "0b" prefixes, text without digits 0; a missing or
     // empty value gives the fallback.
-    [[nodiscard]] long long ReadInteger(const std::string& section, const std::string& key,
-                                        long long fallback) const;
+    [[nodiscard]] long long ReadInteger(const std::string& section, const std::string& key, long long fallback) const;
     [[nodiscard]] bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
 
 private:

@@ -137,7 +137,8 @@ void TLcfgActorAutoAction::Choose() {
     };
 
     if (best > attackWorth) {
-        const std::size_t chosen = static_cast<std::size_t>(std::find(worths.begin(), worths.end(), best) - worths.begin());
+        const std::size_t chosen =
+            static_cast<std::size_t>(std::find(worths.begin(), worths.end(), best) - worths.begin());
         const TLcfSkillItem& skill = skills.Skill(actor_.Skills[chosen]);
         actor_.Action.Kind = TLcfgUnitActItem::kSkill;
         actor_.Action.SkillId = skill.Id;

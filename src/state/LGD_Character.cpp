@@ -70,9 +70,7 @@ TLcfgCharacter::TLcfgCharacter(std::int32_t id, TLcfgCharacterWorld& world) : TC
     TLcfgCharacter::Reset();
 }
 
-TLcfgCharacterHost& TLcfgCharacter::Host() const {
-    return world_.Host != nullptr ? *world_.Host : DefaultHost();
-}
+TLcfgCharacterHost& TLcfgCharacter::Host() const { return world_.Host != nullptr ? *world_.Host : DefaultHost(); }
 
 void TLcfgCharacter::DescribeChunk(int id, TCatalogVarData& data, bool) {
     constexpr std::int32_t kAlways = 2147483647;
@@ -394,8 +392,8 @@ void TLcfgCharacter::Animate() {
     switch (type) {
         case TEventAnimationType::Standard:
         case TEventAnimationType::FixedFacing: {
-            const bool resting = StopCount > 0 && (AnimationFrame == 1 || AnimationFrame == 3) &&
-                                 AnimationCount >= walkInterval - 1;
+            const bool resting =
+                StopCount > 0 && (AnimationFrame == 1 || AnimationFrame == 3) && AnimationCount >= walkInterval - 1;
             if (!Jumping && !resting) ++AnimationCount;
             break;
         }

@@ -75,9 +75,7 @@ TCatalogItem* TLcfgCommonEvent::PlaceItemForLoading(void* storage, std::int32_t 
     return item;
 }
 
-bool TLcfgCommonEvent::HoldsOnLoad(std::int32_t id) const {
-    return database_.CommonEvents().Find(id) != nullptr;
-}
+bool TLcfgCommonEvent::HoldsOnLoad(std::int32_t id) const { return database_.CommonEvents().Find(id) != nullptr; }
 
 std::size_t TLcfgCommonEvent::MostHeldOnLoad() const {
     return static_cast<std::size_t>(database_.CommonEvents().Count());
@@ -97,8 +95,7 @@ void TLcfgCommonEvent::Reset() {
 }
 
 void TLcfgCommonEvent::LoadFromStream(ByteStream& stream) {
-    const bool sameDatabase =
-        !savedDatabaseCounter_ || savedDatabaseCounter_() == database_.System().SaveCounter;
+    const bool sameDatabase = !savedDatabaseCounter_ || savedDatabaseCounter_() == database_.System().SaveCounter;
     if (!sameDatabase) {
         TPassedOver passedOver;
         passedOver.LoadFromStream(stream);

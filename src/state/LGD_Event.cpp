@@ -30,8 +30,7 @@ TLcfgEventItem::TLcfgEventItem(std::int32_t id, TLcfgEventWorld& world, ForLoadi
     if (world.MakeInterpreter) interpreter_ = world.MakeInterpreter();
 }
 
-TLcfgEventItem::TLcfgEventItem(std::int32_t id, TLcfgEventWorld& world)
-    : TLcfgEventItem(id, world, ForLoading{}) {
+TLcfgEventItem::TLcfgEventItem(std::int32_t id, TLcfgEventWorld& world) : TLcfgEventItem(id, world, ForLoading{}) {
     TLcfgEventItem::Reset();
 }
 
@@ -90,7 +89,8 @@ void TLcfgEventItem::AfterLoad() {
 // map file recreates its records when it loads.
 const TLcfEventItem* TLcfgEventItem::MapEvent() const {
     const TLcfEvent& events = eventWorld_.MapFile.Events;
-    if (const TLcfEventItem* cached = events.Items(mapEventIndex_); cached != nullptr && cached->Id == Id) return cached;
+    if (const TLcfEventItem* cached = events.Items(mapEventIndex_); cached != nullptr && cached->Id == Id)
+        return cached;
     for (int index = 0; index < events.Count(); ++index) {
         if (events.Items(index)->Id == Id) {
             mapEventIndex_ = index;
@@ -200,7 +200,7 @@ void TLcfgEventItem::ApplyPage(const TLcfEventPageItem& page, const TLcfEventPag
                    page.EventAnimationType() <= TEventAnimationType::FixedGraphic;
     if (FacingLocked) Facing = FacingOf(page.Direction);
     StopLimit = page.EventMoveType() == TEventMoveType::Custom ? StopLimitOf(EffectiveFrequency()) / 2
-                                                            : StepStopLimit(page.EventMoveType());
+                                                               : StepStopLimit(page.EventMoveType());
     const bool sameRoute = previous != nullptr && previous->EventMoveType() == TEventMoveType::Custom &&
                            page.MoveRoute.SameCodes(previous->MoveRoute);
     if (!sameRoute) RoutePosition = 0;
@@ -231,9 +231,7 @@ void TLcfgEventItem::ScriptEnded() {
     UpdateFacing();
 }
 
-bool TLcfgEventItem::PartyRouteForced() const {
-    return eventWorld_.PartyRouteForced && eventWorld_.PartyRouteForced();
-}
+bool TLcfgEventItem::PartyRouteForced() const { return eventWorld_.PartyRouteForced && eventWorld_.PartyRouteForced(); }
 
 void TLcfgEventItem::StartByTouch() {
     StopCount = 0;

@@ -116,7 +116,9 @@ void TLcfgParty::SetHost(TLcfgPartyHost* host) { host_ = host != nullptr ? host 
 
 TLcfgPartyHost& TLcfgParty::PartyHost() const { return *host_; }
 
-void TLcfgParty::SetVehicles(TLcfgShip* boat, TLcfgShip* ship, TLcfgShip* airship) { vehicles_ = {boat, ship, airship}; }
+void TLcfgParty::SetVehicles(TLcfgShip* boat, TLcfgShip* ship, TLcfgShip* airship) {
+    vehicles_ = {boat, ship, airship};
+}
 
 TLcfgShip* TLcfgParty::Vehicle(std::int32_t kind) const {
     if (kind < kVehicleBoat || kind > kVehicleAirship) return nullptr;
@@ -520,8 +522,8 @@ void TLcfgParty::TestEncounter() {
     const TLcfGroundItem* terrain = Terrain();
     const std::int32_t rate = terrain != nullptr ? terrain->EncounterRate : 100;
     const std::int64_t counter = std::int64_t{EncounterCounter} + rate;
-    EncounterCounter = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(counter, 0, std::numeric_limits<std::int32_t>::max()));
+    EncounterCounter =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(counter, 0, std::numeric_limits<std::int32_t>::max()));
     if (EncounterProbability(rate) * 1000.0 > world_.Random.Next(1000)) {
         EncounterCounter = 0;
         EncounterPending = true;
@@ -593,8 +595,8 @@ void TLcfgParty::ApplyMapTreeSettings() {
     }
     // The root entry holds no settings of its own for these.
     auto below = [this](std::uint8_t TLcfMapIndexItem::*setting) {
-        return mapTree_.FindInherited(
-            MapId, [setting](const TLcfMapIndexItem& e) { return e.Id > 0 && e.*setting != 0; });
+        return mapTree_.FindInherited(MapId,
+                                      [setting](const TLcfMapIndexItem& e) { return e.Id > 0 && e.*setting != 0; });
     };
     if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::TeleportSetting)) {
         host.SetTeleportAllowed(PermissionAllows(e->TeleportSetting));
@@ -606,8 +608,8 @@ void TLcfgParty::ApplyMapTreeSettings() {
         host.SetSaveAllowed(PermissionAllows(e->SaveSetting));
     }
     if (const TLcfMapIndexItem* e = below(&TLcfMapIndexItem::BattleBackSetting)) {
-        host.SetBattleBackdropOverride(
-            e->MapBattleBackSetting() == TMapBattleBackSetting::Picture ? e->BattleBackName : "");
+        host.SetBattleBackdropOverride(e->MapBattleBackSetting() == TMapBattleBackSetting::Picture ? e->BattleBackName
+                                                                                                   : "");
     }
 }
 

@@ -111,8 +111,8 @@ void TLcfgPartyInfo::AfterLoad() {
     // are dropped; item counts are kept within 1..99.
     const std::int32_t actors = context_.Database.Actors().Count();
     Members.clear();
-    const std::size_t members = std::min<std::size_t>(static_cast<std::size_t>(std::max(memberCountChunk_, 0)),
-                                                      memberBytes_.size() / 2);
+    const std::size_t members =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(memberCountChunk_, 0)), memberBytes_.size() / 2);
     for (std::size_t i = 0; i < members && MemberCount() < kMaxMembers; ++i) {
         const std::int32_t id = U16At(memberBytes_, i);
         if (id >= 1 && id <= actors && !HasMember(id)) Members.push_back(id);

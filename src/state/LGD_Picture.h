@@ -119,7 +119,6 @@ private:
 // What a transfer does to the screen and the pictures: arriving on another
 // map clears the flash, erases every picture and stops the map animation;
 // a transfer within the same map keeps them.
-void ClearEffectsForTransfer(TLcfgScreen& screen, TLcfgPicture& pictures, std::int32_t fromMapId,
-                             std::int32_t toMapId);
+void ClearEffectsForTransfer(TLcfgScreen& screen, TLcfgPicture& pictures, std::int32_t fromMapId, std::int32_t toMapId);
 
 }  // namespace vandrel

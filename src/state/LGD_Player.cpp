@@ -180,13 +180,9 @@ std::int32_t TLcfgPlayerItem::GetMaxSp() const {
     return Clamp64(std::int64_t{Curve(1)} + MaxSpBonus, 0, kMaxParameter);
 }
 std::int32_t TLcfgPlayerItem::GetBaseAttack() const { return BaseStat(2, AttackBonus, &TLcfItemItem::AttackBonus); }
-std::int32_t TLcfgPlayerItem::GetBaseDefense() const {
-    return BaseStat(3, DefenseBonus, &TLcfItemItem::DefenseBonus);
-}
+std::int32_t TLcfgPlayerItem::GetBaseDefense() const { return BaseStat(3, DefenseBonus, &TLcfItemItem::DefenseBonus); }
 std::int32_t TLcfgPlayerItem::GetBaseSpirit() const { return BaseStat(4, SpiritBonus, &TLcfItemItem::SpiritBonus); }
-std::int32_t TLcfgPlayerItem::GetBaseAgility() const {
-    return BaseStat(5, AgilityBonus, &TLcfItemItem::AgilityBonus);
-}
+std::int32_t TLcfgPlayerItem::GetBaseAgility() const { return BaseStat(5, AgilityBonus, &TLcfItemItem::AgilityBonus); }
 
 std::int32_t TLcfgPlayerItem::GetAttributeRank(std::int32_t attributeId) const {
     std::int32_t rank = Record().AttributeRank(attributeId);
@@ -223,7 +219,8 @@ std::int32_t TLcfgPlayerItem::GetStateResistance(std::int32_t stateId) const {
     std::int32_t chance = 0;
     for (int slot = 0; slot < kSlots; ++slot) {
         const TLcfItemItem* item = SlotItem(slot);
-        if (item != nullptr && item->IsArmour() && item->HasState(stateId)) chance = std::max(chance, item->StateChance);
+        if (item != nullptr && item->IsArmour() && item->HasState(stateId))
+            chance = std::max(chance, item->StateChance);
     }
     return chance;
 }
@@ -308,7 +305,9 @@ void TLcfgPlayerItem::SetName(const std::string& text) {
     }
 }
 
-std::string TLcfgPlayerItem::GetTitle() const { return TitleOverride == kDatabaseText ? Record().Title : TitleOverride; }
+std::string TLcfgPlayerItem::GetTitle() const {
+    return TitleOverride == kDatabaseText ? Record().Title : TitleOverride;
+}
 
 void TLcfgPlayerItem::SetTitle(const std::string& text) {
     if (text == Record().Title) {
@@ -587,9 +586,7 @@ bool TLcfgPlayerItem::CanReceiveCommands() const {
 void TLcfgPlayerItem::ApplyWalkingStateEffects() {
     const TLcfgGameContext& context = Context();
     const std::int32_t steps = context.Party != nullptr ? context.Party->Steps : 0;
-    const auto flash = [&] {
-        context.Screen().FlashScreen(31, 10, 10, 20, 6);
-    };
+    const auto flash = [&] { context.Screen().FlashScreen(31, 10, 10, 20, 6); };
     for (std::size_t i = 0; i < StateTurns.size(); ++i) {
         if (StateTurns[i] == 0) continue;
         const TLcfStatusItem* state = Database().States().Find(static_cast<std::int32_t>(i + 1));
@@ -627,9 +624,7 @@ bool TLcfgPlayer::HoldsOnLoad(std::int32_t id) const {
     return id >= 1 && id <= context_.Database.Actors().Count();
 }
 
-std::size_t TLcfgPlayer::MostHeldOnLoad() const {
-    return static_cast<std::size_t>(context_.Database.Actors().Count());
-}
+std::size_t TLcfgPlayer::MostHeldOnLoad() const { return static_cast<std::size_t>(context_.Database.Actors().Count()); }
 
 void TLcfgPlayer::LoadFromStream(ByteStream& stream) {
     TCatalogOf<TLcfgPlayerItem>::LoadFromStream(stream);

@@ -161,7 +161,8 @@ public:
 
 private:
     [[nodiscard]] std::int32_t Curve(int parameter) const;
-    [[nodiscard]] std::int32_t BaseStat(int parameter, std::int32_t bonus, std::int32_t TLcfItemItem::*equipmentBonus) const;
+    [[nodiscard]] std::int32_t BaseStat(int parameter, std::int32_t bonus,
+                                        std::int32_t TLcfItemItem::*equipmentBonus) const;
     // The database item in a slot, or nullptr for an empty slot.
     [[nodiscard]] const TLcfItemItem* SlotItem(int slot) const;
     [[nodiscard]] const TLcfItemItem* WeaponIn(int slot) const;

@@ -305,8 +305,8 @@ void TLcfgScreen::DrawWeather(TOrvaleBoard& board) {
     const bool snow = Weather == static_cast<std::int32_t>(TLcfgWeather::Snow);
     if (!rain && !snow) return;
     // More than the particles there are cannot be drawn.
-    const auto count = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{WeatherStrength} * 40 + 20, 0,
-                                                                 kParticleCount));
+    const auto count =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{WeatherStrength} * 40 + 20, 0, kParticleCount));
     const int life = rain ? kRainLife : kSnowLife;
     const std::int64_t weight = std::int64_t{WeatherStrength} + (rain ? 5 : 7);
     const OrvaleRect source = rain ? kRainRect : kSnowRect;

@@ -126,7 +126,8 @@ bool TLcfgShip::CanMove(std::int32_t, std::int32_t, std::int32_t toX, std::int32
     const TLcfChipSetItem* chipSet = map.ChipSet();
     if (chipSet == nullptr) return false;
     const auto* terrain =
-        static_cast<const TLcfGroundItem*>(world_.Database.Terrains().Find(chipSet->TerrainOfTile(map.LowerTileAt(x, y))));
+        static_cast<const TLcfGroundItem*>(world_.Database.Terrains().Find(chipSet->TerrainOfTile(map.LowerTileAt(x,
+                                                                                                                  y))));
     if (terrain == nullptr) return false;
     switch (Kind) {
         case kBoat:

@@ -14,17 +14,16 @@ namespace {
 // Save-file chunk of each music override, in the database's order.
 constexpr std::array<int, TLcfgSystem::kMusicCount> kMusicOverrideChunks = {71, 72, 73, 74, 79, 80, 81, 82};
 constexpr std::array<const char*, TLcfgSystem::kMusicCount> kMusicOverrideNames = {
-    "titleMusic", "battleMusic", "victoryMusic", "innMusic",
-    "boatMusic",  "shipMusic",   "airshipMusic", "gameOverMusic",
+    "titleMusic", "battleMusic", "victoryMusic", "innMusic", "boatMusic", "shipMusic", "airshipMusic", "gameOverMusic",
 };
 constexpr std::array<const char*, TLcfgSystem::kSoundCount> kSoundOverrideNames = {
-    "cursorSound",       "decisionSound", "cancelSound",         "buzzerSound",
-    "battleStartSound",  "escapeSound",   "monsterAttackSound",  "monsterDamagedSound",
+    "cursorSound",       "decisionSound", "cancelSound",          "buzzerSound",
+    "battleStartSound",  "escapeSound",   "monsterAttackSound",   "monsterDamagedSound",
     "actorDamagedSound", "evasionSound",  "monsterDefeatedSound", "itemUsedSound",
 };
 constexpr std::array<const char*, TLcfgSystem::kTransitionCount> kTransitionNames = {
-    "teleportEraseTransition",    "teleportShowTransition",    "battleStartEraseTransition",
-    "battleStartShowTransition",  "battleEndEraseTransition",  "battleEndShowTransition",
+    "teleportEraseTransition",   "teleportShowTransition",   "battleStartEraseTransition",
+    "battleStartShowTransition", "battleEndEraseTransition", "battleEndShowTransition",
 };
 
 void ClearOverride(TLcfMusic& music) {
@@ -62,7 +61,8 @@ void TLcfgSystem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     if (id >= 71 && id <= 82) {
         for (int i = 0; i < kMusicCount; ++i) {
             if (kMusicOverrideChunks[static_cast<std::size_t>(i)] == id) {
-                data.Record(&MusicOverrides[static_cast<std::size_t>(i)], kMusicOverrideNames[static_cast<std::size_t>(i)]);
+                data.Record(&MusicOverrides[static_cast<std::size_t>(i)],
+                            kMusicOverrideNames[static_cast<std::size_t>(i)]);
                 return;
             }
         }
@@ -181,9 +181,10 @@ void TLcfgSystem::AfterLoad() {
     const std::size_t stored = std::min(Variables.size(), variableBytes_.size() / 4);
     for (std::size_t i = 0; i < stored; ++i) {
         const std::uint8_t* p = variableBytes_.data() + 4 * i;
-        Variables[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                                 (static_cast<std::uint32_t>(p[2]) << 16) |
-                                                 (static_cast<std::uint32_t>(p[3]) << 24));
+        Variables[i] =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                      (static_cast<std::uint32_t>(p[2]) << 16) |
+                                      (static_cast<std::uint32_t>(p[3]) << 24));
     }
     variableBytes_.clear();
     switchCountChunk_ = SwitchCount();

@@ -253,7 +253,8 @@ std::int32_t TLcfgUnitItem::GetStateTurns(std::int32_t stateId) const {
 
 void TLcfgUnitItem::SetStateTurns(std::int32_t stateId, std::int32_t turns) {
     if (stateId < 1 || stateId > StateCount()) return;
-    if (StateTurns.size() < static_cast<std::size_t>(stateId)) StateTurns.resize(static_cast<std::size_t>(StateCount()), 0);
+    if (StateTurns.size() < static_cast<std::size_t>(stateId))
+        StateTurns.resize(static_cast<std::size_t>(StateCount()), 0);
     StateTurns[static_cast<std::size_t>(stateId - 1)] =
         static_cast<std::uint16_t>(std::clamp(turns, 0, static_cast<std::int32_t>(UINT16_MAX)));
 }
@@ -352,21 +353,13 @@ std::int32_t TLcfgUnitItem::GetStateHitRate() const {
     return rate;
 }
 
-bool TLcfgUnitItem::CanAct() const {
-    return !AnyState(Imposes(TStatusRestriction::CannotAct));
-}
+bool TLcfgUnitItem::CanAct() const { return !AnyState(Imposes(TStatusRestriction::CannotAct)); }
 
-bool TLcfgUnitItem::AttacksEnemiesAtRandom() const {
-    return AnyState(Imposes(TStatusRestriction::ForcedAttack1));
-}
+bool TLcfgUnitItem::AttacksEnemiesAtRandom() const { return AnyState(Imposes(TStatusRestriction::ForcedAttack1)); }
 
-bool TLcfgUnitItem::AttacksAlliesAtRandom() const {
-    return AnyState(Imposes(TStatusRestriction::ForcedAttack2));
-}
+bool TLcfgUnitItem::AttacksAlliesAtRandom() const { return AnyState(Imposes(TStatusRestriction::ForcedAttack2)); }
 
-bool TLcfgUnitItem::CanActNormally() const {
-    return CanAct() && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom();
-}
+bool TLcfgUnitItem::CanActNormally() const { return CanAct() && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom(); }
 
 bool TLcfgUnitItem::IsPermanentlyDisabled() const {
     return AnyState([](const TLcfStatusItem& state) {

@@ -129,8 +129,9 @@ void TLcfgSaveData::LoadFromStream(ByteStream& stream) {
                 // The object reads only its own bytes: a payload that claims
                 // more than its chunk holds fails instead of reading on into
                 // the next object.
-                ByteStream payload = ByteStream::Over(
-                    std::span<const std::uint8_t>(stream.Take(chunk.End - chunk.Start), chunk.End - chunk.Start));
+                ByteStream payload =
+                    ByteStream::Over(std::span<const std::uint8_t>(stream.Take(chunk.End - chunk.Start),
+                                                                   chunk.End - chunk.Start));
                 object->LoadFromStream(payload);
                 if (ObjectLoaded) ObjectLoaded(static_cast<TSavedObjectId>(chunk.Id));
             }

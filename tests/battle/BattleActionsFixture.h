@@ -47,9 +47,7 @@ public:
         Log.push_back("animation " + std::to_string(animationId) + " " + std::to_string(target));
     }
     [[nodiscard]] bool AnimationRunning() const override { return AnimationFrames > 0; }
-    void ShakeScreen(int strength, int speed, int frames) override {
-        Shakes.push_back({strength, speed, frames});
-    }
+    void ShakeScreen(int strength, int speed, int frames) override { Shakes.push_back({strength, speed, frames}); }
     void PlaySystemSound(TLcfSystemSoundKind kind) override { Sounds.push_back(kind); }
     void PlaySound(const TLcfSound& sound) override { SoundNames.push_back(sound.FileName); }
     void SwitchChanged() override { ++SwitchChanges; }
@@ -108,14 +106,37 @@ private:
 // Words the tests read in the messages, under their vocabulary chunks.
 inline void FillBattleWords(TLcfVocabulary& words) {
     const std::pair<int, const char*> table[] = {
-        {11, " attacks!"},     {12, "A critical hit!"}, {13, "A painful blow!"}, {14, " defends."},
-        {15, " watches."},     {16, " charges up."},    {17, " explodes!"},      {18, " runs away."},
-        {19, " transforms!"},  {20, " damage dealt"},   {21, " is unhurt."},     {22, " damage taken"},
-        {23, " takes no damage."}, {24, " is unaffected."}, {25, " resists."},   {26, " shrugs it off."},
-        {27, " dodges!"},      {28, " is used."},       {29, " recovered"},      {30, " raised"},
-        {31, " lowered"},      {32, " drained"},        {33, " sapped"},         {34, " resisted more"},
-        {35, " resisted less"}, {124, "HP"},            {125, "SP"},             {132, "Atk"},
-        {133, "Def"},          {134, "Spi"},            {135, "Agi"},
+        {11, " attacks!"},
+        {12, "A critical hit!"},
+        {13, "A painful blow!"},
+        {14, " defends."},
+        {15, " watches."},
+        {16, " charges up."},
+        {17, " explodes!"},
+        {18, " runs away."},
+        {19, " transforms!"},
+        {20, " damage dealt"},
+        {21, " is unhurt."},
+        {22, " damage taken"},
+        {23, " takes no damage."},
+        {24, " is unaffected."},
+        {25, " resists."},
+        {26, " shrugs it off."},
+        {27, " dodges!"},
+        {28, " is used."},
+        {29, " recovered"},
+        {30, " raised"},
+        {31, " lowered"},
+        {32, " drained"},
+        {33, " sapped"},
+        {34, " resisted more"},
+        {35, " resisted less"},
+        {124, "HP"},
+        {125, "SP"},
+        {132, "Atk"},
+        {133, "Def"},
+        {134, "Spi"},
+        {135, "Agi"},
     };
     for (const auto& [id, text] : table) words.SetWord(id, text);
 }

@@ -201,10 +201,8 @@ TEST(AttackEndTest, ABlowStopsAtThePauseInWhichTheBattleEnds) {
         int hpAfter;
         std::size_t drawsTaken;
     } cases[] = {
-        {"ends after the attack line", 1, 500, 0},
-        {"ends before the hit is resolved", 2, 500, 0},
-        {"ends before the damage line", 3, 500, 4},
-        {"ends before the damage is dealt", 4, 500, 4},
+        {"ends after the attack line", 1, 500, 0},  {"ends before the hit is resolved", 2, 500, 0},
+        {"ends before the damage line", 3, 500, 4}, {"ends before the damage is dealt", 4, 500, 4},
         {"ends after the damage", 5, 460, 5},
     };
     for (const auto& c : cases) {

@@ -40,10 +40,10 @@ public:
         testing::FillBattleWords(database.Vocabulary());
         TLcfVocabulary& words = database.Vocabulary();
         const std::pair<int, const char*> table[] = {
-            {1, " appears!"}, {2, "First strike!"}, {3, "Got away!"}, {4, "No escape!"}, {5, "Victory!"},
-            {6, "Defeated..."}, {7, "EXP gained"}, {8, "Found"}, {9, "!"}, {10, " found!"}, {95, "G"},
-            {101, "Fight"}, {102, "Auto"}, {103, "Escape"}, {104, "Attack"}, {105, "Defend"}, {106, "Item"},
-            {129, "HP"}, {130, "SP"},
+            {1, " appears!"},   {2, "First strike!"}, {3, "Got away!"}, {4, "No escape!"}, {5, "Victory!"},
+            {6, "Defeated..."}, {7, "EXP gained"},    {8, "Found"},     {9, "!"},          {10, " found!"},
+            {95, "G"},          {101, "Fight"},       {102, "Auto"},    {103, "Escape"},   {104, "Attack"},
+            {105, "Defend"},    {106, "Item"},        {129, "HP"},      {130, "SP"},
         };
         for (const auto& [id, text] : table) words.SetWord(id, text);
         TLcfStatusItem& down = database.States().Obtain(1);
@@ -63,7 +63,8 @@ public:
             actor.SkillCommandName = "Magic";
             actor.UseOwnSkillCommand = true;
             for (std::int32_t p = 0; p < TLcfPlayerItem::ParameterCount; ++p) {
-                for (std::int32_t level = 1; level <= TLcfPlayerItem::CurveLevels; ++level) actor.SetParameter(p, level, 0);
+                for (std::int32_t level = 1; level <= TLcfPlayerItem::CurveLevels; ++level)
+                    actor.SetParameter(p, level, 0);
             }
         }
         database.Actors().Obtain(2).Name = "Bo";
@@ -106,7 +107,8 @@ public:
         troop(3, {{2, false}});
         database.System().SetStartingMembers(members);
         database.Save(folder + "/" + TLcfGameDatabase::kFileName);
-        WriteImage("Backdrop/Field.bmp", 320, 160, [](int, int y) { return y < 80 ? kBackdropColour : kBackdropColour + 1; });
+        WriteImage("Backdrop/Field.bmp", 320, 160,
+                   [](int, int y) { return y < 80 ? kBackdropColour : kBackdropColour + 1; });
         WriteImage("Monster/Slime.bmp", 24, 16, [](int x, int y) { return x == 0 || y == 0 ? 0 : kSlimeColour; });
 
         GameObjects& game = Game();
@@ -789,7 +791,7 @@ TEST(BattleSceneTest, ATroopPageThatEndsTheGameLeavesTheBattleAtOnce) {
 TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
     BattleGame game({1, 2, 3, 4});
     TLcfgPartyInfo& party = game.Party();
-    party.Member(1)->Hp = 7;   // a quarter of 30 or less: critical
+    party.Member(1)->Hp = 7;  // a quarter of 30 or less: critical
     party.Member(2)->Hp = 0;
     party.Member(2)->AddState(1);
     party.Member(3)->Sp = 0;
@@ -836,7 +838,8 @@ TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
     for (int y = 8; y < 72; ++y) {
         for (int x = 0; x < 244; ++x) differences += status.ContentSheet.ScanLine(y)[x] != expected.ScanLine(y)[x];
     }
-    EXPECT_EQ(differences, 0) << "names at 8, states at 90, labels at 146 and 206, HP at 158, maximum at 176, SP at 218";
+    EXPECT_EQ(differences, 0)
+        << "names at 8, states at 90, labels at 146 and 206, HP at 158, maximum at 176, SP at 218";
     EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_command_phase"));
 }
 
@@ -897,7 +900,7 @@ TEST(BattleSceneTest, AnAnimationMidPlayDrawsItsFrameOnTheMonstersFeet) {
         int x, y;
         bool inside;
     } points[] = {
-        {72, 50, true}, {167, 50, true}, {72, 145, true}, {167, 145, true}, {100, 90, true},
+        {72, 50, true},  {167, 50, true},  {72, 145, true},  {167, 145, true},  {100, 90, true},
         {71, 98, false}, {168, 98, false}, {120, 49, false}, {120, 146, false},
     };
     for (const auto& p : points) {

@@ -417,10 +417,18 @@ TEST_F(SkillTest, EffectPrimitivesWriteTheirLinesAndCapAt999) {
         bool effect;
         std::string line;
     } cases[] = {
-        {"heal", [&] { Actor(1).Hp = 50; return actions->Effects().HealHp(Actor(1), 30, 100); }, true,
-         Numbered("Hero", "HP- ", 30, " recovered")},
-        {"heal above 999", [&] { Monster(0).Hp = 1; return actions->Effects().HealHp(Monster(0), 2000, 100); }, true,
-         Numbered("Ogre", "HP- ", 999, " recovered")},
+        {"heal",
+         [&] {
+             Actor(1).Hp = 50;
+             return actions->Effects().HealHp(Actor(1), 30, 100);
+         },
+         true, Numbered("Hero", "HP- ", 30, " recovered")},
+        {"heal above 999",
+         [&] {
+             Monster(0).Hp = 1;
+             return actions->Effects().HealHp(Monster(0), 2000, 100);
+         },
+         true, Numbered("Ogre", "HP- ", 999, " recovered")},
         {"heal 0 does nothing", [&] { return actions->Effects().HealHp(Actor(1), 0, 100); }, false, ""},
         {"a negative heal does nothing", [&] { return actions->Effects().HealHp(Actor(1), -40, 100); }, false, ""},
         {"an SP gain of 0 still shows", [&] { return actions->Effects().RaiseStat(Actor(1), 1, 100, 10); }, true,
@@ -441,9 +449,10 @@ TEST_F(SkillTest, EffectPrimitivesWriteTheirLinesAndCapAt999) {
          Numbered("Imp", "Agi- ", 3, " lowered")},
         {"drain SP", [&] { return actions->Effects().AbsorbSp(Monster(1), Actor(2), 100, 20); }, true,
          Numbered("Mira", "SP ?", 20, " sapped")},
-        {"cure a state the target lacks", [&] { return actions->Effects().CureState(Actor(1), poison_->Id, 100); }, false,
-         ""},
-        {"cure a state", [&] {
+        {"cure a state the target lacks", [&] { return actions->Effects().CureState(Actor(1), poison_->Id, 100); },
+         false, ""},
+        {"cure a state",
+         [&] {
              Actor(2).AddState(poison_->Id);
              return actions->Effects().CureState(Actor(2), poison_->Id, 100);
          },

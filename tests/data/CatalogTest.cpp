@@ -102,12 +102,12 @@ public:
 // The bytes a SampleRecord at its defaults saves as: the always-written
 // block, buffer, string, empty list and default record.
 const Bytes kDefaultRecord = {
-    0x05, 0x01, 0x00,        // chunk 5 block, length 1, 0
-    0x08, 0x00,              // chunk 8 buffer, length 0
-    0x09, 0x00,              // chunk 9 string, length 0
-    0x0A, 0x01, 0x00,        // chunk 10 list, length 1, count 0
-    0x0B, 0x01, 0x00,        // chunk 11 record, length 1, closing 00
-    0x00,                    // end of record
+    0x05, 0x01, 0x00,  // chunk 5 block, length 1, 0
+    0x08, 0x00,        // chunk 8 buffer, length 0
+    0x09, 0x00,        // chunk 9 string, length 0
+    0x0A, 0x01, 0x00,  // chunk 10 list, length 1, count 0
+    0x0B, 0x01, 0x00,  // chunk 11 record, length 1, closing 00
+    0x00,              // end of record
 };
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -237,14 +237,14 @@ TEST(Record, SavesEveryKindAndLoadsItBack) {
     record.Inner.Level = 7;
     const Bytes bytes = record.SaveToBytes();
     const Bytes expected = {
-        0x01, 0x04, 'H', 'e', 'r', 'o',                        // title
-        0x05, 0x01, 0x03,                                      // mode block
-        0x06, 0x01, 0x01,                                      // enabled flag
-        0x07, 0x08, 0, 0, 0, 0, 0, 0, 0xD0, 0xBF,              // rate -0.25, little-endian
-        0x08, 0x02, 0xDE, 0xAD,                                // data buffer
-        0x09, 0x01, 'x',                                       // always string
-        0x0A, 0x06, 0x01, 0x02, 0x02, 0x01, 0x09, 0x00,        // list: count 1, id 2, value 9, end
-        0x0B, 0x04, 0x01, 0x01, 0x07, 0x00,                    // record: level 7, end
+        0x01, 0x04, 'H',  'e',  'r',  'o',                           // title
+        0x05, 0x01, 0x03,                                            // mode block
+        0x06, 0x01, 0x01,                                            // enabled flag
+        0x07, 0x08, 0,    0,    0,    0,    0,    0,    0xD0, 0xBF,  // rate -0.25, little-endian
+        0x08, 0x02, 0xDE, 0xAD,                                      // data buffer
+        0x09, 0x01, 'x',                                             // always string
+        0x0A, 0x06, 0x01, 0x02, 0x02, 0x01, 0x09, 0x00,              // list: count 1, id 2, value 9, end
+        0x0B, 0x04, 0x01, 0x01, 0x07, 0x00,                          // record: level 7, end
         0x00,
     };
     EXPECT_EQ(bytes, expected);
@@ -273,8 +273,11 @@ TEST(Record, LoadsToleratedIrregularChunks) {
         std::size_t remaining;
     };
     const Case cases[] = {
-        {"integer payload longer than its value", {0x03, 0x04, 0x07, 0x00, 0x00, 0x00, 0x05, 0x01, 0x02, 0x00, 0xEE},
-         7, 2, 1},
+        {"integer payload longer than its value",
+         {0x03, 0x04, 0x07, 0x00, 0x00, 0x00, 0x05, 0x01, 0x02, 0x00, 0xEE},
+         7,
+         2,
+         1},
         {"block of the wrong size keeps its reset value", {0x05, 0x02, 0x09, 0x09, 0x03, 0x01, 0x01, 0x00}, 1, 0, 0},
         {"unknown chunk id 2000", {0x8F, 0x50, 0x02, 0xAA, 0xBB, 0x03, 0x01, 0x04, 0x00}, 4, 0, 0},
         {"chunks out of order", {0x05, 0x01, 0x06, 0x03, 0x01, 0x02, 0x00}, 2, 6, 0},
@@ -395,13 +398,13 @@ TEST(Catalog, FailedRecordLoadKeepsWhatWasRead) {
 
 TEST(Catalog, LoadsIdsInOrderAndLastRepeatWins) {
     const Bytes outOfOrder = {
-        0x03,                    // count
+        0x03,                          // count
         0x03, 0x02, 0x01, 0x03, 0x00,  // id 3, value 3
         0x01, 0x02, 0x01, 0x01, 0x00,  // id 1, value 1
         0x02, 0x02, 0x01, 0x02, 0x00,  // id 2, value 2
     };
     const Bytes repeated = {
-        0x02,                    // count
+        0x02,                                            // count
         0x02, 0x01, 0x01, 0x41, 0x02, 0x01, 0x05, 0x00,  // id 2, name "A", value 5
         0x02, 0x02, 0x01, 0x06, 0x00,                    // id 2 again, value 6
     };

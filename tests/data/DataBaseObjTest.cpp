@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/DataBaseObj.h"
 #include "LD_TestSupport.h"
+#include "data/DataBaseObj.h"
 #include "data/ForeignDatabaseFixture.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -90,8 +90,8 @@ TEST(Database, MalformedFilesRaiseStreamReadError) {
 
 TEST(Database, TopLevelObjectReadingPastItsLengthNeverStepsBack) {
     const Bytes file = WithHeader({
-        {0x17, 0x01,                          // switches, declared length 1 but 6 bytes long
-         0x01, 0x01, 0x01, 0x01, 'a', 0x00},  //   count 1, id 1, name "a"
+        {0x17, 0x01,                                         // switches, declared length 1 but 6 bytes long
+         0x01, 0x01, 0x01, 0x01, 'a', 0x00},                 //   count 1, id 1, name "a"
         Chunk(0x18, {{0x01, 0x01, 0x01, 0x01, 'b', 0x00}}),  // variables follow right after
     });
     TLcfGameDatabase database;
@@ -244,7 +244,8 @@ TEST(System, StartingMembersOnlyFromTheStoredArray) {
         TLcfSystem system;
         ByteStream in(c.chunks);
         system.LoadFromStream(in);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(system.StartingMember(i), c.members[static_cast<std::size_t>(i)]) << c.name << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(system.StartingMember(i), c.members[static_cast<std::size_t>(i)]) << c.name << " " << i;
         EXPECT_EQ(system.StartingMember(-1), 0) << c.name;
 
         // Count and array go back to disk as they were read.
@@ -258,11 +259,11 @@ TEST(System, StartingMembersOnlyFromTheStoredArray) {
 
 TEST(System, TestPlayerEquipmentKeepsTheLow16Bits) {
     const Bytes bytes = {
-        0x01,                                    // count
-        0x01,                                    // id 1
-        0x01, 0x01, 0x03,                        // actor 3
-        0x0B, 0x03, 0x9C, 0x80, 0x05,            // slot 1: 458757 = 0x70005
-        0x0F, 0x01, 0x02,                        // slot 5: 2
+        0x01,                          // count
+        0x01,                          // id 1
+        0x01, 0x01, 0x03,              // actor 3
+        0x0B, 0x03, 0x9C, 0x80, 0x05,  // slot 1: 458757 = 0x70005
+        0x0F, 0x01, 0x02,              // slot 5: 2
         0x00,
     };
     TLcfTestPlayer party;
@@ -309,8 +310,8 @@ TEST(Vocabulary, WordSetsMapToTheirChunks) {
     const TLcfInnWords& inn0 = *vocabulary.InnWords(0);
     const TLcfInnWords& inn1 = *vocabulary.InnWords(1);
     const Case cases[] = {
-        {0, &shop0.Greeting, "41"},      {0, &shop0.SellThanks, "51"},   {2, &shop2.Greeting, "67"},
-        {2, &shop2.BuyThanks, "74"},     {0, &inn0.GreetingBeforePrice, "80"}, {0, &inn0.CancelChoice, "84"},
+        {0, &shop0.Greeting, "41"},           {0, &shop0.SellThanks, "51"},         {2, &shop2.Greeting, "67"},
+        {2, &shop2.BuyThanks, "74"},          {0, &inn0.GreetingBeforePrice, "80"}, {0, &inn0.CancelChoice, "84"},
         {1, &inn1.GreetingBeforePrice, "85"}, {1, &inn1.StayChoice, "88"},
     };
     for (const Case& c : cases) EXPECT_EQ(*c.field, c.expected) << c.expected;

@@ -31,7 +31,7 @@ TEST(EventScript, LineEncodingAndParameterAccess) {
     EXPECT_EQ(script.Encode(), (Bytes{
                                    0xCE, 0x7E,                    // code 10110
                                    0x01,                          // indent 1
-                                   0x02, 'H', 'i',                // text
+                                   0x02, 'H',  'i',               // text
                                    0x03,                          // three parameters
                                    0x05,                          // 5
                                    0x82, 0x2C,                    // 300
@@ -102,16 +102,16 @@ TEST(EventScript, DecodingIsBoundedByTheStoredBytes) {
         {"no script chunks: the reset script", RawRecord({}), 1, 0},
         {"bytes chunk present and empty, no length", RawRecord({{52, {}}}), 1, 0},
         {"length beyond the stored bytes", RawRecord({{51, {0x40}}, {52, {0x07, 0x00, 0x00, 0x00, 0, 0, 0, 0}}}), 2, 7},
-        {"length shorter than the bytes", RawRecord({{51, {0x04}}, {52, {0x07, 0x00, 0x00, 0x00, 0x09, 0, 0, 0}}}),
-         2, 7},
+        {"length shorter than the bytes", RawRecord({{51, {0x04}}, {52, {0x07, 0x00, 0x00, 0x00, 0x09, 0, 0, 0}}}), 2,
+         7},
         {"negative length", RawRecord({{51, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}, {52, lineWithCode7}}), 1, 0},
         {"no end marker: one is added", RawRecord({{51, {0x04}}, {52, lineWithCode7}}), 2, 7},
         {"end marker indented: one is added", RawRecord({{51, {0x04}}, {52, {0x00, 0x02, 0x00, 0x00}}}), 2, 0},
         {"line cut inside its parameters", RawRecord({{51, {0x05}}, {52, {0x07, 0x00, 0x00, 0x02, 0x01}}}), -1, 0},
         {"text longer than the script", RawRecord({{51, {0x04}}, {52, {0x07, 0x00, 0x7F, 0x00}}}), -1, 0},
         {"parameter count beyond the bytes", RawRecord({{51, {0x04}}, {52, {0x07, 0x00, 0x00, 0x7F}}}), -1, 0},
-        {"negative parameter count",
-         RawRecord({{51, {0x08}}, {52, {0x07, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}), -1, 0},
+        {"negative parameter count", RawRecord({{51, {0x08}}, {52, {0x07, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}),
+         -1, 0},
     };
     for (const Case& c : cases) {
         TLcfEventPageItem page(1);
@@ -152,7 +152,8 @@ TEST(EventScript, FirstUseOfALoadedScriptActsOnItsLines) {
         {"clear", [](TLcfEventScriptList& script) { script.Clear(); }},
         {"reset", [](TLcfEventScriptList& script) { script.Reset(); }},
         {"encode", [](TLcfEventScriptList& script) { (void)script.Encode(); }},
-        {"copy into another", [](TLcfEventScriptList& script) {
+        {"copy into another",
+         [](TLcfEventScriptList& script) {
              TLcfEventScriptList copy;
              copy.Assign(script);
              copy.AddLine();

@@ -219,7 +219,9 @@ TEST(Map, MalformedFilesRaiseTheReadError) {
 
 class RecordingGraphics : public MapGraphics {
 public:
-    void PrepareChipSet(const TLcfChipSetItem& chipSet) override { calls.push_back("chipset " + std::to_string(chipSet.Id)); }
+    void PrepareChipSet(const TLcfChipSetItem& chipSet) override {
+        calls.push_back("chipset " + std::to_string(chipSet.Id));
+    }
     void BeginSpritePreload() override { calls.push_back("begin"); }
     void PreloadSprite(const std::string& sheetName) override { calls.push_back(sheetName); }
     void EndSpritePreload() override { calls.push_back("end"); }

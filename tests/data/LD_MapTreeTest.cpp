@@ -85,11 +85,11 @@ TEST(MapTree, AreaRectangleExcludesItsRightAndBottomEdges) {
 TEST(MapTree, InheritedSettingsWalkUpAndStopOnDamagedTrees) {
     TLcfMapIndex tree;
     BuildTree(tree);
-    tree.Obtain(4).ParentId = 3;        // 4 -> 3 -> 1 -> 0
-    tree.Obtain(7).ParentId = 8;        // 7 -> 8 -> 7 ...
+    tree.Obtain(4).ParentId = 3;  // 4 -> 3 -> 1 -> 0
+    tree.Obtain(7).ParentId = 8;  // 7 -> 8 -> 7 ...
     tree.Obtain(8).ParentId = 7;
-    tree.Obtain(9).ParentId = 42;       // parent without an entry
-    tree.Obtain(10).ParentId = 10;      // its own parent
+    tree.Obtain(9).ParentId = 42;   // parent without an entry
+    tree.Obtain(10).ParentId = 10;  // its own parent
 
     const auto savesDecided = [](const TLcfMapIndexItem& entry) { return entry.SaveSetting != 0; };
     const auto never = [](const TLcfMapIndexItem&) { return false; };
@@ -136,7 +136,9 @@ TEST(MapTree, MalformedFilesRaiseClearErrors) {
     TLcfMapIndex sound;
     BuildTree(sound);
     const Bytes good = sound.SaveToBytes();
-    const auto cut = [&](std::size_t size) { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)); };
+    const auto cut = [&](std::size_t size) {
+        return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    };
     Bytes databaseHeader = good;
     databaseHeader[0] = 0x0B;
     databaseHeader.insert(databaseHeader.begin() + 11, 'O');

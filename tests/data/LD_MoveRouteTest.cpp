@@ -18,9 +18,9 @@ TEST(MoveRoute, CommandsEncodeWithTheirOperands) {
     route.Add({12, "", {}});
     route.Add({35, "Bell", {80, 120, 40}});
     const Bytes expected = {
-        0x20, 0x05,                                     // switch 5 on
-        0x22, 0x04, 'H', 'e', 'r', 'o', 0x02,           // graphic "Hero", index 2
-        0x0C,                                           // code 12
+        0x20, 0x05,                                        // switch 5 on
+        0x22, 0x04, 'H', 'e', 'r', 'o', 0x02,              // graphic "Hero", index 2
+        0x0C,                                              // code 12
         0x23, 0x04, 'B', 'e', 'l', 'l', 0x50, 0x78, 0x28,  // sound "Bell" 80, 120, 40
     };
     const Bytes saved = route.SaveToBytes();

@@ -53,8 +53,8 @@ TEST_F(GamePartyTest, TerrainDamageHurtsWithAFlashAndNegativeDamageHeals) {
         std::int32_t hpAfter;
         bool flash;
     };
-    for (const Case& c : {Case{"hurt", 8, 3, 5, true}, Case{"never below 1", 2, 5, 1, true},
-                          Case{"healed", 2, -3, 5, false}}) {
+    for (const Case& c :
+         {Case{"hurt", 8, 3, 5, true}, Case{"never below 1", 2, 5, 1, true}, Case{"healed", 2, -3, 5, false}}) {
         SCOPED_TRACE(c.name);
         game().World().Screen().Reset();
         first().Hp = c.hpBefore;

@@ -15,6 +15,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/GameObjects.h"
 #include "orvale/OrvaleDraw.h"
 #include "orvale/OrvaleImage.h"
 #include "platform/Clock.h"
@@ -22,7 +23,6 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/TestHelpers.h"
-#include "game/GameObjects.h"
 #include "resources/FakeGlyphs.h"
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
@@ -52,8 +52,7 @@ inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(shell::RunFlags runFlags = {.Seed = 7})
-        : box_(messages), draw(display, clock, events, box_) {
+    explicit HeadlessGame(shell::RunFlags runFlags = {.Seed = 7}) : box_(messages), draw(display, clock, events, box_) {
         flags = runFlags;
         std::filesystem::create_directories(folder.Path() / "game");
         WriteSmallGame(folder / "game");

@@ -9,9 +9,9 @@
 #include <limits>
 #include <set>
 
-#include "platform/FileSystem.h"
-#include "orvale/OrvalePng.h"
 #include "game/GameTestSupport.h"
+#include "orvale/OrvalePng.h"
+#include "platform/FileSystem.h"
 
 namespace vandrel {
 namespace {
@@ -265,9 +265,9 @@ TEST_F(SceneEffectsTest, EraseScreenLeavesTheScreenBlackAtBrightnessZero) {
         scene.EraseScreen(static_cast<std::uint8_t>(type));
         EXPECT_EQ(player.Screen().Brightness(), 0) << type;
         EXPECT_TRUE(SamePixels(player.Screen(), scene.ToBoard)) << type;
-        EXPECT_TRUE(std::all_of(scene.ToBoard.Pixels(), scene.ToBoard.Pixels() + 320 * 240,
-                                [](std::uint16_t p) { return p == 0; }))
-            << type;
+        EXPECT_TRUE(std::all_of(scene.ToBoard.Pixels(), scene.ToBoard.Pixels() + 320 * 240, [](std::uint16_t p) {
+            return p == 0;
+        })) << type;
     }
 }
 
@@ -345,16 +345,11 @@ TEST_F(SceneEffectsTest, TransitionFramesMatchTheStoredPictures) {
         int type;
         int step;
     } cases[] = {
-        {"transition-01-show-step20.png", true, 1, 20},
-        {"transition-04-show-step20.png", true, 4, 20},
-        {"transition-07-hide-step15.png", false, 7, 15},
-        {"transition-13-hide-step20.png", false, 13, 20},
-        {"transition-15-show-step20.png", true, 15, 20},
-        {"transition-16-show-step25.png", true, 16, 25},
-        {"transition-17-show-step30.png", true, 17, 30},
-        {"transition-17-hide-step40.png", false, 17, 40},
-        {"transition-18-hide-step20.png", false, 18, 20},
-        {"crossfade-step20.png", true, 0, 20},
+        {"transition-01-show-step20.png", true, 1, 20},   {"transition-04-show-step20.png", true, 4, 20},
+        {"transition-07-hide-step15.png", false, 7, 15},  {"transition-13-hide-step20.png", false, 13, 20},
+        {"transition-15-show-step20.png", true, 15, 20},  {"transition-16-show-step25.png", true, 16, 25},
+        {"transition-17-show-step30.png", true, 17, 30},  {"transition-17-hide-step40.png", false, 17, 40},
+        {"transition-18-hide-step20.png", false, 18, 20}, {"crossfade-step20.png", true, 0, 20},
     };
     const bool update = std::getenv("VANDREL_UPDATE_GOLDEN") != nullptr;
     for (const auto& c : cases) {

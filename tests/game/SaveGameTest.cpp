@@ -24,8 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes ReadFile(const std::string& path) { return platform::ReadWholeFile(path); }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A game of four actors with faces, three items, maps 1 and 2 (map 1 with
@@ -380,8 +380,11 @@ TEST_F(SaveGameTest, TheHeroShowsTheLoadedLeader) {
     };
     const Case cases[] = {
         {"the leader changed", {1, 2}, [&] { game().Party().RemoveMember(1); }, "Walker2", 3},
-        {"the leader's graphic set by an event", {1, 2},
-         [&] { game().Actors().Find(1)->SetCharset("Changed", 6, false); }, "Changed", 6},
+        {"the leader's graphic set by an event",
+         {1, 2},
+         [&] { game().Actors().Find(1)->SetCharset("Changed", 6, false); },
+         "Changed",
+         6},
         {"a game that starts without a party", {}, [&] { game().Party().AddMember(4); }, "Walker4", 5},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,8 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
         {"battle", {"platform", "orvale", "data", "shell", "resources", "state", "script", "game", "scenes"}},
         {"app/player",
          {"platform", "orvale", "data", "shell", "resources", "state", "script", "game", "scenes", "battle"}},
-        {"app/kit", {"platform", "orvale", "data", "shell", "resources", "state", "script", "game", "scenes", "battle"}},
+        {"app/kit",
+         {"platform", "orvale", "data", "shell", "resources", "state", "script", "game", "scenes", "battle"}},
     };
     return allowed;
 }
@@ -99,14 +100,10 @@ TEST(LayerIncludesTest, CheckFindsUpwardIncludes) {
         const char* include;
         bool allowed;
     } cases[] = {
-        {"state/LGD_A.h", "scenes/LS_Field.h", false},
-        {"shell/LS_Base.cpp", "game/GameObjects.h", false},
-        {"orvale/OrvaleA.cpp", "data/Catalog.h", false},
-        {"app/kit/KitA.cpp", "app/player/GameMain.h", false},
-        {"scenes/LS_A.cpp", "battle/LS_Battle.h", false},
-        {"battle/LS_B.cpp", "scenes/GameWindows.h", true},
-        {"state/LGD_B.cpp", "shell/Random.h", true},
-        {"data/LD_A.cpp", "data/Catalog.h", true},
+        {"state/LGD_A.h", "scenes/LS_Field.h", false},    {"shell/LS_Base.cpp", "game/GameObjects.h", false},
+        {"orvale/OrvaleA.cpp", "data/Catalog.h", false},  {"app/kit/KitA.cpp", "app/player/GameMain.h", false},
+        {"scenes/LS_A.cpp", "battle/LS_Battle.h", false}, {"battle/LS_B.cpp", "scenes/GameWindows.h", true},
+        {"state/LGD_B.cpp", "shell/Random.h", true},      {"data/LD_A.cpp", "data/Catalog.h", true},
     };
     std::set<std::string> expected;
     for (const auto& c : cases) {

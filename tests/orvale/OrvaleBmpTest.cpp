@@ -73,12 +73,12 @@ TEST(OrvaleBmpTest, Rle8RunsAreClippedToTheImage) {
     spec.height = 2;
     spec.compression = 1;
     spec.body = {
-        255, 7,              // a run far past the bottom row's end
-        0, 0,                // end of line
-        0, 5, 1, 2, 3, 4, 5, 0,  // absolute run of 5 (padded) past the top row's end
-        0, 2, 200, 200,      // delta far outside the image
-        9, 9,                // run that lands nowhere
-    };  // no end-of-bitmap marker: the data simply ends
+        255, 7,                        // a run far past the bottom row's end
+        0,   0,                        // end of line
+        0,   5, 1,   2,   3, 4, 5, 0,  // absolute run of 5 (padded) past the top row's end
+        0,   2, 200, 200,              // delta far outside the image
+        9,   9,                        // run that lands nowhere
+    };                                 // no end-of-bitmap marker: the data simply ends
     const OrvaleImage image = ReadBmpImage(spec.Bytes());
     EXPECT_EQ(image.Pixels, (std::vector<std::uint8_t>{1, 2, 3, 7, 7, 7}));
 
@@ -114,14 +114,14 @@ TEST(OrvaleBmpTest, ShortPalettesAndOffsets) {
 
 TEST(OrvaleBmpTest, ReadsTheTwelveByteCoreHeader) {
     const std::vector<std::uint8_t> file = {
-        'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0,  // signature, file size, reserved
-        32, 0, 0, 0,                       // pixel offset: 14 + 12 + 2 entries of 3 bytes
-        12, 0, 0, 0,                       // core header size
-        3, 0, 1, 0,                        // width 3, height 1 (16-bit fields)
-        1, 0, 8, 0,                        // planes, bits per pixel
-        0, 0, 0,                           // entry 0: blue, green, red
-        30, 20, 10,                        // entry 1
-        1, 0, 1, 0,                        // the row, padded to 4 bytes
+        'B', 'M', 0,  0, 0, 0, 0, 0, 0, 0,  // signature, file size, reserved
+        32,  0,   0,  0,                    // pixel offset: 14 + 12 + 2 entries of 3 bytes
+        12,  0,   0,  0,                    // core header size
+        3,   0,   1,  0,                    // width 3, height 1 (16-bit fields)
+        1,   0,   8,  0,                    // planes, bits per pixel
+        0,   0,   0,                        // entry 0: blue, green, red
+        30,  20,  10,                       // entry 1
+        1,   0,   1,  0,                    // the row, padded to 4 bytes
     };
     const OrvaleImage image = ReadBmpImage(file);
     EXPECT_EQ(image.Width, 3);
@@ -147,7 +147,12 @@ TEST(OrvaleBmpTest, ErrorsCarryTheirMessages) {
         {"no BM signature", notBmp, Messages::InvalidBmpImage},
         {"empty file", {}, Messages::InvalidBmpImage},
         {"300 colours", with([](BmpSpec& s) { s.coloursUsed = 300; }), Messages::InvalidBmpImage},
-        {"palette past the end", with([](BmpSpec& s) { s.coloursUsed = 200; s.paletteEntries = 2; s.pixelOffset = 0; s.body.clear(); }),
+        {"palette past the end", with([](BmpSpec& s) {
+             s.coloursUsed = 200;
+             s.paletteEntries = 2;
+             s.pixelOffset = 0;
+             s.body.clear();
+         }),
          Messages::InvalidBmpImage},
         {"pixel offset past the end", with([](BmpSpec& s) { s.pixelOffset = 100000; }), Messages::InvalidBmpImage},
         {"pixel offset inside the header", with([](BmpSpec& s) { s.pixelOffset = 20; }), Messages::InvalidBmpImage},
@@ -157,7 +162,10 @@ TEST(OrvaleBmpTest, ErrorsCarryTheirMessages) {
         {"bit fields at 8 bits", with([](BmpSpec& s) { s.compression = 3; }), Messages::ImageFormatIllegal},
         {"huge height", with([](BmpSpec& s) { s.height = -2147483647 - 1; }), Messages::OutOfMemory},
         {"header cut short", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, Messages::StreamReadError},
-        {"header size past the end", with([](BmpSpec& s) { s.headerSize = 0xFFFFFFF0; s.pixelOffset = 0; }),
+        {"header size past the end", with([](BmpSpec& s) {
+             s.headerSize = 0xFFFFFFF0;
+             s.pixelOffset = 0;
+         }),
          Messages::StreamReadError},
     };
     for (const Case& c : cases) {

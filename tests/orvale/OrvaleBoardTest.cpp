@@ -53,9 +53,9 @@ TEST(OrvaleBoardTest, DrawSheetClipsAgainstSheetAndBoard) {
         OrvaleRect source;
     };
     const Case cases[] = {
-        {1, 1, {0, 0, 4, 3}},    {-2, -1, {0, 0, 4, 3}}, {4, 3, {0, 0, 4, 3}},  {0, 0, {-2, -1, 3, 2}},
-        {2, 1, {1, 1, 10, 10}},  {0, 0, {4, 0, 8, 3}},   {6, 0, {0, 0, 4, 3}},  {-4, 0, {0, 0, 4, 3}},
-        {1, 1, {2, 2, 1, 1}},    {-1, 2, {-3, -3, 9, 9}},
+        {1, 1, {0, 0, 4, 3}},   {-2, -1, {0, 0, 4, 3}},  {4, 3, {0, 0, 4, 3}}, {0, 0, {-2, -1, 3, 2}},
+        {2, 1, {1, 1, 10, 10}}, {0, 0, {4, 0, 8, 3}},    {6, 0, {0, 0, 4, 3}}, {-4, 0, {0, 0, 4, 3}},
+        {1, 1, {2, 2, 1, 1}},   {-1, 2, {-3, -3, 9, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -170,11 +170,19 @@ TEST(OrvaleBoardTest, TransparencyAndOpacity) {
         sheet.SetOpacity(c.opacity);
         // Every draw call takes the same path through the pixel rules.
         const std::function<void(TOrvaleBoard&)> draws[] = {
-            [&](TOrvaleBoard& b) { b.DrawSheet(0, 0, sheet, {0, 0, 1, 1}); },
+            [&](TOrvaleBoard& b) {
+                b.DrawSheet(0, 0, sheet, {0, 0, 1, 1});
+            },
             [&](TOrvaleBoard& b) { b.DrawSheetQuarters(0, 0, sheet, {}, 1); },
-            [&](TOrvaleBoard& b) { b.DrawSheetStretched({0, 0, 2, 2}, sheet, {0, 0, 1, 1}); },
-            [&](TOrvaleBoard& b) { b.DrawSheetRotated(1.0, 1.0, 2.0, 0, 0.5, 0.5, {0, 0, 1, 1}, sheet); },
-            [&](TOrvaleBoard& b) { b.DrawSheetWaved(1, 1, 2.0, 0, 1, 0.0, 0.5, 0.5, {0, 0, 1, 1}, sheet); },
+            [&](TOrvaleBoard& b) {
+                b.DrawSheetStretched({0, 0, 2, 2}, sheet, {0, 0, 1, 1});
+            },
+            [&](TOrvaleBoard& b) {
+                b.DrawSheetRotated(1.0, 1.0, 2.0, 0, 0.5, 0.5, {0, 0, 1, 1}, sheet);
+            },
+            [&](TOrvaleBoard& b) {
+                b.DrawSheetWaved(1, 1, 2.0, 0, 1, 0.0, 0.5, 0.5, {0, 0, 1, 1}, sheet);
+            },
         };
         for (const auto& draw : draws) {
             TOrvaleBoard board(2, 2);
@@ -213,18 +221,17 @@ TEST(OrvaleBoardTest, StretchedSamplesFromTheUnclippedRectangles) {
         OrvaleRect source;
     };
     const Case cases[] = {
-        {{0, 0, 8, 6}, {0, 0, 4, 3}},      // double size
-        {{-3, -2, 5, 4}, {0, 0, 4, 3}},    // dest off the top-left
-        {{4, 3, 12, 9}, {0, 0, 4, 3}},     // dest off the bottom-right
-        {{0, 0, 2, 2}, {0, 0, 4, 3}},      // shrink
-        {{1, 0, 9, 6}, {-2, -1, 2, 2}},    // source partly before the sheet
-        {{0, 0, 9, 7}, {2, 1, 7, 5}},      // source partly past the sheet
-        {{0, 0, 3, 3}, {5, 5, 9, 9}},      // source entirely outside
-        {{0, 0, 7, 5}, {0, 0, 4, 3}},      // odd ratio
-        {{-100, -100, 400, 400}, {0, 0, 4, 3}},
-        {{2, 2, 2, 9}, {0, 0, 4, 3}},      // no width
-        {{5, 5, 1, 1}, {0, 0, 4, 3}},      // negative extents
-        {{1, 1, 5, 4}, {0, 0, 4, 3}},      // equal sizes: a plain draw
+        {{0, 0, 8, 6}, {0, 0, 4, 3}},                                          // double size
+        {{-3, -2, 5, 4}, {0, 0, 4, 3}},                                        // dest off the top-left
+        {{4, 3, 12, 9}, {0, 0, 4, 3}},                                         // dest off the bottom-right
+        {{0, 0, 2, 2}, {0, 0, 4, 3}},                                          // shrink
+        {{1, 0, 9, 6}, {-2, -1, 2, 2}},                                        // source partly before the sheet
+        {{0, 0, 9, 7}, {2, 1, 7, 5}},                                          // source partly past the sheet
+        {{0, 0, 3, 3}, {5, 5, 9, 9}},                                          // source entirely outside
+        {{0, 0, 7, 5}, {0, 0, 4, 3}},                                          // odd ratio
+        {{-100, -100, 400, 400}, {0, 0, 4, 3}}, {{2, 2, 2, 9}, {0, 0, 4, 3}},  // no width
+        {{5, 5, 1, 1}, {0, 0, 4, 3}},                                          // negative extents
+        {{1, 1, 5, 4}, {0, 0, 4, 3}},                                          // equal sizes: a plain draw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dest.Left) + "," + std::to_string(c.dest.Top) + " source " +
@@ -255,10 +262,10 @@ TEST(OrvaleBoardTest, ZoomedRoundsHalvesToEven) {
         int left, top, right, bottom;
     };
     const Case cases[] = {
-        {4.5, 3.0, 1.0, 2, 2, 6, 4},   // nearest(2.5) = 2
-        {5.5, 3.0, 1.0, 4, 2, 8, 4},   // nearest(3.5) = 4
+        {4.5, 3.0, 1.0, 2, 2, 6, 4},  // nearest(2.5) = 2
+        {5.5, 3.0, 1.0, 4, 2, 8, 4},  // nearest(3.5) = 4
         {4.0, 3.0, 2.0, 0, 1, 8, 5},
-        {4.0, 3.0, 0.5, 3, 2, 5, 4},   // nearest(2.5) = 2, nearest(3.5) = 4
+        {4.0, 3.0, 0.5, 3, 2, 5, 4},  // nearest(2.5) = 2, nearest(3.5) = 4
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cx);
@@ -283,25 +290,41 @@ TEST(OrvaleBoardTest, RotatedMapsBackIntoTheSourceOnly) {
         SourceOf oracle;
     };
     const Case cases[] = {
-        {"angle 0 is a plain draw", 4.0, 3.0, 0, {0, 0, 4, 2},
+        {"angle 0 is a plain draw",
+         4.0,
+         3.0,
+         0,
+         {0, 0, 4, 2},
          [](int x, int y, int& sx, int& sy) {
              sx = x - 2;
              sy = y - 2;
              return sx >= 0 && sx < 4 && sy >= 0 && sy < 2;
          }},
-        {"angle 0 clipped at the top-left", 1.0, 0.0, 0, {0, 0, 4, 2},
+        {"angle 0 clipped at the top-left",
+         1.0,
+         0.0,
+         0,
+         {0, 0, 4, 2},
          [](int x, int y, int& sx, int& sy) {
              sx = x + 1;
              sy = y + 1;
              return sx < 4 && sy < 2;
          }},
-        {"a quarter turn", 10.5, 10.5, 64, {0, 0, 4, 2},
+        {"a quarter turn",
+         10.5,
+         10.5,
+         64,
+         {0, 0, 4, 2},
          [](int x, int y, int& sx, int& sy) {
              sx = y - 9;
              sy = 11 - x;
              return sx >= 0 && sx < 4 && sy >= 0 && sy < 2;
          }},
-        {"source rectangle past the sheet", 4.0, 3.0, 0, {2, 0, 7, 2},
+        {"source rectangle past the sheet",
+         4.0,
+         3.0,
+         0,
+         {2, 0, 7, 2},
          [](int x, int y, int& sx, int& sy) {
              sx = x;  // u = (x - 4) + 2.5 + 2
              sy = y - 2;

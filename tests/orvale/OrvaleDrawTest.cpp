@@ -214,7 +214,18 @@ TEST_F(OrvaleDrawTest, SpecialKeysWhileTheGameRuns) {
         {"Alt+F4 is not the mode key", {down(Key::LAlt), down(Key::F4)}, false, 2, false},
         {"Alt+Enter goes full screen", {down(Key::RAlt), down(Key::Return)}, true, 2, false},
         {"Enter without Alt does nothing", {down(Key::LAlt), up(Key::LAlt), down(Key::Return)}, false, 2, false},
-        {"key repeat does not toggle again", {down(Key::F4), [] { Event e; e.Type = EventType::KeyDown; e.KeyCode = Key::F4; e.Repeat = true; return e; }()}, true, 2, false},
+        {"key repeat does not toggle again",
+         {down(Key::F4),
+          [] {
+              Event e;
+              e.Type = EventType::KeyDown;
+              e.KeyCode = Key::F4;
+              e.Repeat = true;
+              return e;
+          }()},
+         true,
+         2,
+         false},
         {"F5 takes the next zoom", {down(Key::F5)}, false, 3, false},
         {"F12 resets the game", {down(Key::F12)}, false, 2, true},
     };
@@ -276,10 +287,10 @@ TEST(OrvaleDrawZoom, F5CyclesThroughTheZoomsWhoseWindowFitsTheScreen) {
     for (const Case& c : std::vector<Case>{
              {{1920, 1080}, 2, {3, 4, 1, 2}},  // 4 x 240 = 960 fits under 1080
              {{1366, 768}, 2, {3, 1}},
-             {{1280, 959}, 3, {1, 2, 3}},       // 960 rows do not fit in 959
+             {{1280, 959}, 3, {1, 2, 3}},  // 960 rows do not fit in 959
              {{800, 600}, 1, {2, 1}},
-             {{639, 480}, 1, {1}},              // not even twice the width: F5 stays at 1
-             {{3840, 2160}, 4, {1}},            // never beyond 4
+             {{639, 480}, 1, {1}},    // not even twice the width: F5 stays at 1
+             {{3840, 2160}, 4, {1}},  // never beyond 4
          }) {
         const std::string name = std::to_string(c.Desktop.Width) + "x" + std::to_string(c.Desktop.Height);
         platform::VirtualClock clock;

@@ -143,9 +143,17 @@ TEST(OrvalePngTest, RejectsMalformedAndUnsupportedFiles) {
     };
     const Case cases[] = {
         {"wrong signature", {137, 'P', 'N', 'G', 13, 10, 26, 11}, Messages::InvalidPngImage},
-        {"IHDR of 14 bytes", file({PngChunk("IHDR", [] { auto d = IhdrData(2, 2, 8, 3); d.push_back(0); return d; }()), end}),
+        {"IHDR of 14 bytes",
+         file({PngChunk("IHDR",
+                        [] {
+                            auto d = IhdrData(2, 2, 8, 3);
+                            d.push_back(0);
+                            return d;
+                        }()),
+               end}),
          Messages::InvalidPngImage},
-        {"PLTE of 771 bytes", file({header, PngChunk("PLTE", std::vector<std::uint8_t>(771)), end}), Messages::InvalidPngImage},
+        {"PLTE of 771 bytes", file({header, PngChunk("PLTE", std::vector<std::uint8_t>(771)), end}),
+         Messages::InvalidPngImage},
         {"chunk between IDATs mid-row", file({header, palette, firstHalf, PngChunk("tEXt", {'a'}), secondHalf, end}),
          Messages::InvalidPngImage},
         {"IEND with data", file({header, palette, data, PngChunk("IEND", {0})}), Messages::InvalidPngImage},
@@ -184,7 +192,7 @@ TEST(OrvalePngTest, AcceptsOddButHarmlessFiles) {
     std::vector<std::uint8_t> file = PngSignature();
     Append(file, header);
     Append(file, PngChunk("PLTE", {9, 9, 9, 1, 1, 1}, true));  // bad CRC
-    Append(file, PngChunk("IDAT", {}));                          // empty IDAT
+    Append(file, PngChunk("IDAT", {}));                        // empty IDAT
     Append(file, PngChunk("IDAT", compressed));
     Append(file, PngChunk("IDAT", {}));  // empty IDAT after the last row
     Append(file, PngChunk("zZzZ", {1, 2, 3}));
@@ -226,7 +234,8 @@ TEST(OrvalePngTest, WrittenFilesReadBackAndCarryValidChunks) {
         seed = seed * 1103515245u + 12345u;
         noisy.Pixels.push_back(static_cast<std::uint8_t>(seed >> 24));
     }
-    for (int i = 0; i < 256; ++i) noisy.Palette[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i), 0};
+    for (int i = 0; i < 256; ++i)
+        noisy.Palette[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i), 0};
 
     for (const OrvaleImage* source : {&palette, &rgb, &noisy}) {
         const std::vector<std::uint8_t> file = WritePngImage(*source);

@@ -37,7 +37,12 @@ TEST(OrvaleSheetTest, ColorTableFollowsToneSaturationFlashAndBrightness) {
     const Case cases[] = {
         {"neutral", {}, {}, {}, {}, 100, Rgb565(25, 25, 6)},
         {"red up, blue down", {150, 100, 50, 100}, {}, {}, {}, 100, Rgb565(28, 25, 3)},
-        {"local and global tones add around 100", {150, 100, 100, 100}, {150, 100, 100, 100}, {}, {}, 100,
+        {"local and global tones add around 100",
+         {150, 100, 100, 100},
+         {150, 100, 100, 100},
+         {},
+         {},
+         100,
          Rgb565(31, 25, 6)},
         {"tones cancel", {150, 60, 100, 100}, {50, 140, 100, 100}, {}, {}, 100, Rgb565(25, 25, 6)},
         {"grey", {100, 100, 100, 0}, {}, {}, {}, 100, Rgb565(15, 30, 15)},
@@ -53,7 +58,13 @@ TEST(OrvaleSheetTest, ColorTableFollowsToneSaturationFlashAndBrightness) {
         {"brightness 200", {}, {}, {}, {}, 200, Rgb565(31, 63, 31)},
         {"grey, red down, dimmed", {50, 100, 100, 0}, {}, {}, {}, 50, Rgb565(3, 15, 7)},
         {"flash after tone", {0, 0, 0, 100}, {}, {31, 31, 31, 32}, {}, 100, Rgb565(31, 62, 31)},
-        {"white over-saturated clamps green", {100, 100, 100, 200}, {}, {}, {}, 100, Rgb565(31, 63, 31),
+        {"white over-saturated clamps green",
+         {100, 100, 100, 200},
+         {},
+         {},
+         {},
+         100,
+         Rgb565(31, 63, 31),
          {255, 255, 255, 0}},
         {"black brightened", {}, {}, {}, {}, 150, Rgb565(15, 31, 15), {0, 0, 0, 0}},
         {"black toned up", {200, 150, 100, 100}, {}, {}, {}, 100, Rgb565(31, 31, 0), {0, 0, 0, 0}},
@@ -119,14 +130,10 @@ TEST(OrvaleSheetTest, RotateHue) {
         OrvalePaletteEntry expected;
     };
     const Case cases[] = {
-        {{255, 0, 0, 0}, 120, {0, 255, 0, 0}},
-        {{255, 0, 0, 0}, -120, {0, 0, 255, 0}},
-        {{255, 0, 0, 0}, 480, {0, 255, 0, 0}},
-        {{255, 0, 0, 0}, -480, {0, 0, 255, 0}},
-        {{0, 0, 255, 0}, 60, {255, 0, 255, 0}},
-        {{255, 255, 0, 0}, 180, {0, 0, 255, 0}},
-        {{90, 90, 90, 0}, 77, {90, 90, 90, 0}},
-        {{0, 0, 0, 0}, 200, {0, 0, 0, 0}},
+        {{255, 0, 0, 0}, 120, {0, 255, 0, 0}},  {{255, 0, 0, 0}, -120, {0, 0, 255, 0}},
+        {{255, 0, 0, 0}, 480, {0, 255, 0, 0}},  {{255, 0, 0, 0}, -480, {0, 0, 255, 0}},
+        {{0, 0, 255, 0}, 60, {255, 0, 255, 0}}, {{255, 255, 0, 0}, 180, {0, 0, 255, 0}},
+        {{90, 90, 90, 0}, 77, {90, 90, 90, 0}}, {{0, 0, 0, 0}, 200, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -214,14 +221,10 @@ TEST(OrvaleSheetTest, LoadFromFileWithOffsetCopiesOnlyWhatTheImageHas) {
         int copiedWidth, copiedHeight;  // from (offsetX, offsetY) to the top-left corner
     };
     const Case cases[] = {
-        {5, 3, 0, 0, 5, 3},
-        {5, 3, 10, 2, 3, 3},   // runs past the right edge of the image
-        {5, 3, 12, 6, 1, 1},
-        {20, 10, 0, 0, 13, 7}, // sheet larger than the image
-        {5, 3, 13, 0, 0, 0},   // offsets outside the image copy nothing
-        {5, 3, 0, 7, 0, 0},
-        {5, 3, -1, 0, 0, 0},
-        {5, 3, 0, -4, 0, 0},
+        {5, 3, 0, 0, 5, 3},  {5, 3, 10, 2, 3, 3},    // runs past the right edge of the image
+        {5, 3, 12, 6, 1, 1}, {20, 10, 0, 0, 13, 7},  // sheet larger than the image
+        {5, 3, 13, 0, 0, 0},                         // offsets outside the image copy nothing
+        {5, 3, 0, 7, 0, 0},  {5, 3, -1, 0, 0, 0},   {5, 3, 0, -4, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offsetX) + "," + std::to_string(c.offsetY));

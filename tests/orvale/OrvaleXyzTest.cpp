@@ -17,7 +17,8 @@ OrvaleImage NoiseImage(int width, int height) {
         seed = seed * 1664525u + 1013904223u;
         image.Pixels.push_back(static_cast<std::uint8_t>(seed >> 24));
     }
-    for (int i = 0; i < 256; ++i) image.Palette[i] = {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(~i), 0};
+    for (int i = 0; i < 256; ++i)
+        image.Palette[i] = {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(~i), 0};
     return image;
 }
 

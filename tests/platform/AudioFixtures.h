@@ -35,13 +35,13 @@ inline std::string WaveFile(int rate, int channels, int bits, std::size_t frames
     std::string file = "RIFF";
     PutLittle(file, static_cast<std::uint32_t>(36 + data.size()), 4);
     file += "WAVEfmt ";
-    PutLittle(file, 16, 4);                                      // fmt chunk size
-    PutLittle(file, 1, 2);                                       // PCM
-    PutLittle(file, static_cast<std::uint32_t>(channels), 2);    // channels
-    PutLittle(file, static_cast<std::uint32_t>(rate), 4);        // frames per second
+    PutLittle(file, 16, 4);                                             // fmt chunk size
+    PutLittle(file, 1, 2);                                              // PCM
+    PutLittle(file, static_cast<std::uint32_t>(channels), 2);           // channels
+    PutLittle(file, static_cast<std::uint32_t>(rate), 4);               // frames per second
     PutLittle(file, static_cast<std::uint32_t>(rate * blockAlign), 4);  // bytes per second
-    PutLittle(file, static_cast<std::uint32_t>(blockAlign), 2);  // bytes per frame
-    PutLittle(file, static_cast<std::uint32_t>(bits), 2);        // bits per sample
+    PutLittle(file, static_cast<std::uint32_t>(blockAlign), 2);         // bytes per frame
+    PutLittle(file, static_cast<std::uint32_t>(bits), 2);               // bits per sample
     file += "data";
     PutLittle(file, static_cast<std::uint32_t>(data.size()), 4);
     return file + data;

@@ -65,7 +65,8 @@ TEST_F(CodePageTest, NamesOfCodePages) {
 TEST_F(CodePageTest, LeadBytes) {
     const CodePage shiftJis;
     for (const int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(shiftJis.IsLeadByte(static_cast<std::uint8_t>(b))) << b;
-    for (const int b : {0x41, 0x80, 0xA1, 0xDF, 0xFD}) EXPECT_FALSE(shiftJis.IsLeadByte(static_cast<std::uint8_t>(b))) << b;
+    for (const int b : {0x41, 0x80, 0xA1, 0xDF, 0xFD})
+        EXPECT_FALSE(shiftJis.IsLeadByte(static_cast<std::uint8_t>(b))) << b;
     const CodePage cyrillic = Page("1251");
     for (int b = 0; b < 256; ++b) EXPECT_FALSE(cyrillic.IsLeadByte(static_cast<std::uint8_t>(b))) << b;
     const CodePage chinese = Page("936");
@@ -73,8 +74,14 @@ TEST_F(CodePageTest, LeadBytes) {
     EXPECT_TRUE(chinese.IsLeadByte(0xFE));
     EXPECT_FALSE(chinese.IsLeadByte('A'));
 
-    EXPECT_EQ(shiftJis.CharacterLength("\x82\xA0" "a", 0), 2u);
-    EXPECT_EQ(shiftJis.CharacterLength("\x82\xA0" "a", 2), 1u);
+    EXPECT_EQ(shiftJis.CharacterLength("\x82\xA0"
+                                       "a",
+                                       0),
+              2u);
+    EXPECT_EQ(shiftJis.CharacterLength("\x82\xA0"
+                                       "a",
+                                       2),
+              1u);
     EXPECT_EQ(shiftJis.CharacterLength("\x82", 0), 1u) << "a lead byte cut off at the end";
     EXPECT_EQ(shiftJis.CharacterLength("a", 1), 0u);
     EXPECT_EQ(cyrillic.CharacterLength("\xE0\xE1", 0), 1u);
@@ -89,8 +96,14 @@ TEST_F(CodePageTest, Decodes) {
     const Case cases[] = {
         {"1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
         {"1251", "\xA8\xB8", "Ёё"},
-        {"1252", "Caf\xE9 \x80" "5", "Café €5"},
-        {"1250", "\xB3\xF3" "d\x9F", "łódź"},
+        {"1252",
+         "Caf\xE9 \x80"
+         "5",
+         "Café €5"},
+        {"1250",
+         "\xB3\xF3"
+         "d\x9F",
+         "łódź"},
         {"932", "\x97\x45\x8E\xD2", "勇者"},
         {"1252", "", ""},
     };
@@ -115,14 +128,23 @@ TEST_F(CodePageTest, DetectsFromTheGamesTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Shift-JIS", {"\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "\x83\x53\x81\x5B\x83\x8B\x83\x68", "HP",
-                       "\x97\x45\x8E\xD2\x82\xCC\x8C\x95"},
+        {"Shift-JIS",
+         {"\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "\x83\x53\x81\x5B\x83\x8B\x83\x68", "HP",
+          "\x97\x45\x8E\xD2\x82\xCC\x8C\x95"},
          "932"},
         {"half-width katakana alone", {"\xB1\xB2\xC3\xD1", "HP"}, "932"},
-        {"Russian", {"\xC7\xE5\xEB\xFC\xE5 \xE7\xE4\xEE\xF0\xEE\xE2\xFC\xFF", "\xCC\xE5\xF7",
-                     "\xC7\xEE\xEB\xEE\xF2\xEE", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEF\xF3\xF2\xED\xE8\xEA!", "HP"},
+        {"Russian",
+         {"\xC7\xE5\xEB\xFC\xE5 \xE7\xE4\xEE\xF0\xEE\xE2\xFC\xFF", "\xCC\xE5\xF7", "\xC7\xEE\xEB\xEE\xF2\xEE",
+          "\xCF\xF0\xE8\xE2\xE5\xF2, \xEF\xF3\xF2\xED\xE8\xEA!", "HP"},
          "1251"},
-        {"French and German", {"\xC9p\xE9" "e", "Tr\xE9sor", "Hallo, sch\xF6ne Gr\xFC\xDF" "e", "Potion"}, "1252"},
+        {"French and German",
+         {"\xC9p\xE9"
+          "e",
+          "Tr\xE9sor",
+          "Hallo, sch\xF6ne Gr\xFC\xDF"
+          "e",
+          "Potion"},
+         "1252"},
         {"Polish", {"Miecz", "Z\xB3oto", "Mikstura \xBFycia", "\xA3uk"}, "1250"},
         {"ASCII", {"Potion", "Sword", "Gold"}, "932"},
         {"empty", {}, "932"},

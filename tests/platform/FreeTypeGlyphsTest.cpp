@@ -36,21 +36,14 @@ TEST(ShiftJisToJisTest, MapsDoubleByteCharactersToTheirRowAndCell) {
         std::uint8_t trail;
         std::uint16_t jis;
     } cases[] = {
-        {0x81, 0x40, 0x2121},  // ideographic space, the first cell
-        {0x81, 0x7E, 0x215F},
-        {0x81, 0x80, 0x2160},  // trail bytes skip 7F
-        {0x81, 0x9E, 0x217E},
-        {0x81, 0x9F, 0x2221},  // second row of the pair
-        {0x82, 0xA0, 0x2422},  // hiragana a
-        {0x88, 0x9F, 0x3021},  // first level-1 kanji
-        {0x9F, 0xFC, 0x5E7E},
-        {0xE0, 0x40, 0x5F21},  // leads continue after the half-width kana
-        {0xEA, 0xA4, 0x7426},
-        {0xEF, 0xFC, 0x7E7E},
-        {0x81, 0x7F, 0},       // not a trail byte
-        {0x81, 0x3F, 0},
-        {0x81, 0xFD, 0},
-        {0xF0, 0x40, 0},       // user-defined rows have no JIS code
+        {0x81, 0x40, 0x2121},                                         // ideographic space, the first cell
+        {0x81, 0x7E, 0x215F}, {0x81, 0x80, 0x2160},                   // trail bytes skip 7F
+        {0x81, 0x9E, 0x217E}, {0x81, 0x9F, 0x2221},                   // second row of the pair
+        {0x82, 0xA0, 0x2422},                                         // hiragana a
+        {0x88, 0x9F, 0x3021},                                         // first level-1 kanji
+        {0x9F, 0xFC, 0x5E7E}, {0xE0, 0x40, 0x5F21},                   // leads continue after the half-width kana
+        {0xEA, 0xA4, 0x7426}, {0xEF, 0xFC, 0x7E7E}, {0x81, 0x7F, 0},  // not a trail byte
+        {0x81, 0x3F, 0},      {0x81, 0xFD, 0},      {0xF0, 0x40, 0},  // user-defined rows have no JIS code
         {0xA0, 0x40, 0},
     };
     for (const auto& c : cases) {
@@ -110,25 +103,39 @@ TEST(FreeTypeGlyphsTest, DrawsTheFontsPixelsInTheirPlace) {
         std::string character;
         std::vector<std::string> rows;
     } cases[] = {
-        {"Latin A, half-width font", GlyphStyle::Gothic, "A",
+        {"Latin A, half-width font",
+         GlyphStyle::Gothic,
+         "A",
          {"............", "..#.........", "..#.........", ".#.#........", ".#.#........", ".#.#........",
           "#####.......", "#...#.......", "#...#.......", "#...#.......", "............", "............"}},
-        {"half-width katakana a", GlyphStyle::Mincho, "\xb1",
+        {"half-width katakana a",
+         GlyphStyle::Mincho,
+         "\xb1",
          {"............", "............", "#####.......", "....#.......", "..#.#.......", "..##........",
           "..##........", "..#.........", ".#..........", ".#..........", "#...........", "............"}},
-        {"hiragana a, gothic", GlyphStyle::Gothic, "\x82\xa0",
+        {"hiragana a, gothic",
+         GlyphStyle::Gothic,
+         "\x82\xa0",
          {"....#.......", "....#.......", "..######....", "....#.......", "....####....", "...#..#.#...",
           "..##..#..#..", ".#.#.#...#..", ".#..##...#..", ".#..#...#...", "..##..##....", "............"}},
-        {"hiragana a, mincho", GlyphStyle::Mincho, "\x82\xa0",
+        {"hiragana a, mincho",
+         GlyphStyle::Mincho,
+         "\x82\xa0",
          {"...#........", "....#.##....", ".#####......", "...#..#.....", "...#####....", "...#..#.#...",
           "..##.#...#..", ".#.#.#...#..", ".#..#....#..", ".#.#....#...", "..#...##....", "............"}},
-        {"kanji one: a single stroke across the middle", GlyphStyle::Gothic, "\x88\xea",
+        {"kanji one: a single stroke across the middle",
+         GlyphStyle::Gothic,
+         "\x88\xea",
          {"............", "............", "............", "............", "............", ".##########.",
           "............", "............", "............", "............", "............", "............"}},
-        {"kanji mouth", GlyphStyle::Gothic, "\x8c\xfb",
+        {"kanji mouth",
+         GlyphStyle::Gothic,
+         "\x8c\xfb",
          {"............", "............", ".##########.", ".#........#.", ".#........#.", ".#........#.",
           ".#........#.", ".#........#.", ".#........#.", ".#........#.", ".##########.", ".#........#."}},
-        {"the last level-2 kanji row, far into the font file", GlyphStyle::Gothic, "\xea\x9f",
+        {"the last level-2 kanji row, far into the font file",
+         GlyphStyle::Gothic,
+         "\xea\x9f",
          {".....#......", "..#######...", ".....#......", ".#########..", "..#.....#...", "#####.#####.",
           "..#.....#...", "###########.", "............", "##########..", "...#..#...#.", "###....####."}},
     };
@@ -149,16 +156,20 @@ TEST(FreeTypeGlyphsTest, DrawsTheLettersOfTheGamesCodePage) {
         std::string character;
         std::vector<std::string> rows;
     } cases[] = {
-        {"1251", "\xC6",  // Cyrillic capital zhe
+        {"1251",
+         "\xC6",  // Cyrillic capital zhe
          {"............", "............", "............", ".#.#.#......", ".#.#.#......", "..###.......",
           "...#........", "..###.......", ".#.#.#......", ".#.#.#......", "............", "............"}},
-        {"1252", "\xE9",  // e acute
+        {"1252",
+         "\xE9",  // e acute
          {"............", "............", "....#.......", "...#........", "............", "..###.......",
           ".#...#......", ".####.......", ".#..........", "..###.......", "............", "............"}},
-        {"1250", "\xF5",  // o double acute
+        {"1250",
+         "\xF5",  // o double acute
          {"............", "............", "..#..#......", ".#..#.......", "............", "..###.......",
           ".#...#......", ".#...#......", ".#...#......", "..###.......", "............", "............"}},
-        {"1251", "A",
+        {"1251",
+         "A",
          {"............", "..#.........", "..#.........", ".#.#........", ".#.#........", ".#.#........",
           "#####.......", "#...#.......", "#...#.......", "#...#.......", "............", "............"}},
     };

@@ -14,14 +14,25 @@ TEST(InputDeviceTest, KeyNamesOursAndSdls) {
         std::string Name;
         std::optional<Key> Expected;
     } cases[] = {
-        {"F12", Key::F12},          {"kp0", Key::Kp0},           {"enter", Key::Return},
-        {"z", Key::Z},              {"7", Key::Num7},            {"PrintScreen", Key::PrintScreen},
-        {"Tab", Key::Tab},          {"Pause", Key::Pause},
+        {"F12", Key::F12},
+        {"kp0", Key::Kp0},
+        {"enter", Key::Return},
+        {"z", Key::Z},
+        {"7", Key::Num7},
+        {"PrintScreen", Key::PrintScreen},
+        {"Tab", Key::Tab},
+        {"Pause", Key::Pause},
         // As SDL writes them.
-        {"Left Shift", Key::LShift}, {"Keypad 2", Key::Kp2},     {"Keypad Enter", Key::KpEnter},
-        {"Right Alt", Key::RAlt},   {"F13", static_cast<Key>(104)},
-        {"", std::nullopt},         {"F25", std::nullopt},       {"Jump", std::nullopt},
-        {"F0", std::nullopt},       {std::string(200, 'a'), std::nullopt},
+        {"Left Shift", Key::LShift},
+        {"Keypad 2", Key::Kp2},
+        {"Keypad Enter", Key::KpEnter},
+        {"Right Alt", Key::RAlt},
+        {"F13", static_cast<Key>(104)},
+        {"", std::nullopt},
+        {"F25", std::nullopt},
+        {"Jump", std::nullopt},
+        {"F0", std::nullopt},
+        {std::string(200, 'a'), std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeyFromName(c.Name), c.Expected) << c.Name;

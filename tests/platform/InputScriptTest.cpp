@@ -15,12 +15,12 @@ namespace {
 std::string Describe(const ScriptedEvent& e) {
     std::string text = std::to_string(e.Frame) + ":";
     switch (e.Action.Type) {
-    case EventType::KeyDown: return text + "down " + std::to_string(static_cast<int>(e.Action.KeyCode));
-    case EventType::KeyUp: return text + "up " + std::to_string(static_cast<int>(e.Action.KeyCode));
-    case EventType::MouseButtonDown: return text + "down mouse" + std::to_string(static_cast<int>(e.Action.Mouse));
-    case EventType::MouseButtonUp: return text + "up mouse" + std::to_string(static_cast<int>(e.Action.Mouse));
-    case EventType::Quit: return text + "close";
-    default: return text + "?";
+        case EventType::KeyDown: return text + "down " + std::to_string(static_cast<int>(e.Action.KeyCode));
+        case EventType::KeyUp: return text + "up " + std::to_string(static_cast<int>(e.Action.KeyCode));
+        case EventType::MouseButtonDown: return text + "down mouse" + std::to_string(static_cast<int>(e.Action.Mouse));
+        case EventType::MouseButtonUp: return text + "up mouse" + std::to_string(static_cast<int>(e.Action.Mouse));
+        case EventType::Quit: return text + "close";
+        default: return text + "?";
     }
 }
 
@@ -41,15 +41,20 @@ TEST(InputScriptTest, ValidScripts) {
     const std::vector<Case> cases = {
         {"empty", "", {}},
         {"comments and blank lines", "# intro\n\n   \n  # more\r\n", {}},
-        {"press and release by logical name", "0 press decision\n4 release decision\n",
+        {"press and release by logical name",
+         "0 press decision\n4 release decision\n",
          {"0:down " + K(Key::Z), "4:up " + K(Key::Z)}},
         {"tap is press then release in one frame", "2 tap cancel", {"2:down " + K(Key::X), "2:up " + K(Key::X)}},
-        {"hold releases after the count", "10 hold down 30 # walk", {"10:down " + K(Key::Down), "40:up " + K(Key::Down)}},
-        {"keys by name, any case", "1 press key:F12\n1 press key:kp0\n1 press key:enter\n1 press key:q",
+        {"hold releases after the count",
+         "10 hold down 30 # walk",
+         {"10:down " + K(Key::Down), "40:up " + K(Key::Down)}},
+        {"keys by name, any case",
+         "1 press key:F12\n1 press key:kp0\n1 press key:enter\n1 press key:q",
          {"1:down " + K(Key::F12), "1:down " + K(Key::Kp0), "1:down " + K(Key::Return), "1:down " + K(Key::Q)}},
         {"mouse buttons", "3 tap mouse-right", {"3:down mouse2", "3:up mouse2"}},
         {"close", "599 close", {"599:close"}},
-        {"sorted by frame, same frame keeps line order", "9 press up\n2 press left\n9 release left\n2 press right",
+        {"sorted by frame, same frame keeps line order",
+         "9 press up\n2 press left\n9 release left\n2 press right",
          {"2:down " + K(Key::Left), "2:down " + K(Key::Right), "9:down " + K(Key::Up), "9:up " + K(Key::Left)}},
         {"tabs and CRLF", "5\thold\tshift\t2\r\n", {"5:down " + K(Key::LShift), "7:up " + K(Key::LShift)}},
     };

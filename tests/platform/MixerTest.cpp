@@ -39,7 +39,8 @@ TEST(MixerTest, EffectVoicesAreReusedOldestFirst) {
     Mixer mixer;
     for (int i = 0; i < 17; ++i) {
         // The first one is quiet and long; it is the one to give way.
-        mixer.PlayEffect(std::make_unique<PcmSource>(Constant(i == 0 ? 0.001f : 0.01f, MixerRate), false), 100, 100, 50);
+        mixer.PlayEffect(std::make_unique<PcmSource>(Constant(i == 0 ? 0.001f : 0.01f, MixerRate), false), 100, 100,
+                         50);
     }
     EXPECT_EQ(mixer.ActiveEffects(), Mixer::EffectVoices);
     const std::vector<float> out = MixFrames(mixer, 1000);
@@ -50,7 +51,8 @@ TEST(MixerTest, EffectVoicesAreReusedOldestFirst) {
 
 TEST(MixerTest, LoudMixIsClipped) {
     Mixer mixer;
-    for (int i = 0; i < 4; ++i) mixer.PlayEffect(std::make_unique<PcmSource>(Constant(0.9f, 2000), false), 100, 100, 50);
+    for (int i = 0; i < 4; ++i)
+        mixer.PlayEffect(std::make_unique<PcmSource>(Constant(0.9f, 2000), false), 100, 100, 50);
     for (float sample : MixFrames(mixer, 1000)) ASSERT_LE(sample, 1.0f);
 }
 

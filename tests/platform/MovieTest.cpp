@@ -64,10 +64,11 @@ TEST_P(MoviePlaybackTest, PicturesAndSoundReachTheirTargets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, MoviePlaybackTest,
-                         ::testing::Values(EncoderSetup{"avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16, 22050},
-                                           EncoderSetup{"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, AV_SAMPLE_FMT_S16, 44100}),
-                         [](const auto& info) { return std::string(info.param.container); });
+INSTANTIATE_TEST_SUITE_P(
+    Containers, MoviePlaybackTest,
+    ::testing::Values(EncoderSetup{"avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16, 22050},
+                      EncoderSetup{"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, AV_SAMPLE_FMT_S16, 44100}),
+    [](const auto& info) { return std::string(info.param.container); });
 
 TEST(MovieTest, RectangleIsClippedToTheTarget) {
     testing::TempFolder temp;

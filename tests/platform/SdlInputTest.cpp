@@ -15,22 +15,21 @@ using platform::EventType;
 using platform::Key;
 
 std::string Describe(const Event& event) {
-    static const char* const kButtons[] = {"A",         "B",          "X",           "Y",         "DpadUp",
-                                           "DpadDown",  "DpadLeft",   "DpadRight",   "Back",      "Guide",
-                                           "Start",     "LeftStick",  "RightStick",  "LeftShoulder",
-                                           "RightShoulder", "Other"};
+    static const char* const kButtons[] = {
+        "A",    "B",     "X",     "Y",         "DpadUp",     "DpadDown",     "DpadLeft",      "DpadRight",
+        "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder", "RightShoulder", "Other"};
     static_assert(std::size(kButtons) == platform::PadButtonCount + 1);
     const std::string button = kButtons[static_cast<int>(event.Button)];
     switch (event.Type) {
-    case EventType::KeyDown: return "key down " + std::to_string(static_cast<int>(event.KeyCode));
-    case EventType::KeyUp: return "key up " + std::to_string(static_cast<int>(event.KeyCode));
-    case EventType::PadButtonDown: return "down " + button;
-    case EventType::PadButtonUp: return "up " + button;
-    case EventType::PadAxisMotion:
-        return std::string(event.Axis == platform::PadAxis::LeftX ? "x " : "y ") + std::to_string(event.AxisValue);
-    case EventType::PadRemoved: return "removed";
-    case EventType::FocusLost: return "focus lost";
-    default: return "other";
+        case EventType::KeyDown: return "key down " + std::to_string(static_cast<int>(event.KeyCode));
+        case EventType::KeyUp: return "key up " + std::to_string(static_cast<int>(event.KeyCode));
+        case EventType::PadButtonDown: return "down " + button;
+        case EventType::PadButtonUp: return "up " + button;
+        case EventType::PadAxisMotion:
+            return std::string(event.Axis == platform::PadAxis::LeftX ? "x " : "y ") + std::to_string(event.AxisValue);
+        case EventType::PadRemoved: return "removed";
+        case EventType::FocusLost: return "focus lost";
+        default: return "other";
     }
 }
 
@@ -111,14 +110,17 @@ TEST(SdlInputTest, PlainJoystickHatIsTheDirectionButtonsWithReleasesFirst) {
         {"up to down", SDL_HAT_UP, SDL_HAT_DOWN, {"up DpadUp", "down DpadDown"}},
         {"right-down to down", SDL_HAT_RIGHTDOWN, SDL_HAT_DOWN, {"up DpadRight"}},
         {"left to left", SDL_HAT_LEFT, SDL_HAT_LEFT, {}},
-        {"up-left to right-down", SDL_HAT_LEFTUP, SDL_HAT_RIGHTDOWN,
+        {"up-left to right-down",
+         SDL_HAT_LEFTUP,
+         SDL_HAT_RIGHTDOWN,
          {"up DpadUp", "up DpadLeft", "down DpadRight", "down DpadDown"}},
         {"left back to centre", SDL_HAT_LEFT, SDL_HAT_CENTERED, {"up DpadLeft"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> actual;
-        for (const Event& event : platform::PlainJoystickHatEvents(c.before, c.after)) actual.push_back(Describe(event));
+        for (const Event& event : platform::PlainJoystickHatEvents(c.before, c.after))
+            actual.push_back(Describe(event));
         EXPECT_EQ(actual, c.expected);
     }
 }
@@ -169,7 +171,8 @@ TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress)
     SDL_PushEvent(&focus);
     // Back with a US layout; the key's release was never seen.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyName(Key::Z), "focus lost", "key down " + KeyName(Key::Y)}));
+    EXPECT_EQ(Drain(),
+              (std::vector<std::string>{"key down " + KeyName(Key::Z), "focus lost", "key down " + KeyName(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AJoystickWithoutAControllerLayoutIsReadByItsAxesButtonsAndHat) {

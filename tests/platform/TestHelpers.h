@@ -53,7 +53,8 @@ public:
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        for (const auto& [name, value] : saved_)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
 
 private:

@@ -47,7 +47,7 @@ TEST(TextCodecTest, DisplayTextIsAlwaysValidUtf8) {
              {"Untitled", "Untitled"},
              {"\x83\x65\x83\x58\x83\x67", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},  // katakana "tesuto"
              {"/home/\xC3\xA9t\xC3\xA9", "/home/\xC3\xA9t\xC3\xA9"},                // already UTF-8
-             {"bad \x81", "bad ?"},                                                  // cut double-byte character
+             {"bad \x81", "bad ?"},                                                 // cut double-byte character
              {"\x83\x65\xFF", "?e?"},  // a katakana, then a byte that is no character: shown byte by byte
          }) {
         EXPECT_EQ(DisplayText(c.Given), c.Shown) << c.Given;

@@ -39,10 +39,12 @@ protected:
     }
 
     void Square3(TOrvaleBoard& board, int column, int row, int base, int counter) {
-        for (int i = 0; i < 9; ++i) chips_.DrawTile(board, 16 * (column + i % 3), 16 * (row + i / 3), base + kSquare3[i], counter);
+        for (int i = 0; i < 9; ++i)
+            chips_.DrawTile(board, 16 * (column + i % 3), 16 * (row + i / 3), base + kSquare3[i], counter);
     }
     void Square2(TOrvaleBoard& board, int column, int row, int base) {
-        for (int i = 0; i < 4; ++i) chips_.DrawTile(board, 16 * (column + i % 2), 16 * (row + i / 2), base + kSquare2[i], 0);
+        for (int i = 0; i < 4; ++i)
+            chips_.DrawTile(board, 16 * (column + i % 2), 16 * (row + i / 2), base + kSquare2[i], 0);
     }
 
     testing::TempFolder user_;
@@ -112,12 +114,13 @@ TEST_F(DemoArtTest, ASamplerOfTheDemoArtMatchesItsPicture) {
         int row;
         int id;
     } things[] = {{9, 11, 10018}, {10, 11, 10019}, {9, 12, 10024}, {10, 12, 10025}, {12, 12, 10020}, {12, 13, 10026},
-                  {14, 13, 3000}, {15, 13, 3050},  {16, 13, 3100},  {17, 13, 5018},  {18, 13, 5022}};
+                  {14, 13, 3000}, {15, 13, 3050},  {16, 13, 3100}, {17, 13, 5018},  {18, 13, 5022}};
     for (const auto& t : things) chips_.DrawTile(board, 16 * t.column, 16 * t.row, t.id, 0);
     // Townsfolk facing four ways, the hero in tall grass, and the boat on the
     // canal.
     const int people = sprites_.AcquireCharSet("People");
-    for (int c = 0; c < 8; ++c) sprites_.DrawCharacter(board, 16 * (1 + 2 * c) + 8, 16 * 15, 0, c % 3, c % 4, c, people);
+    for (int c = 0; c < 8; ++c)
+        sprites_.DrawCharacter(board, 16 * (1 + 2 * c) + 8, 16 * 15, 0, c % 3, c % 4, c, people);
     sprites_.DrawCharacter(board, 16 * 7 + 8, 16 * 7, 2, 1, 2, 0, people);
     sprites_.DrawCharacter(board, 16 * 6 + 8, 16 * 3, 0, 1, 3, 0, sprites_.AcquireCharSet("Vehicles"));
     EXPECT_TRUE(testing::MatchesGolden(board, "demo_art_sampler"));

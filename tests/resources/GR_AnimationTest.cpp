@@ -82,30 +82,49 @@ TEST_F(AnimationTest, FlashTablesFadeOverSixFrames) {
         std::vector<int> targetLevels;
     } cases[] = {
         {"strength 31 at frame 1 on the screen",
-         [](AnimationTest& t) { t.AddTiming(1, 2, 31); }, false, {31, 31, 25, 20, 15, 10, 0}, {0, 0, 0, 0, 0, 0, 0}},
-        {"the same on the target", [](AnimationTest& t) { t.AddTiming(1, 1, 31); }, false, {0, 0, 0},
+         [](AnimationTest& t) { t.AddTiming(1, 2, 31); },
+         false,
+         {31, 31, 25, 20, 15, 10, 0},
+         {0, 0, 0, 0, 0, 0, 0}},
+        {"the same on the target",
+         [](AnimationTest& t) { t.AddTiming(1, 1, 31); },
+         false,
+         {0, 0, 0},
          {31, 31, 25, 20, 15, 10, 0}},
         {"strength 12 at frame 3",
-         [](AnimationTest& t) { t.AddTiming(3, 2, 12); }, false, {0, 0, 14, 12, 10, 8, 6, 4, 0}, {}},
+         [](AnimationTest& t) { t.AddTiming(3, 2, 12); },
+         false,
+         {0, 0, 14, 12, 10, 8, 6, 4, 0},
+         {}},
         {"a later timing overwrites",
          [](AnimationTest& t) {
              t.AddTiming(1, 2, 31);
              t.AddTiming(3, 2, 6);
          },
-         false, {31, 31, 7, 6, 5, 4, 3, 2, 0}, {}},
+         false,
+         {31, 31, 7, 6, 5, 4, 3, 2, 0},
+         {}},
         {"scope 0 flashes nothing", [](AnimationTest& t) { t.AddTiming(1, 0, 31); }, false, {0, 0}, {0, 0}},
         {"frame 0 and below have no entry",
          [](AnimationTest& t) {
              t.AddTiming(0, 2, 31);
              t.AddTiming(-4, 1, 31);
          },
-         false, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+         false,
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}},
         {"no-flash leaves both tables zero", [](AnimationTest& t) { t.AddTiming(1, 2, 31); }, true, {0, 0, 0}, {}},
         // Two frames: the tables hold 12 entries.
-        {"the tables end 10 past the last frame", [](AnimationTest& t) { t.AddTiming(11, 2, 30); }, false,
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 31, 30, 0, 0}, {}},
-        {"a hostile strength stays at 31", [](AnimationTest& t) { t.AddTiming(1, 2, 2000000000); }, false,
-         {31, 31, 31, 31, 31, 31, 0}, {}},
+        {"the tables end 10 past the last frame",
+         [](AnimationTest& t) { t.AddTiming(11, 2, 30); },
+         false,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 31, 30, 0, 0},
+         {}},
+        {"a hostile strength stays at 31",
+         [](AnimationTest& t) { t.AddTiming(1, 2, 2000000000); },
+         false,
+         {31, 31, 31, 31, 31, 31, 0},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +210,7 @@ TEST_F(AnimationTest, CellsAreCentredZoomedAndStacked) {
     {
         SCOPED_TRACE("later cells on top, invisible ones left out");
         record_.Frames.Items(0)->Cells.Items(0)->Zoom = 100;
-        AddCell(0, 0, 10, 0);               // pattern 0, 6 pixels right of the first
+        AddCell(0, 0, 10, 0);                 // pattern 0, 6 pixels right of the first
         AddCell(0, 9, 0, 0).Visible = false;  // would cover the first's left part
         TOrvaleBoard board = testing::UntouchedBoard(200, 200);
         graphic_.DrawFrame(board, 100, 100, 0);

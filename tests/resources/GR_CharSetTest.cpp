@@ -91,7 +91,8 @@ TEST_F(CharSetTest, NamesMatchWhateverTheirLetterCase) {
             (void)graphic_.AcquireCharSet(name);
             ADD_FAILURE() << "acquired";
         } catch (const EFileError& error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot open file \"CharSet/" + std::string(name) + "\": No such file");
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"CharSet/" + std::string(name) + "\": No such file");
         }
         EXPECT_EQ(graphic_.Count(), 4) << "nothing is cached for a name that does not load";
     }
@@ -106,14 +107,20 @@ TEST_F(CharSetTest, PurgeFreesUnusedSheetsFromTheFrontOnlyWhileTwentyAreCached) 
     } cases[] = {
         {"25 with the first 3 unused", 25, {0, 1, 2}, {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                                        14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
-        {"19 cached, none used", 19, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+        {"19 cached, none used",
+         19,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-        {"21 cached, none used: stops at 19", 21, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+        {"21 cached, none used: stops at 19",
+         21,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
          {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"the last one is never freed", 21, {20}, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
-                                                    11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {"used sheets in between stay", 22, {0, 2, 5}, {1,  3,  4,  6,  7,  8,  9,  10, 11, 12,
-                                                         13, 14, 15, 16, 17, 18, 19, 20, 21}},
+                                                   11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"used sheets in between stay",
+         22,
+         {0, 2, 5},
+         {1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
     };
     for (int n = 0; n < 25; ++n) WriteSheetFile(game_, SheetName(n), static_cast<std::uint8_t>(n + 1));
     for (const auto& c : cases) {
@@ -145,12 +152,9 @@ TEST_F(CharSetTest, FramesComeFromTheirCharacterColumnAndRow) {
         int left;
         int top;
     } cases[] = {
-        {"character 0 frame 0 up", 0, 0, 0, 0, 0},
-        {"frame 3 is drawn as frame 1", 5, 3, 2, 96, 192},
-        {"character 3 frame 2 left", 3, 2, 3, 264, 96},
-        {"character 7 frame 1 right", 7, 1, 1, 240, 160},
-        {"a direction past 3 uses row 0", 4, 2, 7, 48, 128},
-        {"a negative direction uses row 0", 1, 0, -1, 72, 0},
+        {"character 0 frame 0 up", 0, 0, 0, 0, 0},           {"frame 3 is drawn as frame 1", 5, 3, 2, 96, 192},
+        {"character 3 frame 2 left", 3, 2, 3, 264, 96},      {"character 7 frame 1 right", 7, 1, 1, 240, 160},
+        {"a direction past 3 uses row 0", 4, 2, 7, 48, 128}, {"a negative direction uses row 0", 1, 0, -1, 72, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +178,14 @@ TEST_F(CharSetTest, FramesComeFromTheirCharacterColumnAndRow) {
         int character;
         int sheet;
     } nothing[] = {
-        {"style 4", 4, 0, 0, 0},         {"style -1", -1, 0, 0, 0},      {"frame 4", 0, 4, 0, 0},
-        {"frame -1", 0, -1, 0, 0},       {"character 8", 0, 0, 8, 0},    {"character -1", 0, 0, -1, 0},
-        {"a sheet not cached", 0, 0, 0, 1}, {"sheet -1", 0, 0, 0, -1},
+        {"style 4", 4, 0, 0, 0},
+        {"style -1", -1, 0, 0, 0},
+        {"frame 4", 0, 4, 0, 0},
+        {"frame -1", 0, -1, 0, 0},
+        {"character 8", 0, 0, 8, 0},
+        {"character -1", 0, 0, -1, 0},
+        {"a sheet not cached", 0, 0, 0, 1},
+        {"sheet -1", 0, 0, 0, -1},
     };
     for (const auto& c : nothing) {
         SCOPED_TRACE(c.name);
@@ -201,12 +210,9 @@ TEST_F(CharSetTest, StylesDrawTheBushRowsAtHalfOpacity) {
         int halfGreen;
         int lastOpacity;
     } cases[] = {
-        {"style 0, level 0", 0, 0, 32, 63, 0, 255},
-        {"style 1: 11 rows at half", 1, 0, 21, 63, 31, 127},
-        {"style 2: 16 rows at half", 2, 0, 16, 63, 31, 127},
-        {"style 3: all at half", 3, 0, 0, 0, 31, 127},
-        {"level 7 is opacity 45", 0, 7, 32, 11, 0, 45},
-        {"level 7 halves to 22", 3, 7, 0, 0, 5, 22},
+        {"style 0, level 0", 0, 0, 32, 63, 0, 255},          {"style 1: 11 rows at half", 1, 0, 21, 63, 31, 127},
+        {"style 2: 16 rows at half", 2, 0, 16, 63, 31, 127}, {"style 3: all at half", 3, 0, 0, 0, 31, 127},
+        {"level 7 is opacity 45", 0, 7, 32, 11, 0, 45},      {"level 7 halves to 22", 3, 7, 0, 0, 5, 22},
         {"level 7 in the bush", 1, 7, 21, 11, 5, 22},
     };
     for (const auto& c : cases) {

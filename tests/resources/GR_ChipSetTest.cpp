@@ -213,8 +213,8 @@ TEST_F(ChipSetTest, OpaqueAndEmptyFlagsCoverTheirRectangles) {
     const struct {
         int id;
         bool empty;
-    } empties[] = {{5000, false}, {5001, true}, {5143, true}, {10000, false}, {10001, true}, {10143, true},
-                   {0, false},    {4000, false}, {5144, false}, {10144, false}};
+    } empties[] = {{5000, false}, {5001, true}, {5143, true},  {10000, false}, {10001, true},
+                   {10143, true}, {0, false},   {4000, false}, {5144, false},  {10144, false}};
     for (const auto& e : empties) EXPECT_EQ(graphic_.IsTileEmpty(e.id), e.empty) << e.id;
 }
 

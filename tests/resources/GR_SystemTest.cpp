@@ -70,7 +70,11 @@ TEST_F(SystemGraphicTest, SheetDrawingMatchesItsPictures) {
         {"text_dollar_glyphs", 96, 16,
          [](TLcfSystemGraphic& g, TOrvaleSheet& s) { g.DrawText(s, 0, 0, 0, "$A$$x$a$1$"); }},
         {"text_narrow_space", 64, 16,
-         [](TLcfSystemGraphic& g, TOrvaleSheet& s) { g.DrawText(s, 0, 0, 1, "a\x01" "b c"); }},
+         [](TLcfSystemGraphic& g, TOrvaleSheet& s) {
+             g.DrawText(s, 0, 0, 1,
+                        "a\x01"
+                        "b c");
+         }},
         // 48 wide: the limit for a double-byte character is x = 30; "。"
         // may sit there, "い" may not.
         {"text_right_edge", 48, 32,
@@ -151,11 +155,19 @@ TEST_F(SystemGraphicTest, TextWalksShiftJisDollarPairsAndStrayBytes) {
         {"a special glyph is one double-byte character", "$A", {}, 12},
         {"$$ draws one $ in 6 pixels", "$$", {"$"}, 6},
         {"$ before a non-letter and at the end", "$1$", {"$", "1", "$"}, 18},
-        {"byte 01 is a 3-pixel space", "a\x01" "b", {"a", "b"}, 15},
+        {"byte 01 is a 3-pixel space",
+         "a\x01"
+         "b",
+         {"a", "b"},
+         15},
         {"a kana pair", "\x82\xa0", {"\x82\xa0"}, 12},
         {"a lead byte at the end is a stray byte", "a\x82", {"a"}, 12},
         {"a lead byte takes any next byte", "\x82\x20x", {"\x82\x20", "x"}, 18},
-        {"a lead byte takes a following 01 too", "\x81\x01" "a", {"\x81\x01", "a"}, 18},
+        {"a lead byte takes a following 01 too",
+         "\x81\x01"
+         "a",
+         {"\x81\x01", "a"},
+         18},
         {"a lead byte takes a following $", "\x81$A", {"\x81$", "A"}, 18},
         {"control and undefined bytes are spaces", std::string("\x02\x80\xa0\xfd", 4), {}, 24},
         {"half-width katakana", "\xb1", {"\xb1"}, 6},
@@ -203,11 +215,9 @@ TEST_F(SystemGraphicTest, TimerShowsMinutesSecondsAndABlinkingColon) {
         const char* golden;  // nullptr: same picture as `sameAs` frames
         int sameAs;
     } cases[] = {
-        {5430, "timer_5430", 0},    // 01:30, colon shown (5430 mod 60 = 30)
-        {5400, "timer_5400", 0},    // 01:30, colon hidden
-        {5429, nullptr, 5400},
-        {-20, nullptr, 0},
-        {400000, nullptr, 359999},  // clamped to 99:59
+        {5430, "timer_5430", 0},                                                // 01:30, colon shown (5430 mod 60 = 30)
+        {5400, "timer_5400", 0},                                                // 01:30, colon hidden
+        {5429, nullptr, 5400},   {-20, nullptr, 0}, {400000, nullptr, 359999},  // clamped to 99:59
     };
     auto draw = [&](int frames) {
         TOrvaleBoard board(40, 16);

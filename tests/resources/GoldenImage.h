@@ -69,8 +69,8 @@ inline ::testing::AssertionResult MatchesGolden(const TOrvaleBoard& board, const
         return ::testing::AssertionFailure() << name << ": " << error.what();
     }
     if (expected.Width != actual.Width || expected.Height != actual.Height || expected.BitsPerPixel != 24) {
-        return ::testing::AssertionFailure() << name << ": size " << actual.Width << "x" << actual.Height
-                                             << ", golden " << expected.Width << "x" << expected.Height;
+        return ::testing::AssertionFailure() << name << ": size " << actual.Width << "x" << actual.Height << ", golden "
+                                             << expected.Width << "x" << expected.Height;
     }
     for (int y = 0; y < actual.Height; ++y) {
         for (int x = 0; x < actual.Width; ++x) {

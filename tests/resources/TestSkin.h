@@ -60,8 +60,8 @@ inline void FillTestSkin(TOrvaleSheet& skin) {
         }
     }
     for (int i = 1; i < 256; ++i) {
-        skin.Palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 91),
-                                                     static_cast<std::uint8_t>(i * 53), 0};
+        skin.Palette[static_cast<std::size_t>(i)] = {
+            static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 91), static_cast<std::uint8_t>(i * 53), 0};
     }
     skin.Palette[250] = {40, 40, 40, 0};
     skin.Palette[0] = {0, 0, 0, 0};

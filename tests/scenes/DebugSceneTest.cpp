@@ -179,16 +179,21 @@ TEST(DebugSceneTest, TheEditorChangesSignAndDigitsWithoutCarrying) {
         std::string shown;
     };
     const Case cases[] = {
-        {"negating 0 leaves 0", 0, {platform::Key::Left, platform::Key::Left, platform::Key::Left,
-                                    platform::Key::Left, platform::Key::Left, platform::Key::Left, platform::Key::Up},
-         0, "+000000"},
+        {"negating 0 leaves 0",
+         0,
+         {platform::Key::Left, platform::Key::Left, platform::Key::Left, platform::Key::Left, platform::Key::Left,
+          platform::Key::Left, platform::Key::Up},
+         0,
+         "+000000"},
         {"up on 9 gives 0 without carrying", 19, {platform::Key::Up}, 10, "+000010"},
         {"down on 0 gives 9", 10, {platform::Key::Down}, 19, "+000019"},
         {"a negative value's digit", -5, {platform::Key::Left, platform::Key::Down}, -95, "-000095"},
-        {"the largest value", 999999, {platform::Key::Left, platform::Key::Left, platform::Key::Left,
-                                       platform::Key::Left, platform::Key::Left, platform::Key::Left,
-                                       platform::Key::Down},
-         -999999, "-999999"},
+        {"the largest value",
+         999999,
+         {platform::Key::Left, platform::Key::Left, platform::Key::Left, platform::Key::Left, platform::Key::Left,
+          platform::Key::Left, platform::Key::Down},
+         -999999,
+         "-999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +228,8 @@ TEST(DebugSceneTest, LeavingReturnsToTheBattleOrTheFieldAndRefreshesTheMapEvents
         if (battle) game.Game().Troop().Obtain(1);
         CountedRefreshes pages(game.Game().Events());
         GameObjects& running = game.Game();
-        running.Context().Connect(
-            TLcfgGameHosts{.PartyOnMap = running.Walkers(), .Screen = running.World(), .EventPages = pages});
+        running.Context().Connect(TLcfgGameHosts{
+            .PartyOnMap = running.Walkers(), .Screen = running.World(), .EventPages = pages});
         OpenDebug(game);
         game.Key(platform::Key::X, true);
         game.player.input.Update();

@@ -14,8 +14,8 @@
 #include "orvale/OrvaleImage.h"
 #include "platform/AudioFixtures.h"
 #include "platform/Messages.h"
-#include "script/EventCode.h"
 #include "scenes/LS_Title.h"
+#include "script/EventCode.h"
 #include "shell/LS_Base.h"
 #include "state/LGD_Party.h"
 #include "state/LGD_PartyInfo.h"
@@ -33,7 +33,7 @@ constexpr std::uint16_t IndexColor(int c) { return static_cast<std::uint16_t>(((
 
 constexpr int kGround = 10;     // every lower chip and the upper chips from 48 on
 constexpr int kUpperChip = 20;  // upper tiles 1-47
-constexpr int kHeroColor = 7;    // the whole hero sheet
+constexpr int kHeroColor = 7;   // the whole hero sheet
 constexpr std::int32_t kStarTile = 10001;
 
 // A 20 x 15 map of one plain ground tile (lower tile 0) on map 1 and a
@@ -349,10 +349,10 @@ TEST(FieldSceneTest, TheTimerShowsAtTheTopLeftOrAtTheBottomWhereverTheMessageWin
         const char* name;
         int messagePosition;
         bool avoidHero;
-        int heroY;        // tile row; its ScreenY is 16 rows further down
-        bool window;      // a message window is open
-        int digitsY;      // where the digits are drawn
-        int freeY;        // where the map shows instead
+        int heroY;    // tile row; its ScreenY is 16 rows further down
+        bool window;  // a message window is open
+        int digitsY;  // where the digits are drawn
+        int freeY;    // where the map shows instead
     };
     const Case cases[] = {
         {"no window", 0, false, 4, false, 4, 220},
@@ -410,8 +410,9 @@ TEST(FieldSceneTest, TheGameIsOverOnlyWhenEveryMemberIsDead) {
         bool dead;
         int scene;
     };
-    for (const Case& c : {Case{"alive", false, false, SceneNumber::Field}, Case{"dead", false, true, SceneNumber::GameOver},
-                          Case{"no members", true, false, SceneNumber::Field}}) {
+    for (const Case& c :
+         {Case{"alive", false, false, SceneNumber::Field}, Case{"dead", false, true, SceneNumber::GameOver},
+          Case{"no members", true, false, SceneNumber::Field}}) {
         SCOPED_TRACE(c.name);
         FieldGame game;
         game.Game().NewGame();
@@ -429,7 +430,8 @@ TEST(FieldSceneTest, ARandomBattleHandsOverToTheBattleSceneWithItsMusic) {
         std::string backdropOverride;
         std::string backdrop;
     };
-    for (const Case& c : {Case{"the terrain's backdrop", "", "Meadow"}, Case{"the map's backdrop wins", "Castle", "Castle"}}) {
+    for (const Case& c :
+         {Case{"the terrain's backdrop", "", "Meadow"}, Case{"the map's backdrop wins", "Castle", "Castle"}}) {
         SCOPED_TRACE(c.name);
         FieldGame game;
         game.Game().NewGame();
@@ -624,14 +626,11 @@ TEST(FieldSceneTest, ATransferThatLeadsToAnotherWaitsAFrameBetweenThem) {
         void (*mapOne)(TLcfMap&);
         void (*mapTwo)(TLcfMap&);
     } cases[] = {
-        {"autostart on arrival",
-         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 1, 2); },
+        {"autostart on arrival", [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 1, 2); },
          [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 2, 1); }},
-        {"parallel process on arrival",
-         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
+        {"parallel process on arrival", [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
          [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 2, 1); }},
-        {"autostart there, parallel back",
-         [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
+        {"autostart there, parallel back", [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Parallel, 1, 2); },
          [](TLcfMap& map) { AddTransferBack(map, TEventTrigger::Autostart, 2, 1); }},
     };
     for (const auto& c : cases) {
@@ -988,7 +987,7 @@ TEST(FieldSceneTest, MapRowsBehindTheOpenMessageWindowAreSkipped) {
         const char* name;
         int position;
         bool transparent;
-        int frames;                  // after opening
+        int frames;                   // after opening
         std::vector<int> hiddenTops;  // row tops in screen pixels
         std::vector<int> drawnTops;
     };

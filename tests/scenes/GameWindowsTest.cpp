@@ -9,12 +9,12 @@
 #include "platform/HeadlessAudio.h"
 #include "platform/TestHelpers.h"
 #include "resources/FakeGlyphs.h"
-#include "state/SystemStateFixture.h"
 #include "resources/GoldenImage.h"
 #include "shell/Cantrel.h"
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_System.h"
+#include "state/SystemStateFixture.h"
 
 namespace vandrel {
 namespace {
@@ -343,12 +343,11 @@ TEST_F(WindowTest, CursorBlinksEveryTenFramesAndTextWaitsForTheCompose) {
         window.Update();
         frames.push_back(window.WindowSheet.ScanLine(rect.Top + 1)[rect.Left + 1] == cursorFrame0 ? 0 : 1);
     }
-    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+                                        1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // An inactive window shows no cursor; a disabled one the second frame.
     window.SetInputEnabled(false);
     EXPECT_EQ(window.WindowSheet.ScanLine(rect.Top + 1)[rect.Left + 1], cursorFrame1);
-
 }
 
 TEST_F(WindowTest, TextDrawnNowWaitsForTheComposeOnceScrolled) {
@@ -371,7 +370,8 @@ TEST_F(WindowTest, ScrollArrowsBlinkWhileRowsAreHidden) {
     window.SetUp(100, 100, false, 64, 160);
     window.ItemCount = 8;
     window.SetTopRow(1);
-    const std::uint16_t arrowPixel = system_->SystemGraphic.Skin.ColorTable[system_->SystemGraphic.Skin.ScanLine(10)[47]];
+    const std::uint16_t arrowPixel =
+        system_->SystemGraphic.Skin.ColorTable[system_->SystemGraphic.Skin.ScanLine(10)[47]];
     ASSERT_NE(system_->SystemGraphic.Skin.ScanLine(10)[47], 0);
     auto arrows = [&] {
         TOrvaleBoard screen(320, 240);
@@ -392,7 +392,10 @@ TEST_F(WindowTest, HelpTextSpacesBecomeNarrow) {
     help.SetUp(0, 0, false, 32, 320);
     const std::string text = "Heals 50 HP";
     help.SetText(text);
-    EXPECT_EQ(help.Text(), "Heals\x01" "50\x01" "HP");
+    EXPECT_EQ(help.Text(),
+              "Heals\x01"
+              "50\x01"
+              "HP");
     EXPECT_EQ(TLcfSystemGraphic::TextWidth(text) - TLcfSystemGraphic::TextWidth(help.Text()), 6);
     // A trail byte is never taken for a space, nor a lead byte's neighbour.
     help.SetText("\x82\x20 \x81\x40");
@@ -431,7 +434,7 @@ TEST_F(WindowTest, ItemWindowListsTheInventoryForTheScene) {
         OrvaleRect list;
         std::uint8_t firstColours[3];
     } cases[] = {
-        {SceneNumber::Menu, 0, {0, 32, 320, 240}, {colour0, colour3, colour3}},  // the party: item 1 usable
+        {SceneNumber::Menu, 0, {0, 32, 320, 240}, {colour0, colour3, colour3}},     // the party: item 1 usable
         {SceneNumber::Battle, 1, {0, 160, 320, 240}, {colour3, colour0, colour3}},  // actor 1: item 2 usable
     };
     for (const auto& c : cases) {
@@ -448,13 +451,17 @@ TEST_F(WindowTest, ItemWindowListsTheInventoryForTheScene) {
         }
     }
     EXPECT_EQ(items.SelectedItem(), 1);
-    EXPECT_EQ(items.HelpWindow().Text(), "about\x01item\x01" "1");
+    EXPECT_EQ(items.HelpWindow().Text(),
+              "about\x01item\x01"
+              "1");
     // Set up a second time with the same selection, the help text still shows.
     const TLcfHelpWindow& help = items.HelpWindow();
     EXPECT_FALSE(std::equal(help.WindowSheet.Pixels(), help.WindowSheet.Pixels() + 320 * 32, help.BackSheet.Pixels()));
     Tap(items, platform::Key::Right);
     EXPECT_EQ(items.SelectedItem(), 2);
-    EXPECT_EQ(items.HelpWindow().Text(), "about\x01item\x01" "2");
+    EXPECT_EQ(items.HelpWindow().Text(),
+              "about\x01item\x01"
+              "2");
 
     inventory.items.clear();
     items.SetUpForActor(0);
@@ -490,7 +497,9 @@ TEST_F(WindowTest, SkillWindowShowsCostsAndTheActorLineInTheMenu) {
     EXPECT_EQ(skills.CursorIndex, 2);
     EXPECT_EQ(skills.SelectedSkill(), 3);
     skills.Update();
-    EXPECT_EQ(skills.HelpWindow().Text(), "about\x01skill\x01" "3");
+    EXPECT_EQ(skills.HelpWindow().Text(),
+              "about\x01skill\x01"
+              "3");
 
     system_->Scene = SceneNumber::Battle;
     skills.Hide();
@@ -518,8 +527,8 @@ TEST(WindowPictureTest, ItemMenuWithGold) {
     shell::GameFiles files(game.Path().string(), std::nullopt, shell::UserFolders{user / "config", user / "data"});
     TLcfGameDatabase database;
     database.Vocabulary().SetWord(95, "G");
-    const char* names[] = {"Potion", "Hi-Potion", "Ether", "Antidote", "Tent", "\x96\xf2\x91\x90" /* 薬草 */,
-                           "Phoenix Down", "Elixir", "Smoke Bomb", "Rope"};
+    const char* names[] = {"Potion",       "Hi-Potion", "Ether",      "Antidote", "Tent", "\x96\xf2\x91\x90" /* 薬草 */,
+                           "Phoenix Down", "Elixir",    "Smoke Bomb", "Rope"};
     for (int id = 1; id <= 10; ++id) {
         TLcfItemItem& item = database.Items().Obtain(id);
         item.Name = names[id - 1];

@@ -21,23 +21,23 @@ namespace vandrel::testing {
 class MenuGame : public SceneGame {
 public:
     enum Item : int {
-        kPotion = 1,     // medicine, +50 HP, one member
-        kElixir = 2,     // medicine, full HP, the whole party
-        kTome = 3,       // skill book of Mend
-        kSeed = 4,       // +10 max HP, +2 attack
-        kLever = 5,      // switch item, switch 5
-        kGreatsword = 6, // two-handed weapon, attack +30
-        kBuckler = 7,    // shield, defense +8
-        kGateKey = 8,    // teleport item (skill Gate)
-        kRevive = 9,     // medicine for the knocked out only
-        kCharm = 10,     // accessory that halves the SP its wearer pays
+        kPotion = 1,      // medicine, +50 HP, one member
+        kElixir = 2,      // medicine, full HP, the whole party
+        kTome = 3,        // skill book of Mend
+        kSeed = 4,        // +10 max HP, +2 attack
+        kLever = 5,       // switch item, switch 5
+        kGreatsword = 6,  // two-handed weapon, attack +30
+        kBuckler = 7,     // shield, defense +8
+        kGateKey = 8,     // teleport item (skill Gate)
+        kRevive = 9,      // medicine for the knocked out only
+        kCharm = 10,      // accessory that halves the SP its wearer pays
     };
     enum Skill : int {
-        kHeal = 1,   // one ally, 30 HP, animation 1 (sound "chime" after an "(OFF)")
-        kMend = 2,   // the whole party, 20 HP, animation 0
-        kSoothe = 3, // one ally, 10 HP, animation 99 (missing)
-        kGate = 4,   // teleport
-        kFlee = 5,   // escape
+        kHeal = 1,    // one ally, 30 HP, animation 1 (sound "chime" after an "(OFF)")
+        kMend = 2,    // the whole party, 20 HP, animation 0
+        kSoothe = 3,  // one ally, 10 HP, animation 99 (missing)
+        kGate = 4,    // teleport
+        kFlee = 5,    // escape
     };
     static constexpr int kMaxHp = 100;
     static constexpr int kMaxSp = 50;
@@ -46,11 +46,18 @@ public:
         TLcfGameDatabase database;
         TLcfVocabulary& words = database.Vocabulary();
         const std::vector<std::pair<int, const char*>> vocabulary = {
-            {95, "G"},       {92, "Held"},   {106, "Item"},   {107, "Skill"}, {108, "Equip"},
-            {110, "Save"},   {112, "Quit"},  {127, "E"},      {128, "L"},     {129, "H"},
-            {130, "S"},      {131, "Cost"},  {132, "Atk"},    {133, "Def"},   {134, "Spi"},
-            {135, "Agi"},    {136, "Weapon"}, {137, "Shield"}, {138, "Armor"}, {139, "Helm"},
-            {140, "Other"},  {151, "Quit the game?"}, {152, "Yes"}, {153, "No"},
+            {95, "G"},       {92, "Held"},
+            {106, "Item"},   {107, "Skill"},
+            {108, "Equip"},  {110, "Save"},
+            {112, "Quit"},   {127, "E"},
+            {128, "L"},      {129, "H"},
+            {130, "S"},      {131, "Cost"},
+            {132, "Atk"},    {133, "Def"},
+            {134, "Spi"},    {135, "Agi"},
+            {136, "Weapon"}, {137, "Shield"},
+            {138, "Armor"},  {139, "Helm"},
+            {140, "Other"},  {151, "Quit the game?"},
+            {152, "Yes"},    {153, "No"},
         };
         for (const auto& [id, text] : vocabulary) words.SetWord(id, text);
 

@@ -30,8 +30,7 @@ using Strings = std::vector<std::string>;
     for (int row = y; row < std::min(sheet.Height(), y + 16); ++row) {
         for (int column = x; column < right; ++column) {
             if (sheet.ScanLine(row)[column] != expected.ScanLine(row)[column]) {
-                return ::testing::AssertionFailure()
-                       << "'" << text << "' differs at (" << column << ", " << row << ")";
+                return ::testing::AssertionFailure() << "'" << text << "' differs at (" << column << ", " << row << ")";
             }
         }
     }

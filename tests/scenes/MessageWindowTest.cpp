@@ -50,8 +50,8 @@ public:
 };
 
 // Indices of the test skin (see TestSkin.h).
-constexpr int kInk = 220;           // text colour c: 220 + c below the glyph's top row
-constexpr int kCursorTile0 = 160;   // cursor frame 0, tile 0
+constexpr int kInk = 220;          // text colour c: 220 + c below the glyph's top row
+constexpr int kCursorTile0 = 160;  // cursor frame 0, tile 0
 constexpr std::uint16_t kRed = 0xF800;
 
 class MessageWindowTest : public testing::SystemStateFixture {
@@ -69,8 +69,8 @@ protected:
         system_->SetVariable(3, -42);
         system_->SetVariable(12, 7);
         system_->Scene = SceneNumber::Field;
-        window_ = std::make_unique<TLcfMessageWindow>(TLcfWindowServices{*system_, input_, database_}, inventory_,
-                                                      context_);
+        window_ =
+            std::make_unique<TLcfMessageWindow>(TLcfWindowServices{*system_, input_, database_}, inventory_, context_);
     }
 
     // A message on the map that opens without its animation.
@@ -164,7 +164,9 @@ TEST_F(MessageWindowTest, AddLineExpandsNamesVariablesAndNarrowSpaces) {
         {"unknown variable reads 0", "\\V[99999]", "0"},
         {"a number too long for 32 bits", "\\V[99999999999999999999]", "0"},
         {"backslash pair stays for typing", "a\\\\b", "a\\\\b"},
-        {"narrow space", "a\\_b", "a\x01" "b"},
+        {"narrow space", "a\\_b",
+         "a\x01"
+         "b"},
         {"typing escapes stay", "\\C[2]\\S[3]\\!\\.\\$x", "\\C[2]\\S[3]\\!\\.\\$x"},
         {"a trail byte 5C starts no escape", "\x83\x5CN[1]", "\x83\x5CN[1]"},
         {"escape inside a bracket shows as text", "\\V[\\V[1]]", "\\\\V[5]"},
@@ -198,11 +200,15 @@ TEST_F(MessageWindowTest, TypingFollowsTheSpeed) {
         std::vector<std::string> frames;  // characters rendered in each frame
     } cases[] = {
         {"speed 1 types two single bytes a frame", "abcde", {"ab", "cd", "e", ""}},
-        {"speed 1 never pairs a byte with a double-byte character", "a\x82\xa0" "b", {"a", "\x82\xa0", "b"}},
+        {"speed 1 never pairs a byte with a double-byte character",
+         "a\x82\xa0"
+         "b",
+         {"a", "\x82\xa0", "b"}},
         {"speed 1 keeps \"$$\" as its own unit", "a$$b", {"a", "$", "b"}},
         {"speed 2: one byte, then one frame of waiting", "\\S[2]abc", {"a", "", "b", "", "c", ""}},
         {"speed 4: one byte, then two frames", "\\s[4]ab", {"a", "", "", "b"}},
-        {"speed 3: a double-byte character waits three frames", "\\S[3]\x82\xa0\x82\xa2",
+        {"speed 3: a double-byte character waits three frames",
+         "\\S[3]\x82\xa0\x82\xa2",
          {"\x82\xa0", "", "", "", "\x82\xa2"}},
         {"\"\\\\\" prints one backslash", "\\\\x", {"\\x"}},
         {"an unknown escape costs a frame", "a\\kb", {"a", "", "b"}},
@@ -269,8 +275,12 @@ TEST_F(MessageWindowTest, FastModeAndKeyWaits) {
         int pressOnFrame;  // 0: no key
         std::vector<std::string> frames;
     } cases[] = {
-        {"Shift in a test play types everything in one frame, skipping waits", true, true,
-         {"ab\\.cd\\|ef", "gh"}, 0, {"abcdefgh", ""}},
+        {"Shift in a test play types everything in one frame, skipping waits",
+         true,
+         true,
+         {"ab\\.cd\\|ef", "gh"},
+         0,
+         {"abcdefgh", ""}},
         {"Shift outside a test play does nothing", false, true, {"abcd"}, 0, {"ab", "cd"}},
         {"\\> types fast without Shift", false, false, {"\\>abcdef"}, 0, {"abcdef"}},
         {"\\< goes back to the speed", false, false, {"\\>ab\\<cd"}, 0, {"ab", "cd"}},
@@ -324,9 +334,15 @@ TEST_F(MessageWindowTest, ChoicesAnswerWithTheCursorOrTheCancelSetting) {
         int result;  // -1: still choosing
         std::vector<std::string> sounds;
     } cases[] = {
-        {"decision takes the cursor's choice", 0, {platform::Key::Down, platform::Key::Return}, 1,
+        {"decision takes the cursor's choice",
+         0,
+         {platform::Key::Down, platform::Key::Return},
+         1,
          {"cursor", "decision"}},
-        {"three choices wrap from the first to the last", 0, {platform::Key::Up, platform::Key::Return}, 2,
+        {"three choices wrap from the first to the last",
+         0,
+         {platform::Key::Up, platform::Key::Return},
+         2,
          {"cursor", "decision"}},
         {"cancel setting 0 refuses cancel", 0, {platform::Key::Escape}, -1, {}},
         {"cancel setting 3 answers choice index 2", 3, {platform::Key::Escape}, 2, {"cancel"}},
@@ -432,7 +448,8 @@ TEST_F(MessageWindowTest, NumberInputTurnsDigitsAndStoresTheNumber) {
         {"right, then up twice", {platform::Key::Right, platform::Key::Up, platform::Key::Up}, 20},
         {"left on the first digit stays", {platform::Key::Left, platform::Key::Up}, 100},
         {"right past the last digit stays",
-         {platform::Key::Right, platform::Key::Right, platform::Key::Right, platform::Key::Down}, 9},
+         {platform::Key::Right, platform::Key::Right, platform::Key::Right, platform::Key::Down},
+         9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -751,7 +768,8 @@ TEST(GameMessageContextTest, NamesComeFromTheActorsAndTheParty) {
     world.Start();
     while (world.party->MemberCount() > 0) world.party->RemoveMember(world.party->MemberId(0));
     int heroY = 40;
-    TLcfGameMessageContext context(world.context, [&] { return heroY; }, true);
+    TLcfGameMessageContext context(
+        world.context, [&] { return heroY; }, true);
     EXPECT_EQ(context.FirstMemberId(), 0);
     world.party->AddMember(2);
     world.Actor(1).SetName("Zed");
@@ -827,8 +845,7 @@ protected:
 
     testing::TempFolder game_;
     testing::TempFolder user_;
-    shell::GameFiles files_{game_.Path().string(), std::nullopt,
-                            shell::UserFolders{user_ / "config", user_ / "data"}};
+    shell::GameFiles files_{game_.Path().string(), std::nullopt, shell::UserFolders{user_ / "config", user_ / "data"}};
     TLcfGameDatabase database_;
     platform::FreeTypeGlyphs glyphs_;
     shell::Cantrel cantrel_{std::make_unique<platform::HeadlessAudio>()};

@@ -241,7 +241,9 @@ TEST(NameSceneTest, AnAccentedNameTypedInAWesternGameIsTheActorsName) {
     scene.CharacterGrid().MoveTo(8, 8);
     game.Decide();
     EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Field);
-    EXPECT_EQ(game.Bob().GetName(), "E\xE9" "a");
+    EXPECT_EQ(game.Bob().GetName(),
+              "E\xE9"
+              "a");
 }
 
 TEST(NameSceneTest, ThePageSwitchKeepsTheCursorAndTheCurrentNameCanStartTheView) {

@@ -110,8 +110,8 @@ TEST(SaveFileSceneTest, SavingOpensAtTheSlotLastSavedToWithOnlyTheArrowsThatLead
         bool upArrow;
         bool downArrow;
     };
-    for (const Case& c : {Case{"slot 15", 15, 13, true, false}, Case{"slot 1", 1, 1, false, true},
-                          Case{"slot 8", 8, 6, true, true}}) {
+    for (const Case& c :
+         {Case{"slot 15", 15, 13, true, false}, Case{"slot 1", 1, 1, false, true}, Case{"slot 8", 8, 6, true, true}}) {
         SCOPED_TRACE(c.name);
         TitleGame game(NoLogos());
         game.NewGame();
@@ -234,8 +234,8 @@ TEST(SaveFileSceneTest, SavingWritesTheSlotAndReturnsToWhereTheScreenWasOpenedFr
         int scene;
         int frames;
     };
-    for (const Case& c : {Case{"event", false, SceneNumber::Field, 5 + 10 + 1},
-                          Case{"menu", true, SceneNumber::Menu, 5 + 1}}) {
+    for (const Case& c :
+         {Case{"event", false, SceneNumber::Field, 5 + 10 + 1}, Case{"menu", true, SceneNumber::Menu, 5 + 1}}) {
         SCOPED_TRACE(c.name);
         TitleGame game(NoLogos());
         game.NewGame();

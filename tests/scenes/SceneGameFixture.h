@@ -41,9 +41,7 @@ public:
 
     GameObjects& Game() { return *player.game; }
     [[nodiscard]] std::string GameFolder() const { return (player.folder.Path() / "game").string(); }
-    void SaveDatabase(TLcfGameDatabase& database) {
-        database.Save(GameFolder() + "/" + TLcfGameDatabase::kFileName);
-    }
+    void SaveDatabase(TLcfGameDatabase& database) { database.Save(GameFolder() + "/" + TLcfGameDatabase::kFileName); }
     // The four menu sounds as empty files, named by the system record.
     void AddMenuSounds(TLcfGameDatabase& database) {
         const char* sounds[] = {"cursor", "decision", "cancel", "buzzer"};
@@ -110,7 +108,8 @@ public:
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(pixel(x, y));
         }
-        for (int c = 1; c < 256; ++c) image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), 0, 255, 0};
+        for (int c = 1; c < 256; ++c)
+            image.Palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c), 0, 255, 0};
         return image;
     }
     void WriteImage(const std::string& relative, const OrvaleImage& image) { player.WriteImage(relative, image); }

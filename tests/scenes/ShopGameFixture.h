@@ -73,14 +73,13 @@ public:
             item.DefenseBonus = from.defense;
         }
         TLcfVocabulary& words = database.Vocabulary();
-        const char* shopWords[] = {"Hello.", "More?", "Buy", "Sell", "Leave", "Which?", "How many?",
-                                   "Thanks!", "Sell what?", "Sell how many?", "Sold!"};
+        const char* shopWords[] = {"Hello.",    "More?",   "Buy",        "Sell",           "Leave", "Which?",
+                                   "How many?", "Thanks!", "Sell what?", "Sell how many?", "Sold!"};
         // Each style's eleven texts start at its own chunk.
         const int firstWord[] = {41, 54, 67};
         for (int style = 0; style < 3; ++style) {
             for (int k = 0; k < 11; ++k) {
-                words.SetWord(firstWord[style] + k,
-                              std::to_string(style) + shopWords[k]);
+                words.SetWord(firstWord[style] + k, std::to_string(style) + shopWords[k]);
             }
         }
         words.SetWord(VocabularyWord::PossessedLabel, "Own");

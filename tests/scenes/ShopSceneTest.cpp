@@ -24,10 +24,10 @@ enum class Step { Up, Down, Left, Right };
 void Apply(ShopGame& game, const std::vector<Step>& steps) {
     for (Step step : steps) {
         switch (step) {
-        case Step::Up: game.Up(); break;
-        case Step::Down: game.Down(); break;
-        case Step::Left: game.Left(); break;
-        case Step::Right: game.Right(); break;
+            case Step::Up: game.Up(); break;
+            case Step::Down: game.Down(); break;
+            case Step::Left: game.Left(); break;
+            case Step::Right: game.Right(); break;
         }
     }
 }
@@ -292,8 +292,7 @@ TEST(ShopSceneTest, SellingPaysHalfThePriceAndNeverPassesTheGoldCap) {
         game.OpenShop(2, {}, bytes);
         TLcfShopScene& shop = *game.shop;
         ASSERT_EQ(shop.CurrentStep, TLcfShopScene::SellList);
-        EXPECT_EQ(InkColours(shop.SellWindow().ContentSheet, {0, 8, 160, 24}),
-                  (std::set<int>{c.refused ? 3 : 0}));
+        EXPECT_EQ(InkColours(shop.SellWindow().ContentSheet, {0, 8, 160, 24}), (std::set<int>{c.refused ? 3 : 0}));
         game.Decide();
         if (c.refused) {
             EXPECT_EQ(game.Sounds(), (Strings{"buzzer"}));
@@ -390,11 +389,19 @@ TEST(ShopSceneTest, MarkersTellWhetherEquipmentRaisesOrLowersEachMembersStats) {
     };
     const Case cases[] = {
         {"a sword on empty hands", items::kSword, {}, {}, TLcfShopScene::StatsUp, TLcfShopScene::StatsUp},
-        {"a stick after a sword", items::kStick, {items::kSword}, {items::kSword}, TLcfShopScene::StatsDown,
+        {"a stick after a sword",
+         items::kStick,
+         {items::kSword},
+         {items::kSword},
+         TLcfShopScene::StatsDown,
          // Bob's second hand is empty: the stick there adds to the sword.
          TLcfShopScene::StatsUp},
-        {"the sword already worn", items::kSword, {items::kSword}, {items::kSword, items::kSword},
-         TLcfShopScene::AlreadyEquipped, TLcfShopScene::AlreadyEquipped},
+        {"the sword already worn",
+         items::kSword,
+         {items::kSword},
+         {items::kSword, items::kSword},
+         TLcfShopScene::AlreadyEquipped,
+         TLcfShopScene::AlreadyEquipped},
         // Bob fights with two weapons: a shield is not for him.
         {"a shield", items::kShield, {}, {}, TLcfShopScene::StatsUp, -1},
         {"not equipment", items::kTonic, {}, {}, -1, -1},

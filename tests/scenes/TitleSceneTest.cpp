@@ -71,8 +71,7 @@ TEST(TitleSceneTest, EachLogoIsOnTheScreenAtFullBrightness) {
     std::vector<TOrvaleBoard> shots;
     const std::int64_t start = game.Frames();
     // The 5th frame of each logo's 20 steady frames.
-    const std::set<std::int64_t> wanted = {start + 10 + 10 + 5, start + 10 + 100 + 10 + 5,
-                                           start + 10 + 200 + 10 + 5};
+    const std::set<std::int64_t> wanted = {start + 10 + 10 + 5, start + 10 + 100 + 10 + 5, start + 10 + 200 + 10 + 5};
     game.player.draw.OnFrameEnd = [&](std::int64_t frame) {
         if (wanted.contains(frame)) shots.push_back(game.player.Screen());
     };
@@ -225,9 +224,9 @@ TEST(GameOverSceneTest, ThePictureFadesInSlowlyAndDecisionOrCancelRestartsTheGam
         platform::Key key;
         bool restarts;
     };
-    for (const Case& c : {Case{"decision", platform::Key::Return, true}, Case{"cancel", platform::Key::Escape, true},
-                          Case{"a direction", platform::Key::Down, false},
-                          Case{"shift", platform::Key::LShift, false}}) {
+    for (const Case& c :
+         {Case{"decision", platform::Key::Return, true}, Case{"cancel", platform::Key::Escape, true},
+          Case{"a direction", platform::Key::Down, false}, Case{"shift", platform::Key::LShift, false}}) {
         SCOPED_TRACE(c.name);
         TitleGame game(NoLogos());
         game.Game().SetCurrentScene(SceneNumber::GameOver);

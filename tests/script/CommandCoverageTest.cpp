@@ -65,9 +65,8 @@ TEST(CommandCoverageTest, AnUnknownCodeIsPassedOverLikeAComment) {
         ScriptWorld w;
         // An unknown line at the outer level and one inside a branch, with
         // parameters and text it might carry.
-        w.LoadMap({Mark(1), L(code, 0, {1, 2, 3}, "x"), Mark(2),
-                   L(Code(TEventCode::ConditionalBranch), 0, {0, 1, 0}), L(code, 1), Mark(3, 1),
-                   L(Code(TEventCode::BranchEnd), 0), Mark(4)});
+        w.LoadMap({Mark(1), L(code, 0, {1, 2, 3}, "x"), Mark(2), L(Code(TEventCode::ConditionalBranch), 0, {0, 1, 0}),
+                   L(code, 1), Mark(3, 1), L(Code(TEventCode::BranchEnd), 0), Mark(4)});
         w.mapScripter.RunMap();
         EXPECT_EQ(w.Trace(), 124) << "code " << code << ": switch 1 is off, so the branch is skipped";
         EXPECT_FALSE(w.mapScripter.IsRunning()) << code;
@@ -115,11 +114,13 @@ void ReadTable(std::istream& doc, const std::regex& row, const std::function<boo
 std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
     std::map<std::int32_t, DocumentedCommand> rows;
     std::istringstream doc(ReadSource("docs/event-commands.md"));
-    const std::regex row(R"(^\| (-?\d+) \| ([^|]+) \| `(\w+)` \| (?:`(\w+::\w+)`|(none)) \| (?:`([\w/.]+)`|—) \| ([^|]+) \|$)");
-    ReadTable(doc, row, [](const std::string& line) { return line == kSteppedOverHeading; },
-              [&rows](std::int32_t code, const std::smatch& m) {
-                  rows[code] = {m[2], m[3], m[4].matched ? m[4].str() : "none", m[6], m[7]};
-              });
+    const std::regex row(
+        R"(^\| (-?\d+) \| ([^|]+) \| `(\w+)` \| (?:`(\w+::\w+)`|(none)) \| (?:`([\w/.]+)`|—) \| ([^|]+) \|$)");
+    ReadTable(
+        doc, row, [](const std::string& line) { return line == kSteppedOverHeading; },
+        [&rows](std::int32_t code, const std::smatch& m) {
+            rows[code] = {m[2], m[3], m[4].matched ? m[4].str() : "none", m[6], m[7]};
+        });
     return rows;
 }
 
@@ -127,10 +128,14 @@ std::map<std::int32_t, DocumentedCommand> DocumentedCommands() {
 std::map<std::int32_t, std::pair<std::string, std::string>> DocumentedSteppedOver() {
     std::map<std::int32_t, std::pair<std::string, std::string>> rows;
     std::istringstream doc(ReadSource("docs/event-commands.md"));
-    for (std::string line; std::getline(doc, line) && line != kSteppedOverHeading;) {}
+    for (std::string line; std::getline(doc, line) && line != kSteppedOverHeading;) {
+    }
     const std::regex row(R"(^\| (\d+) \| ([^|]+) \| ([^|]+) \|$)");
-    ReadTable(doc, row, [](const std::string& line) { return line.starts_with("## "); },
-              [&rows](std::int32_t code, const std::smatch& m) { rows[code] = {m[2], m[3]}; });
+    ReadTable(
+        doc, row, [](const std::string& line) { return line.starts_with("## "); },
+        [&rows](std::int32_t code, const std::smatch& m) {
+            rows[code] = {m[2], m[3]};
+        });
     return rows;
 }
 
@@ -197,9 +202,9 @@ TEST(CommandCoverageTest, TheDocumentedTableMatchesTheDispatchTable) {
         EXPECT_NE(file.find("void " + function + "(TLcfgCommandCall&"), std::string::npos)
             << code << ": " << row.Handler << " is not defined in " << row.File;
 
-        const std::string runsIn = battleOnly.count(code) != 0                       ? "battle only"
+        const std::string runsIn = battleOnly.count(code) != 0                   ? "battle only"
                                    : TLcfgBattleScripter::IsMapOnlyCommand(code) ? "map only"
-                                                                                   : "map and battle";
+                                                                                 : "map and battle";
         EXPECT_EQ(row.RunsIn, runsIn) << code;
     }
 }

@@ -44,28 +44,97 @@ TEST(CommandsMapTest, PositionsOfEventsVehiclesAndTheParty) {
         int ride;  // -1 on foot
         Place party, boat, ship, event1, event2;
     } cases[] = {
-        {"set event position", {L(kEventPosition, 0, {1, 0, 4, 6})}, 0, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 4, 6}, {1, 10, 9}},
-        {"set event position from variables", {L(kEventPosition, 0, {2, 1, 8, 9})}, 0, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 8, 8}, {1, 11, 6}},
-        {"10005 is the event whose script runs", {L(kEventPosition, 0, {10005, 0, 0, 1})}, 2, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 8, 8}, {1, 0, 1}},
-        {"the party moved as an event stays on its map", {L(kEventPosition, 0, {10001, 0, 9, 9})}, 0, -1,
-         {1, 9, 9}, {1, 2, 2}, {1, 12, 2}, {1, 8, 8}, {1, 10, 9}},
-        {"swap two events", {L(kSwap, 0, {1, 2})}, 0, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 10, 9}, {1, 8, 8}},
-        {"swap the running event with the ship", {L(kSwap, 0, {10005, 10003})}, 1, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 8, 8}, {1, 12, 2}, {1, 10, 9}},
-        {"set the boat's position", {L(kVehiclePosition, 0, {0, 0, 3, 7, 1})}, 0, -1,
-         {1, 5, 5}, {3, 7, 1}, {1, 12, 2}, {1, 8, 8}, {1, 10, 9}},
-        {"set the ship's position from variables", {L(kVehiclePosition, 0, {1, 1, 9, 7, 8})}, 0, -1,
-         {1, 5, 5}, {1, 2, 2}, {6, 3, 11}, {1, 8, 8}, {1, 10, 9}},
-        {"the boat being ridden takes the party along", {L(kVehiclePosition, 0, {0, 0, 1, 13, 4})}, 0, 0,
-         {1, 13, 4}, {1, 13, 4}, {1, 12, 2}, {1, 8, 8}, {1, 10, 9}},
-        {"riding the boat, the ship moves alone", {L(kVehiclePosition, 0, {1, 0, 1, 1, 1})}, 0, 0,
-         {1, 5, 5}, {1, 5, 5}, {1, 1, 1}, {1, 8, 8}, {1, 10, 9}},
-        {"vehicle 3 does not exist", {L(kVehiclePosition, 0, {3, 0, 1, 1, 1})}, 0, -1,
-         {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 8, 8}, {1, 10, 9}},
+        {"set event position",
+         {L(kEventPosition, 0, {1, 0, 4, 6})},
+         0,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {1, 12, 2},
+         {1, 4, 6},
+         {1, 10, 9}},
+        {"set event position from variables",
+         {L(kEventPosition, 0, {2, 1, 8, 9})},
+         0,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 11, 6}},
+        {"10005 is the event whose script runs",
+         {L(kEventPosition, 0, {10005, 0, 0, 1})},
+         2,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 0, 1}},
+        {"the party moved as an event stays on its map",
+         {L(kEventPosition, 0, {10001, 0, 9, 9})},
+         0,
+         -1,
+         {1, 9, 9},
+         {1, 2, 2},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 10, 9}},
+        {"swap two events", {L(kSwap, 0, {1, 2})}, 0, -1, {1, 5, 5}, {1, 2, 2}, {1, 12, 2}, {1, 10, 9}, {1, 8, 8}},
+        {"swap the running event with the ship",
+         {L(kSwap, 0, {10005, 10003})},
+         1,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {1, 8, 8},
+         {1, 12, 2},
+         {1, 10, 9}},
+        {"set the boat's position",
+         {L(kVehiclePosition, 0, {0, 0, 3, 7, 1})},
+         0,
+         -1,
+         {1, 5, 5},
+         {3, 7, 1},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 10, 9}},
+        {"set the ship's position from variables",
+         {L(kVehiclePosition, 0, {1, 1, 9, 7, 8})},
+         0,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {6, 3, 11},
+         {1, 8, 8},
+         {1, 10, 9}},
+        {"the boat being ridden takes the party along",
+         {L(kVehiclePosition, 0, {0, 0, 1, 13, 4})},
+         0,
+         0,
+         {1, 13, 4},
+         {1, 13, 4},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 10, 9}},
+        {"riding the boat, the ship moves alone",
+         {L(kVehiclePosition, 0, {1, 0, 1, 1, 1})},
+         0,
+         0,
+         {1, 5, 5},
+         {1, 5, 5},
+         {1, 1, 1},
+         {1, 8, 8},
+         {1, 10, 9}},
+        {"vehicle 3 does not exist",
+         {L(kVehiclePosition, 0, {3, 0, 1, 1, 1})},
+         0,
+         -1,
+         {1, 5, 5},
+         {1, 2, 2},
+         {1, 12, 2},
+         {1, 8, 8},
+         {1, 10, 9}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +223,6 @@ TEST(CommandsMapTest, TerrainAndEventQueries) {
     }
 }
 
-
 TEST(CommandsMapTest, SetMoveRoute) {
     // Route bytes: move up (0), move right (1), switch 5 on (32, 5).
     const struct {
@@ -229,24 +297,29 @@ TEST(CommandsMapTest, TheMapsLook) {
         ScriptText script;
         std::function<void(const MapScriptWorld&)> check;
     } cases[] = {
-        {"change chipset", {L(Code(TEventCode::ChangeChipSet), 0, {2})},
+        {"change chipset",
+         {L(Code(TEventCode::ChangeChipSet), 0, {2})},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.ChipsetId(), 2);
              EXPECT_EQ(w.mapState.ChipSet()->Id, 2);
          }},
-        {"change encounter rate", {L(Code(TEventCode::ChangeEncounterRate), 0, {45})},
+        {"change encounter rate",
+         {L(Code(TEventCode::ChangeEncounterRate), 0, {45})},
          [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.EncounterSteps(), 45); }},
-        {"change tile: ground shows as water", {L(Code(TEventCode::ChangeTile), 0, {0, 0, 2})},
+        {"change tile: ground shows as water",
+         {L(Code(TEventCode::ChangeTile), 0, {0, 0, 2})},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.LowerSubstitution[0], 2);
              EXPECT_EQ(w.mapState.LowerTileAt(0, 0), testing::kWaterTile);
          }},
-        {"change tile on the upper layer", {L(Code(TEventCode::ChangeTile), 0, {1, 0, 5})},
+        {"change tile on the upper layer",
+         {L(Code(TEventCode::ChangeTile), 0, {1, 0, 5})},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.UpperSubstitution[0], 5);
              EXPECT_EQ(w.mapState.LowerSubstitution[0], 0);
          }},
-        {"change panorama", {L(Code(TEventCode::ChangePanorama), 0, {1, 0, 1, 4, 0, 0}, "sky")},
+        {"change panorama",
+         {L(Code(TEventCode::ChangePanorama), 0, {1, 0, 1, 4, 0, 0}, "sky")},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.PanoramaName(), "sky");
              EXPECT_TRUE(w.mapState.PanoramaHorizontalScroll());
@@ -255,7 +328,8 @@ TEST(CommandsMapTest, TheMapsLook) {
              EXPECT_EQ(w.mapState.PanoramaHorizontalSpeed(), 4);
              EXPECT_FALSE(w.mapState.PanoramaVerticalAutoScroll());
          }},
-        {"change panorama, vertical settings", {L(Code(TEventCode::ChangePanorama), 0, {0, 1, 0, 0, 1, 7}, "sea")},
+        {"change panorama, vertical settings",
+         {L(Code(TEventCode::ChangePanorama), 0, {0, 1, 0, 0, 1, 7}, "sea")},
          [](const MapScriptWorld& w) {
              EXPECT_EQ(w.mapState.PanoramaName(), "sea");
              EXPECT_FALSE(w.mapState.PanoramaHorizontalScroll());
@@ -281,8 +355,8 @@ TEST(CommandsMapTest, ChangedTilesAreWhatTheTerrainQuerySees) {
 TEST(CommandsMapTest, TeleportAndEscapeTargets) {
     const int kTeleport = Code(TEventCode::TeleportDestinations);
     MapScriptWorld w;
-    w.Run({L(kTeleport, 0, {0, 3, 4, 5, 1, 9}), L(kTeleport, 0, {0, 6, 1, 2, 0, 0}),
-           L(kTeleport, 0, {1, 3}), L(Code(TEventCode::SetEscapeDestination), 0, {7, 8, 9, 1, 12})});
+    w.Run({L(kTeleport, 0, {0, 3, 4, 5, 1, 9}), L(kTeleport, 0, {0, 6, 1, 2, 0, 0}), L(kTeleport, 0, {1, 3}),
+           L(Code(TEventCode::SetEscapeDestination), 0, {7, 8, 9, 1, 12})});
     const TLcfgTeleport& teleport = *w.world.teleport;
     const TLcfgTeleportItem* kept = teleport.Find(6);
     ASSERT_NE(kept, nullptr);
@@ -324,12 +398,24 @@ TEST(CommandsMapTest, Transfers) {
         std::int32_t eventIdAfter;  // of the frame that ran the command
     } cases[] = {
         {"to another map", {L(kTransfer, 0, {2, 3, 4}), L(Code(TEventCode::Wait), 0, {1})}, false, {2, 3, 4}, 1, 0},
-        {"within the map the event stays", {L(kTransfer, 0, {1, 3, 4}), L(Code(TEventCode::Wait), 0, {1})}, false,
-         {1, 3, 4}, 1, 5},
+        {"within the map the event stays",
+         {L(kTransfer, 0, {1, 3, 4}), L(Code(TEventCode::Wait), 0, {1})},
+         false,
+         {1, 3, 4},
+         1,
+         5},
         {"to the memorized position",
-         {L(kToMemorized, 0, {7, 8, 9}), L(Code(TEventCode::Wait), 0, {1})}, false, {2, 11, 6}, 1, 0},
-        {"a parallel process only asks", {L(kTransfer, 0, {2, 3, 4}), L(Code(TEventCode::Wait), 0, {1})}, true,
-         {2, 3, 4}, 0, 5},
+         {L(kToMemorized, 0, {7, 8, 9}), L(Code(TEventCode::Wait), 0, {1})},
+         false,
+         {2, 11, 6},
+         1,
+         0},
+        {"a parallel process only asks",
+         {L(kTransfer, 0, {2, 3, 4}), L(Code(TEventCode::Wait), 0, {1})},
+         true,
+         {2, 3, 4},
+         0,
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

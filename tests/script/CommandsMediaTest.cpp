@@ -51,13 +51,18 @@ TEST(CommandsMediaTest, MusicAndSoundCommandsAndTheirSilentNames) {
         Calls calls;
         std::string currentMusic;
     } cases[] = {
-        {"play music", {L(kPlayMusic, 0, {300, 80, 90, 40}, "song")},
+        {"play music",
+         {L(kPlayMusic, 0, {300, 80, 90, 40}, "song")},
          {"PlayMusic $song", "FadeInMusic 300", "SetMusicVolume 80", "SetMusicTempo 90", "SetMusicBalance 40"},
          "song"},
-        {"(OFF) stops the music", {L(kPlayMusic, 0, {0, 100, 100, 50}, "(OFF)")},
-         {"StopMusic", "SetMusicVolume 100", "SetMusicTempo 100", "SetMusicBalance 50"}, "(OFF)"},
-        {"an empty name is silence and no file is looked for", {L(kPlayMusic, 0, {0, 70, 100, 50}, "")},
-         {"StopMusic", "SetMusicVolume 70", "SetMusicTempo 100", "SetMusicBalance 50"}, "(OFF)"},
+        {"(OFF) stops the music",
+         {L(kPlayMusic, 0, {0, 100, 100, 50}, "(OFF)")},
+         {"StopMusic", "SetMusicVolume 100", "SetMusicTempo 100", "SetMusicBalance 50"},
+         "(OFF)"},
+        {"an empty name is silence and no file is looked for",
+         {L(kPlayMusic, 0, {0, 70, 100, 50}, "")},
+         {"StopMusic", "SetMusicVolume 70", "SetMusicTempo 100", "SetMusicBalance 50"},
+         "(OFF)"},
         {"fade out", {L(kFadeOut, 0, {1500})}, {"FadeOutMusic 1500"}, "before"},
         {"play a sound", {L(kPlaySound, 0, {70, 110, 30}, "ding")}, {"PlaySound $ding 70 110 30"}, "before"},
         {"(OFF) stops every sound effect", {L(kPlaySound, 0, {100, 100, 50}, "(OFF)")}, {"StopSounds"}, "before"},
@@ -80,8 +85,8 @@ TEST(CommandsMediaTest, MemorizedMusicReplaysWithoutItsFadeIn) {
     EXPECT_EQ(w.world.system.MemorizedMusic.FadeIn, 300);
     w.Audio().ClearCalls();
     w.Run({L(kPlayMemorized, 0)});
-    EXPECT_EQ(w.Audio().Calls(), (Calls{"PlayMusic " + w.song, "FadeInMusic 0", "SetMusicVolume 80",
-                                        "SetMusicTempo 90", "SetMusicBalance 40"}));
+    EXPECT_EQ(w.Audio().Calls(), (Calls{"PlayMusic " + w.song, "FadeInMusic 0", "SetMusicVolume 80", "SetMusicTempo 90",
+                                        "SetMusicBalance 40"}));
     EXPECT_EQ(w.world.system.MemorizedMusic.FadeIn, 0) << "the stored value changes";
     EXPECT_EQ(w.world.system.CurrentMusic.FileName, "song");
 }
@@ -126,16 +131,34 @@ TEST(CommandsMediaTest, MoviesStopWaveMusicAndBringItBack) {
         std::vector<std::string> movies;  // "$movie" is the movie's path
         std::string error;
     } cases[] = {
-        {"wave music stops and starts again from its beginning", "wave", {0, 8, 16, 64, 48}, "intro", false,
+        {"wave music stops and starts again from its beginning",
+         "wave",
+         {0, 8, 16, 64, 48},
+         "intro",
+         false,
          {"FadeOutMusic 0", "SetWaveEnabled 0"},
          {"SetWaveEnabled 1", "PlayMusic $wave", "FadeInMusic 0", "SetMusicVolume 100", "SetMusicTempo 100",
           "SetMusicBalance 50"},
-         {"$movie 8 16 64 48"}, "no error"},
-        {"MIDI music plays on", "song", {1, 7, 8, 320, 240}, "intro", false, {"SetWaveEnabled 0"},
+         {"$movie 8 16 64 48"},
+         "no error"},
+        {"MIDI music plays on",
+         "song",
+         {1, 7, 8, 320, 240},
+         "intro",
+         false,
+         {"SetWaveEnabled 0"},
          {"SetWaveEnabled 1", "SetMusicVolume 100", "SetMusicTempo 100", "SetMusicBalance 50"},
-         {"$movie 16 24 320 240"}, "no error"},
-        {"a movie that fails still brings the wave output back", "wave", {0, 0, 0, 320, 240}, "intro", true,
-         {"FadeOutMusic 0", "SetWaveEnabled 0"}, {"SetWaveEnabled 1"}, {"$movie 0 0 320 240"}, "the movie failed"},
+         {"$movie 16 24 320 240"},
+         "no error"},
+        {"a movie that fails still brings the wave output back",
+         "wave",
+         {0, 0, 0, 320, 240},
+         "intro",
+         true,
+         {"FadeOutMusic 0", "SetWaveEnabled 0"},
+         {"SetWaveEnabled 1"},
+         {"$movie 0 0 320 240"},
+         "the movie failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +190,9 @@ TEST(CommandsMediaTest, AMovieTheGameLacksRaisesTheMissingFileErrorAfterTheWaveO
     w.world.context.Files = &w.world.files;
     MovieScene scene(w);
     w.environment.Host = &scene;
-    EXPECT_EQ(MessageOf([&] { w.Run({L(Code(TEventCode::PlayMovie), 0, {0, 0, 0, 320, 240}, "none")}); }),
+    EXPECT_EQ(MessageOf([&] {
+                  w.Run({L(Code(TEventCode::PlayMovie), 0, {0, 0, 0, 320, 240}, "none")});
+              }),
               "Cannot open file \"Movie/none\": No such file");
     EXPECT_EQ(w.Audio().Calls(), (Calls{"SetWaveEnabled 0", "SetWaveEnabled 1"}));
     EXPECT_TRUE(scene.Movies.empty());

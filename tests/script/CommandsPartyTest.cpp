@@ -169,8 +169,12 @@ TEST(CommandsPartyTest, Timer) {
         {"set 90 seconds", {L(kTimer, 0, {0, 0, 90})}, 5459, false, false, false},
         {"set the seconds in variable 3", {L(kTimer, 0, {0, 1, 3})}, 659, false, false, false},
         {"at most 99:59", {L(kTimer, 0, {0, 0, 10000})}, 359999, false, false, false},
-        {"start, shown and running in battle", {L(kTimer, 0, {0, 0, 1}), L(kTimer, 0, {1, 0, 0, 1, 1})}, 119, true,
-         true, true},
+        {"start, shown and running in battle",
+         {L(kTimer, 0, {0, 0, 1}), L(kTimer, 0, {1, 0, 0, 1, 1})},
+         119,
+         true,
+         true,
+         true},
         {"start, hidden", {L(kTimer, 0, {1, 0, 0, 0, 0})}, 0, true, false, false},
         {"stop", {L(kTimer, 0, {1, 0, 0, 1, 1}), L(kTimer, 0, {2})}, 0, false, false, false},
         {"an unknown operation", {L(kTimer, 0, {3, 0, 5, 1, 1})}, 0, false, false, false},
@@ -312,7 +316,9 @@ TEST(CommandsPartyTest, ActorCommands) {
     } cases[] = {
         {"experience for every member", {L(kExp, 0, {0, 0, 0, 0, 84, 0})}, level, {3, 3, 1}},
         {"experience for actor 3", {L(kExp, 0, {1, 3, 0, 0, 30, 0})}, level, {1, 1, 2}},
-        {"experience for the actor in variable 4, amount in variable 5", {L(kExp, 0, {2, 4, 0, 1, 5, 0})}, exp,
+        {"experience for the actor in variable 4, amount in variable 5",
+         {L(kExp, 0, {2, 4, 0, 1, 5, 0})},
+         exp,
          {0, 0, 40}},
         {"losing experience lowers the level",
          {L(kExp, 0, {1, 1, 0, 0, 172, 0}), L(kExp, 0, {1, 1, 1, 0, 100, 0})},
@@ -333,7 +339,9 @@ TEST(CommandsPartyTest, ActorCommands) {
          {L(kParty, 0, {1, 0, 1}), L(kParty, 0, {1, 0, 2}), L(kExp, 0, {0, 0, 0, 0, 84, 0})},
          level,
          {1, 1, 1}},
-        {"raising two levels leaves the experience of the level reached", {L(kLevel, 0, {1, 1, 0, 0, 2, 0})}, exp,
+        {"raising two levels leaves the experience of the level reached",
+         {L(kLevel, 0, {1, 1, 0, 0, 2, 0})},
+         exp,
          {84, 0, 0}},
         {"lowering levels", {L(kLevel, 0, {0, 0, 0, 0, 3, 0}), L(kLevel, 0, {1, 2, 1, 0, 2, 0})}, exp, {172, 30, 0}},
         {"raise attack for every member", {L(kParams, 0, {0, 0, 0, 2, 0, 5})}, attack, {25, 25, 20}},
@@ -341,15 +349,20 @@ TEST(CommandsPartyTest, ActorCommands) {
         {"lowering max HP lowers HP", {L(kParams, 0, {1, 1, 1, 0, 0, 30})}, hp, {70, 100, 100}},
         {"an unknown stat changes nothing", {L(kParams, 0, {0, 0, 0, 6, 0, 5})}, attack, {20, 20, 20}},
         {"learn skill 2", {L(kSkills, 0, {0, 0, 0, 0, 2})}, knowsSkill2, {1, 1, 0}},
-        {"learn, then forget skill 2 for Ana", {L(kSkills, 0, {0, 0, 0, 0, 2}), L(kSkills, 0, {1, 1, 1, 0, 2})},
+        {"learn, then forget skill 2 for Ana",
+         {L(kSkills, 0, {0, 0, 0, 0, 2}), L(kSkills, 0, {1, 1, 1, 0, 2})},
          knowsSkill2,
          {0, 1, 0}},
         {"damage every member", {L(kHp, 0, {0, 0, 1, 0, 30, 0})}, hp, {70, 70, 100}},
         {"damage that cannot kill leaves 1 HP", {L(kHp, 0, {1, 1, 1, 0, 500, 0})}, hp, {1, 100, 100}},
         {"damage that can kill", {L(kHp, 0, {1, 1, 1, 0, 500, 1})}, knockedOut, {1, 0, 0}},
-        {"recover HP up to the maximum", {L(kHp, 0, {1, 1, 1, 0, 50, 0}), L(kHp, 0, {1, 1, 0, 0, 80, 0})}, hp,
+        {"recover HP up to the maximum",
+         {L(kHp, 0, {1, 1, 1, 0, 50, 0}), L(kHp, 0, {1, 1, 0, 0, 80, 0})},
+         hp,
          {100, 100, 100}},
-        {"recovering does not revive", {L(kHp, 0, {1, 1, 1, 0, 500, 1}), L(kHp, 0, {1, 1, 0, 0, 80, 0})}, hp,
+        {"recovering does not revive",
+         {L(kHp, 0, {1, 1, 1, 0, 500, 1}), L(kHp, 0, {1, 1, 0, 0, 80, 0})},
+         hp,
          {0, 100, 100}},
         {"HP amount from variable 5", {L(kHp, 0, {2, 4, 1, 1, 5, 0})}, hp, {100, 100, 60}},
         {"drain SP", {L(kSp, 0, {0, 0, 1, 0, 20})}, sp, {30, 30, 50}},
@@ -385,7 +398,12 @@ TEST(CommandsPartyTest, LevelUpsAreAnnouncedThroughTheMessagePool) {
     } cases[] = {
         {"experience, announced",
          {0, 0, 0, 0, 84, 1},
-         {"Ana  Lv\x01" "3\x01 up!", "Heal learned", "", "Bo  Lv\x01" "3\x01 up!", ""}},
+         {"Ana  Lv\x01"
+          "3\x01 up!",
+          "Heal learned", "",
+          "Bo  Lv\x01"
+          "3\x01 up!",
+          ""}},
         {"experience, quietly", {0, 0, 0, 0, 84, 0}, {}},
         {"no level reached", {1, 1, 0, 0, 20, 1}, {}},
     };
@@ -398,7 +416,9 @@ TEST(CommandsPartyTest, LevelUpsAreAnnouncedThroughTheMessagePool) {
     }
     PartyScript s;
     s.Run({L(kLevel, 0, {1, 1, 0, 0, 2, 1})});
-    EXPECT_EQ(s.w.world.messages, (std::vector<std::string>{"Ana  Lv\x01" "3\x01 up!", "Heal learned", ""}));
+    EXPECT_EQ(s.w.world.messages, (std::vector<std::string>{"Ana  Lv\x01"
+                                                            "3\x01 up!",
+                                                            "Heal learned", ""}));
 }
 
 TEST(CommandsPartyTest, ChangeEquipment) {

@@ -102,8 +102,8 @@ TEST(CommandsPicturesTest, NumbersOutsideOneToTwentyChangeNothing) {
         SCOPED_TRACE(number);
         MapScriptWorld w;
         w.Run({L(kShow, 0, {number, 0, 1, 2, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "missing"),
-               L(kMove, 0, {number, 0, 1, 2, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}),
-               L(kErase, 0, {number}), testing::Mark(1)});
+               L(kMove, 0, {number, 0, 1, 2, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}), L(kErase, 0, {number}),
+               testing::Mark(1)});
         EXPECT_EQ(w.Trace(), 1) << "no wait, no error";
         for (int id = 1; id <= TLcfgPicture::kPictureCount; ++id) EXPECT_TRUE(w.pictures.Picture(id)->FileName.empty());
     }

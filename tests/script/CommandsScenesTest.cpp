@@ -88,8 +88,26 @@ TEST(CommandsScenesTest, StartBattleHandsTheTroopBackdropAndRulesToTheBattle) {
     const Case cases[] = {
         {"troop by id on the terrain's backdrop", {0, 1, 0, 0, 0, 0}, "", "", 1, "Meadow", false, false, false, false},
         {"troop from a variable", {1, 7, 0, 0, 0, 0}, "", "", 4, "Meadow", false, false, false, false},
-        {"a named backdrop wins over everything", {0, 1, 1, 0, 0, 0}, "Cave", "Castle", 1, "Cave", false, false, false, false},
-        {"the map's backdrop wins over the terrain", {0, 1, 0, 0, 0, 0}, "Cave", "Castle", 1, "Castle", false, false, false, false},
+        {"a named backdrop wins over everything",
+         {0, 1, 1, 0, 0, 0},
+         "Cave",
+         "Castle",
+         1,
+         "Cave",
+         false,
+         false,
+         false,
+         false},
+        {"the map's backdrop wins over the terrain",
+         {0, 1, 0, 0, 0, 0},
+         "Cave",
+         "Castle",
+         1,
+         "Castle",
+         false,
+         false,
+         false,
+         false},
         {"escape ends the event", {0, 1, 0, 1, 0, 0}, "", "", 1, "Meadow", true, false, false, true},
         {"escape has its own branch", {0, 1, 0, 2, 0, 0}, "", "", 1, "Meadow", true, false, false, false},
         {"defeat has its own branch", {0, 1, 0, 0, 1, 0}, "", "", 1, "Meadow", false, true, false, false},
@@ -159,13 +177,8 @@ TEST(CommandsScenesTest, TheBattleResultChoosesTheCaseOfTheWaitingEvent) {
         SCOPED_TRACE(c.name);
         SceneCallWorld w;
         w.Run({L(Code(TEventCode::ConditionalBranch), 0, {0, 1, 1}),  // switch 1 is off
-               L(kBattle, 1, {0, 1, 0, c.escape, 1, 0}),
-               L(kVictory, 1), Mark(1, 2),
-               L(kEscape, 1), Mark(2, 2),
-               L(kDefeat, 1), Mark(3, 2),
-               L(kBattleEnd, 1),
-               Mark(9, 1),
-               L(Code(TEventCode::BranchEnd), 0)});
+               L(kBattle, 1, {0, 1, 0, c.escape, 1, 0}), L(kVictory, 1), Mark(1, 2), L(kEscape, 1), Mark(2, 2),
+               L(kDefeat, 1), Mark(3, 2), L(kBattleEnd, 1), Mark(9, 1), L(Code(TEventCode::BranchEnd), 0)});
         ASSERT_TRUE(w.Calls().Battle.has_value());
         const TLcfgScriptData* frame = w.mapScripter.TopFrame();
         ASSERT_NE(frame, nullptr);
@@ -207,7 +220,10 @@ TEST(CommandsScenesTest, EachSceneCallHandsOverWhatItsSceneNeeds) {
         std::function<void(SceneCallWorld&)> check;
     };
     const Case cases[] = {
-        {"shop", {L(kShop, 0, {1, 2, 0, 0, 3, 5, 3})}, SceneNumber::Shop, 1,
+        {"shop",
+         {L(kShop, 0, {1, 2, 0, 0, 3, 5, 3})},
+         SceneNumber::Shop,
+         1,
          [](SceneCallWorld& w) {
              ASSERT_TRUE(w.Calls().Shop.has_value());
              const TLcfgShopCall& shop = *w.Calls().Shop;
@@ -218,33 +234,51 @@ TEST(CommandsScenesTest, EachSceneCallHandsOverWhatItsSceneNeeds) {
              EXPECT_EQ(shop.ResultTarget.Value(), 1);
              EXPECT_TRUE(w.world.system.EventMessage);
          }},
-        {"shop without goods", {L(kShop, 0, {0, 0})}, SceneNumber::Shop, 1,
+        {"shop without goods",
+         {L(kShop, 0, {0, 0})},
+         SceneNumber::Shop,
+         1,
          [](SceneCallWorld& w) {
              ASSERT_TRUE(w.Calls().Shop.has_value());
              EXPECT_TRUE(w.Calls().Shop->Goods.empty());
          }},
-        {"name input", {L(kName, 0, {3, 1, 1})}, SceneNumber::Name, 1,
+        {"name input",
+         {L(kName, 0, {3, 1, 1})},
+         SceneNumber::Name,
+         1,
          [](SceneCallWorld& w) {
              ASSERT_TRUE(w.Calls().Name.has_value());
              EXPECT_EQ(w.Calls().Name->ActorId, 3);
              EXPECT_EQ(w.Calls().Name->InitialPage, 1);
              EXPECT_TRUE(w.Calls().Name->StartFromCurrentName);
          }},
-        {"name input from empty", {L(kName, 0, {2, 0, 0})}, SceneNumber::Name, 1,
+        {"name input from empty",
+         {L(kName, 0, {2, 0, 0})},
+         SceneNumber::Name,
+         1,
          [](SceneCallWorld& w) {
              ASSERT_TRUE(w.Calls().Name.has_value());
              EXPECT_EQ(w.Calls().Name->InitialPage, 0);
              EXPECT_FALSE(w.Calls().Name->StartFromCurrentName);
          }},
-        {"save screen", {L(kSave, 0)}, SceneNumber::SaveFile, 0,
+        {"save screen",
+         {L(kSave, 0)},
+         SceneNumber::SaveFile,
+         0,
          [](SceneCallWorld& w) {
              ASSERT_TRUE(w.Calls().Save.has_value());
              EXPECT_TRUE(w.Calls().Save->Saving);
              EXPECT_FALSE(w.Calls().Save->OpenedFromMenu);
          }},
-        {"main menu", {L(kMenu, 0)}, SceneNumber::Menu, 0,
+        {"main menu",
+         {L(kMenu, 0)},
+         SceneNumber::Menu,
+         0,
          [](SceneCallWorld& w) { EXPECT_FALSE(w.Calls().Save || w.Calls().Shop || w.Calls().Name); }},
-        {"game over", {L(kGameOver, 0)}, SceneNumber::GameOver, 0,
+        {"game over",
+         {L(kGameOver, 0)},
+         SceneNumber::GameOver,
+         0,
          [](SceneCallWorld& w) { EXPECT_EQ(w.world.system.CurrentMusic.FileName, "Requiem"); }},
     };
     for (const Case& c : cases) {
@@ -275,8 +309,7 @@ TEST(CommandsScenesTest, ReturnToTitleStopsTheMusicAndSoundsAndResetsTheGame) {
 
 // The inn's script: the inn line, its two cases, then a mark after them.
 ScriptText InnScript(int style, int price) {
-    return {L(kInn, 0, {style, price}), L(kStay, 0), Mark(1, 1), L(kDecline, 0), Mark(2, 1),
-            L(kInnEnd, 0), Mark(9)};
+    return {L(kInn, 0, {style, price}), L(kStay, 0), Mark(1, 1), L(kDecline, 0), Mark(2, 1), L(kInnEnd, 0), Mark(9)};
 }
 
 class InnWorld : public SceneCallWorld {
@@ -316,13 +349,37 @@ TEST(CommandsScenesTest, TheInnAsksWithPriceAndChoicesInTheMessageWindow) {
         std::vector<std::string> choices;
     };
     const Case cases[] = {
-        {"style 0 with its further line", 0, 30, 50,
-         {"\\$A bed for \x01" "30G a night.", "Breakfast included."}, {"\\C[0]Stay", "\\C[0]Leave"}},
-        {"style 1 without one", 1, 8, 50, {"\\$Rest for \x01" "8G?"}, {"\\C[0]Yes", "\\C[0]No"}},
-        {"too little gold greys the stay", 0, 30, 29,
-         {"\\$A bed for \x01" "30G a night.", "Breakfast included."}, {"\\C[3]Stay", "\\C[0]Leave"}},
-        {"exactly enough gold", 0, 30, 30,
-         {"\\$A bed for \x01" "30G a night.", "Breakfast included."}, {"\\C[0]Stay", "\\C[0]Leave"}},
+        {"style 0 with its further line",
+         0,
+         30,
+         50,
+         {"\\$A bed for \x01"
+          "30G a night.",
+          "Breakfast included."},
+         {"\\C[0]Stay", "\\C[0]Leave"}},
+        {"style 1 without one",
+         1,
+         8,
+         50,
+         {"\\$Rest for \x01"
+          "8G?"},
+         {"\\C[0]Yes", "\\C[0]No"}},
+        {"too little gold greys the stay",
+         0,
+         30,
+         29,
+         {"\\$A bed for \x01"
+          "30G a night.",
+          "Breakfast included."},
+         {"\\C[3]Stay", "\\C[0]Leave"}},
+        {"exactly enough gold",
+         0,
+         30,
+         30,
+         {"\\$A bed for \x01"
+          "30G a night.",
+          "Breakfast included."},
+         {"\\C[0]Stay", "\\C[0]Leave"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

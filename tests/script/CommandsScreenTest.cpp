@@ -33,7 +33,8 @@ TEST(CommandsScreenTest, EffectsTheirDurationsAndWaits) {
         std::function<void(const TLcfgScreen&)> check;
         std::int32_t waitFrames;
     } cases[] = {
-        {"tint over 1.5 s", {L(kTint, 0, {50, 60, 70, 80, 15, 0})},
+        {"tint over 1.5 s",
+         {L(kTint, 0, {50, 60, 70, 80, 15, 0})},
          [](const TLcfgScreen& s) {
              EXPECT_EQ(s.TintTargetRed, 50);
              EXPECT_EQ(s.TintTargetGreen, 60);
@@ -42,16 +43,20 @@ TEST(CommandsScreenTest, EffectsTheirDurationsAndWaits) {
              EXPECT_EQ(s.TintFrames, 90);
          },
          0},
-        {"tint with wait", {L(kTint, 0, {0, 0, 0, 100, 10, 1})},
-         [](const TLcfgScreen& s) { EXPECT_EQ(s.TintFrames, 60); }, 60},
-        {"tint at once, waiting one frame", {L(kTint, 0, {20, 30, 40, 0, 0, 1})},
+        {"tint with wait",
+         {L(kTint, 0, {0, 0, 0, 100, 10, 1})},
+         [](const TLcfgScreen& s) { EXPECT_EQ(s.TintFrames, 60); },
+         60},
+        {"tint at once, waiting one frame",
+         {L(kTint, 0, {20, 30, 40, 0, 0, 1})},
          [](const TLcfgScreen& s) {
              EXPECT_EQ(s.TintFrames, 0);
              EXPECT_EQ(s.CurrentRed(), 20);
              EXPECT_EQ(s.CurrentSaturation(), 0);
          },
          1},
-        {"flash", {L(kFlash, 0, {31, 10, 0, 20, 5, 0})},
+        {"flash",
+         {L(kFlash, 0, {31, 10, 0, 20, 5, 0})},
          [](const TLcfgScreen& s) {
              EXPECT_EQ(s.FlashRed, 31);
              EXPECT_EQ(s.FlashGreen, 10);
@@ -60,29 +65,38 @@ TEST(CommandsScreenTest, EffectsTheirDurationsAndWaits) {
              EXPECT_EQ(s.FlashFrames, 30);
          },
          0},
-        {"flash with wait", {L(kFlash, 0, {31, 31, 31, 31, 3, 1})},
-         [](const TLcfgScreen& s) { EXPECT_EQ(s.FlashFrames, 18); }, 18},
-        {"shake", {L(kShake, 0, {5, 7, 20, 0})},
+        {"flash with wait",
+         {L(kFlash, 0, {31, 31, 31, 31, 3, 1})},
+         [](const TLcfgScreen& s) { EXPECT_EQ(s.FlashFrames, 18); },
+         18},
+        {"shake",
+         {L(kShake, 0, {5, 7, 20, 0})},
          [](const TLcfgScreen& s) {
              EXPECT_EQ(s.ShakeStrength, 5);
              EXPECT_EQ(s.ShakeSpeed, 7);
              EXPECT_EQ(s.ShakeFrames, 120);
          },
          0},
-        {"shake with wait", {L(kShake, 0, {1, 1, 2, 1})}, [](const TLcfgScreen& s) { EXPECT_EQ(s.ShakeFrames, 12); },
+        {"shake with wait",
+         {L(kShake, 0, {1, 1, 2, 1})},
+         [](const TLcfgScreen& s) { EXPECT_EQ(s.ShakeFrames, 12); },
          12},
-        {"a huge duration stops at the int range", {L(kShake, 0, {1, 1, kMaxInt, 1})},
-         [kMaxInt](const TLcfgScreen& s) { EXPECT_EQ(s.ShakeFrames, kMaxInt); }, kMaxInt},
-        {"a negative duration is none", {L(kFlash, 0, {31, 31, 31, 31, -4, 1})},
-         [](const TLcfgScreen& s) { EXPECT_EQ(s.FlashFrames, 0); }, 1},
-        {"rain", {L(Code(TEventCode::Weather), 0, {1, 2})},
+        {"a huge duration stops at the int range",
+         {L(kShake, 0, {1, 1, kMaxInt, 1})},
+         [kMaxInt](const TLcfgScreen& s) { EXPECT_EQ(s.ShakeFrames, kMaxInt); },
+         kMaxInt},
+        {"a negative duration is none",
+         {L(kFlash, 0, {31, 31, 31, 31, -4, 1})},
+         [](const TLcfgScreen& s) { EXPECT_EQ(s.FlashFrames, 0); },
+         1},
+        {"rain",
+         {L(Code(TEventCode::Weather), 0, {1, 2})},
          [](const TLcfgScreen& s) {
              EXPECT_EQ(s.Weather, 1);
              EXPECT_EQ(s.WeatherStrength, 2);
          },
          0},
-        {"snow", {L(Code(TEventCode::Weather), 0, {2, 0})},
-         [](const TLcfgScreen& s) { EXPECT_EQ(s.Weather, 2); }, 0},
+        {"snow", {L(Code(TEventCode::Weather), 0, {2, 0})}, [](const TLcfgScreen& s) { EXPECT_EQ(s.Weather, 2); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,9 +30,12 @@ TEST(CommandsSystemTest, ChangeSystemMusic) {
         int which;
         TLcfSystemMusicKind kind;
     } cases[] = {
-        {"battle", 0, TLcfSystemMusicKind::Battle},   {"victory", 1, TLcfSystemMusicKind::Victory},
-        {"inn", 2, TLcfSystemMusicKind::Inn},         {"boat", 3, TLcfSystemMusicKind::Boat},
-        {"ship", 4, TLcfSystemMusicKind::Ship},       {"airship", 5, TLcfSystemMusicKind::Airship},
+        {"battle", 0, TLcfSystemMusicKind::Battle},
+        {"victory", 1, TLcfSystemMusicKind::Victory},
+        {"inn", 2, TLcfSystemMusicKind::Inn},
+        {"boat", 3, TLcfSystemMusicKind::Boat},
+        {"ship", 4, TLcfSystemMusicKind::Ship},
+        {"airship", 5, TLcfSystemMusicKind::Airship},
         {"game over", 6, TLcfSystemMusicKind::GameOver},
     };
     for (const auto& c : cases) {
@@ -65,8 +68,8 @@ TEST(CommandsSystemTest, ChangeSystemSound) {
         int which;
         int changed;  // the sound overridden, -1 for none
     } cases[] = {
-        {"cursor", 0, 0},         {"buzzer", 3, 3},         {"battle start", 4, 4},
-        {"item used", 11, 11},    {"no such sound", 12, -1}, {"a negative number", -1, -1},
+        {"cursor", 0, 0},      {"buzzer", 3, 3},          {"battle start", 4, 4},
+        {"item used", 11, 11}, {"no such sound", 12, -1}, {"a negative number", -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,9 +15,9 @@ TEST(Comparison, EachStoredOperatorComparesAsItsName) {
         bool below, equal, above;
     };
     const Case cases[] = {
-        {0, "equal", false, true, false},      {1, "at least", false, true, true}, {2, "at most", true, true, false},
-        {3, "greater", false, false, true},    {4, "less", true, false, false},    {5, "not equal", true, false, true},
-        {6, "unknown", false, false, false},   {-1, "negative", false, false, false},
+        {0, "equal", false, true, false},    {1, "at least", false, true, true},    {2, "at most", true, true, false},
+        {3, "greater", false, false, true},  {4, "less", true, false, false},       {5, "not equal", true, false, true},
+        {6, "unknown", false, false, false}, {-1, "negative", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Compare(4, 5, c.how), c.below) << c.name;

@@ -137,14 +137,16 @@ TEST(BattleScripterTest, PageConditions) {
         Setup setup;
         bool holds;
     } cases[] = {
-        {"no condition flag never holds", 0, [](BattleWorld& b, TLcfBattleEventTrigger&) { b.w.world.system.SetSwitch(1, true); }, false},
+        {"no condition flag never holds", 0,
+         [](BattleWorld& b, TLcfBattleEventTrigger&) { b.w.world.system.SetSwitch(1, true); }, false},
         {"switch A on", BattleEventFlag::SwitchA,
          [](BattleWorld& b, TLcfBattleEventTrigger& t) {
              t.SwitchA = 4;
              b.w.world.system.SetSwitch(4, true);
          },
          true},
-        {"switch A off", BattleEventFlag::SwitchA, [](BattleWorld&, TLcfBattleEventTrigger& t) { t.SwitchA = 4; }, false},
+        {"switch A off", BattleEventFlag::SwitchA, [](BattleWorld&, TLcfBattleEventTrigger& t) { t.SwitchA = 4; },
+         false},
         {"switch B on", BattleEventFlag::SwitchB,
          [](BattleWorld& b, TLcfBattleEventTrigger& t) {
              t.SwitchB = 5;
@@ -269,11 +271,8 @@ TEST(BattleScripterTest, TurnConditionWithInterval) {
         std::int32_t first;
         std::vector<int> turns;
     } cases[] = {
-        {3, 2, {2, 5, 8, 11}},
-        {0, 2, {2}},
-        {1, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {4, 0, {0, 4, 8, 12}},
-        {5, 7, {7, 12}},
+        {3, 2, {2, 5, 8, 11}}, {0, 2, {2}},     {1, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {4, 0, {0, 4, 8, 12}}, {5, 7, {7, 12}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("interval " + std::to_string(c.interval) + ", first turn " + std::to_string(c.first));
@@ -307,8 +306,10 @@ TEST(BattleScripterTest, ConditionsNamingWhatIsNotThereNeverHold) {
          [](TLcfBattleEventTrigger& t) { t.VariableId = 2000000000; }},
         {"a troop position past the troop", BattleEventFlag::MonsterHp,
          [](TLcfBattleEventTrigger& t) { t.MonsterIndex = 3; }},
-        {"a negative troop position", BattleEventFlag::MonsterHp, [](TLcfBattleEventTrigger& t) { t.MonsterIndex = -1; }},
-        {"an actor the database does not have", BattleEventFlag::ActorHp, [](TLcfBattleEventTrigger& t) { t.ActorId = 9; }},
+        {"a negative troop position", BattleEventFlag::MonsterHp,
+         [](TLcfBattleEventTrigger& t) { t.MonsterIndex = -1; }},
+        {"an actor the database does not have", BattleEventFlag::ActorHp,
+         [](TLcfBattleEventTrigger& t) { t.ActorId = 9; }},
         {"actor 0", BattleEventFlag::ActorHp, [](TLcfBattleEventTrigger& t) { t.ActorId = 0; }},
     };
     for (const auto& c : cases) {
@@ -456,15 +457,15 @@ TEST(BattleScripterTest, MapOnlyCommandsAreSteppedOver) {
         {"save screen", L(Code(TEventCode::OpenSaveScreen), 0)},
         {"main menu", L(Code(TEventCode::OpenMainMenu), 0)},
         {"a battle and its result cases",
-         Join({L(Code(TEventCode::StartBattle), 0, {0, 1, 0, 1, 1}), L(Code(TEventCode::BattleVictoryCase), 0), Mark(7, 1),
-          L(Code(TEventCode::BattleEscapeCase), 0), Mark(8, 1), L(Code(TEventCode::BattleDefeatCase), 0), Mark(9, 1),
-          L(Code(TEventCode::BattleResultEnd), 0)})},
+         Join({L(Code(TEventCode::StartBattle), 0, {0, 1, 0, 1, 1}), L(Code(TEventCode::BattleVictoryCase), 0),
+               Mark(7, 1), L(Code(TEventCode::BattleEscapeCase), 0), Mark(8, 1),
+               L(Code(TEventCode::BattleDefeatCase), 0), Mark(9, 1), L(Code(TEventCode::BattleResultEnd), 0)})},
         {"a shop and its result cases",
          Join({L(Code(TEventCode::OpenShop), 0, {0, 0, 1, 0, 1}), L(Code(TEventCode::ShopTradedCase), 0), Mark(7, 1),
-          L(Code(TEventCode::ShopNoTradeCase), 0), Mark(8, 1), L(Code(TEventCode::BranchEnd), 0)})},
+               L(Code(TEventCode::ShopNoTradeCase), 0), Mark(8, 1), L(Code(TEventCode::BranchEnd), 0)})},
         {"an inn and its result cases",
          Join({L(Code(TEventCode::Inn), 0, {0, 10, 1}), L(Code(TEventCode::InnStayCase), 0), Mark(7, 1),
-          L(Code(TEventCode::InnDeclineCase), 0), Mark(8, 1), L(Code(TEventCode::BranchEnd), 0)})},
+               L(Code(TEventCode::InnDeclineCase), 0), Mark(8, 1), L(Code(TEventCode::BranchEnd), 0)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,8 +519,8 @@ TEST(BattleScripterTest, CommandsWhoseEffectOutlastsTheBattleRunInIt) {
          [](const MapScriptWorld& w) { EXPECT_FALSE(w.party.CameraFollows); }},
         {"move route queued for the map", L(Code(TEventCode::SetMoveRoute), 0, {1, 8, 0, 0, 1}),
          [](const MapScriptWorld& w) { EXPECT_TRUE(w.event1.ForcedRouteActive); }},
-        {"a route halted", Join({L(Code(TEventCode::SetMoveRoute), 0, {2, 8, 1, 0, 1}),
-                                 L(Code(TEventCode::HaltAllMovement), 0)}),
+        {"a route halted",
+         Join({L(Code(TEventCode::SetMoveRoute), 0, {2, 8, 1, 0, 1}), L(Code(TEventCode::HaltAllMovement), 0)}),
          [](const MapScriptWorld& w) { EXPECT_FALSE(w.event2.ForcedRouteActive); }},
         {"change chipset", L(Code(TEventCode::ChangeChipSet), 0, {2}),
          [](const MapScriptWorld& w) { EXPECT_EQ(w.mapState.ChipsetId(), 2); }},
@@ -661,8 +662,10 @@ TEST(BattleScripterTest, AMonsterAlreadyDownIsNotDefeatedAgain) {
 TEST(BattleScripterTest, MonsterSpStatesAndAppearance) {
     BattleWorld b;
     b.w.world.system.SetVariable(2, 15);
-    b.Load({L(Code(TEventCode::ChangeMonsterSp), 0, {0, 1, 1, 2}), L(Code(TEventCode::ChangeMonsterSp), 0, {1, 1, 0, 4}),
-            L(Code(TEventCode::ChangeMonsterState), 0, {0, 0, 2}), L(Code(TEventCode::ChangeMonsterState), 0, {1, 0, 2}),
+    b.Load({L(Code(TEventCode::ChangeMonsterSp), 0, {0, 1, 1, 2}),
+            L(Code(TEventCode::ChangeMonsterSp), 0, {1, 1, 0, 4}),
+            L(Code(TEventCode::ChangeMonsterState), 0, {0, 0, 2}),
+            L(Code(TEventCode::ChangeMonsterState), 0, {1, 0, 2}),
             L(Code(TEventCode::ChangeMonsterState), 0, {1, 1, 2}), L(Code(TEventCode::ShowHiddenMonster), 0, {2}),
             L(Code(TEventCode::ShowHiddenMonster), 0, {2}), L(Code(TEventCode::ShowHiddenMonster), 0, {9})});
     ASSERT_FALSE(b.Monster(2).Present);

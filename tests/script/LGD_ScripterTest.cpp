@@ -48,19 +48,22 @@ TEST(ScripterTest, ControlFlowFollowsIndents) {
         std::int32_t trace;
     } cases[] = {
         {"branch without else, condition false, resumes at its end line",
-         {L(kBranch, 0, kFalse), Mark(1, 1), L(kBranchEnd, 0), Mark(2)}, 2},
+         {L(kBranch, 0, kFalse), Mark(1, 1), L(kBranchEnd, 0), Mark(2)},
+         2},
         {"branch without else, condition true, runs its body",
-         {L(kBranch, 0, kTrue), Mark(1, 1), L(kBranchEnd, 0), Mark(2)}, 12},
+         {L(kBranch, 0, kTrue), Mark(1, 1), L(kBranchEnd, 0), Mark(2)},
+         12},
         {"false branch runs the else body",
-         {L(kBranch, 0, kFalse), Mark(1, 1), L(kElse, 0), Mark(2, 1), L(kBranchEnd, 0), Mark(3)}, 23},
+         {L(kBranch, 0, kFalse), Mark(1, 1), L(kElse, 0), Mark(2, 1), L(kBranchEnd, 0), Mark(3)},
+         23},
         {"true branch skips the else body",
-         {L(kBranch, 0, kTrue), Mark(1, 1), L(kElse, 0), Mark(2, 1), L(kBranchEnd, 0), Mark(3)}, 13},
+         {L(kBranch, 0, kTrue), Mark(1, 1), L(kElse, 0), Mark(2, 1), L(kBranchEnd, 0), Mark(3)},
+         13},
         {"nested branches keep a byte per indent",
          {L(kBranch, 0, kTrue), L(kBranch, 1, kFalse), Mark(1, 2), L(kElse, 1), Mark(2, 2), L(kBranchEnd, 1),
           Mark(3, 1), L(kElse, 0), Mark(4, 1), L(kBranchEnd, 0), Mark(5)},
          235},
-        {"break leaves the loop",
-         {L(kLoop, 0), Mark(1, 1), L(kBreak, 1), Mark(9, 1), L(kLoopEnd, 0), Mark(2)}, 12},
+        {"break leaves the loop", {L(kLoop, 0), Mark(1, 1), L(kBreak, 1), Mark(9, 1), L(kLoopEnd, 0), Mark(2)}, 12},
         {"a break above an inner loop continues after the inner loop's end; one below it leaves the outer loop",
          {L(kLoop, 0), Mark(1, 1), L(kBreak, 1), L(kLoop, 1), Mark(9, 2), L(kLoopEnd, 1), Mark(2, 1), L(kBreak, 1),
           Mark(8, 1), L(kLoopEnd, 0), Mark(3)},
@@ -73,17 +76,17 @@ TEST(ScripterTest, ControlFlowFollowsIndents) {
         {"break without a loop end ends the script", {Mark(1), L(kBreak, 0), Mark(9)}, 1},
         {"jump skips forward to its label", {Mark(1), L(kJump, 0, {5}), Mark(9), L(kLabel, 0, {5}), Mark(2)}, 12},
         {"jump goes to the first matching label",
-         {L(kJump, 0, {5}), L(kLabel, 0, {5}), Mark(1), L(kJump, 0, {6}), L(kLabel, 0, {5}), Mark(9),
-          L(kLabel, 0, {6}), Mark(2)},
+         {L(kJump, 0, {5}), L(kLabel, 0, {5}), Mark(1), L(kJump, 0, {6}), L(kLabel, 0, {5}), Mark(9), L(kLabel, 0, {6}),
+          Mark(2)},
          12},
         {"jump without its label runs on", {L(kJump, 0, {7}), Mark(3)}, 3},
         {"jump back to a label loops",
-         {L(kLabel, 0, {1}), Mark(1), L(kBranch, 0, {1, 1, 0, 111, 4}), L(kJump, 1, {1}), L(kBranchEnd, 0),
-          Mark(2)},
+         {L(kLabel, 0, {1}), Mark(1), L(kBranch, 0, {1, 1, 0, 111, 4}), L(kJump, 1, {1}), L(kBranchEnd, 0), Mark(2)},
          1112},
         {"end event processing ends the script", {Mark(1), L(kEndEvent, 0), Mark(9)}, 1},
         {"indents that never come back end the frame at its end marker",
-         {Mark(1), L(kBranch, 0, kFalse), Mark(9, 1)}, 1},
+         {Mark(1), L(kBranch, 0, kFalse), Mark(9, 1)},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +100,7 @@ TEST(ScripterTest, ControlFlowFollowsIndents) {
 
 TEST(ScripterTest, CasesRunTheBodyOfThePendingOutcome) {
     const ScriptText script = {L(kChoiceCase, 0, {0}), Mark(1, 1), L(kChoiceCase, 0, {1}), Mark(2, 1),
-                               L(kChoiceCase, 0, {4}), Mark(3, 1), L(kChoicesEnd, 0), Mark(4)};
+                               L(kChoiceCase, 0, {4}), Mark(3, 1), L(kChoicesEnd, 0),      Mark(4)};
     const struct {
         const char* name;
         std::uint8_t pending;
@@ -141,7 +144,9 @@ TEST(ScripterTest, WaitCommandCountsFrames) {
         const char* name;
         int tenths;
         int framesBeforeResuming;
-    } cases[] = {{"wait 0 lasts one frame", 0, 1}, {"negative waits last one frame", -3, 1}, {"0.1 s is 6 frames", 1, 6},
+    } cases[] = {{"wait 0 lasts one frame", 0, 1},
+                 {"negative waits last one frame", -3, 1},
+                 {"0.1 s is 6 frames", 1, 6},
                  {"1 s is 60 frames", 10, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,7 +620,9 @@ TEST(ScripterTest, SaveChunks) {
         Bytes wideKey;
     } cases[] = {
         {"a key variable in one byte", 200, {0x16, 0x01, 0xC8}, {}},
-        {"a key variable above 255 keeps its low byte and the whole id in chunk 26", 300, {0x16, 0x01, 0x2C},
+        {"a key variable above 255 keeps its low byte and the whole id in chunk 26",
+         300,
+         {0x16, 0x01, 0x2C},
          {0x1A, 0x02, 0x82, 0x2C}},
     };
     for (const auto& c : cases) {

@@ -49,9 +49,7 @@ public:
         int MapId, X, Y;
         bool operator==(const Request&) const = default;
     };
-    void RequestTransfer(int mapId, int x, int y, int /*direction*/) override {
-        Requests.push_back({mapId, x, y});
-    }
+    void RequestTransfer(int mapId, int x, int y, int /*direction*/) override { Requests.push_back({mapId, x, y}); }
     // Moves the party as the field scene would, without entering a map.
     void PerformTransfer() override {
         ++Performs;
@@ -96,8 +94,8 @@ public:
         mapHost.Events = {{1, 8, 8}, {2, 10, 9}};
         mapHost.Roster = {&event1, &event2, &party, &boat, &ship, &airship};
 
-        mapRoster.Characters = {{10001, &party}, {10002, &boat}, {10003, &ship},
-                                {10004, &airship}, {1, &event1}, {2, &event2}};
+        mapRoster.Characters = {{10001, &party},   {10002, &boat}, {10003, &ship},
+                                {10004, &airship}, {1, &event1},   {2, &event2}};
         transferScene.Party = &party;
         environment.Roster = &mapRoster;
         environment.Host = &transferScene;

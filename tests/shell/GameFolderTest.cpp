@@ -59,7 +59,8 @@ TEST(GameFolderTest, ChooseGameFolder) {
         {"option, relative to the current folder", "game", temp / "bin/vandrel", root, "game/"},
         {"option, absolute", temp / "game", temp / "bin/vandrel", temp / "empty", "game/"},
         {"database name in other case", "lower", temp / "bin/vandrel", root, "lower/"},
-        {"executable's folder holds the database", std::nullopt, temp / "installed/vandrel", temp / "game", "installed/"},
+        {"executable's folder holds the database", std::nullopt, temp / "installed/vandrel", temp / "game",
+         "installed/"},
         {"else the current folder", std::nullopt, temp / "bin/vandrel", temp / "game", "game/"},
         {"unknown executable", std::nullopt, "", temp / "game", "game/"},
         {"option without a database", "empty", temp / "installed/vandrel", root, ""},
@@ -153,7 +154,8 @@ TEST_F(GameFilesTest, FindGameFileWithoutPackageFolder) {
 
 TEST_F(GameFilesTest, RuntimePackagePath) {
     EXPECT_EQ(Files(std::nullopt).GetRuntimePackagePath(), "") << "no settings file";
-    const std::string settings = temp_.Write("config/vandrel/vandrel.ini", "[VandrelStudio]\nRuntimePackagePath=/opt/rtp\n");
+    const std::string settings =
+        temp_.Write("config/vandrel/vandrel.ini", "[VandrelStudio]\nRuntimePackagePath=/opt/rtp\n");
     const GameFiles files = Files(std::nullopt);
     EXPECT_EQ(files.UserSettingsFile(), settings);
     EXPECT_EQ(files.GetRuntimePackagePath(), "/opt/rtp/");

@@ -34,8 +34,7 @@ std::vector<PadButton> Pad(const PlayerSettings& settings, std::uint16_t button)
 }
 
 const std::vector<Key> kStandardDecision{Key::Space, Key::Return, Key::KpEnter, Key::Z};
-const std::vector<Key> kStandardCancel{Key::Escape, Key::Kp0, Key::Insert, Key::X,
-                                       Key::C,      Key::V,   Key::B,      Key::N};
+const std::vector<Key> kStandardCancel{Key::Escape, Key::Kp0, Key::Insert, Key::X, Key::C, Key::V, Key::B, Key::N};
 
 struct Case {
     std::string Name;
@@ -63,7 +62,9 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         EXPECT_EQ(s.FastForwardSpeed, 4);
         EXPECT_EQ(s.Zoom, 2);
     };
-    const auto speedIs = [](int speed) { return [speed](const PlayerSettings& s) { EXPECT_EQ(s.FastForwardSpeed, speed); }; };
+    const auto speedIs = [](int speed) {
+        return [speed](const PlayerSettings& s) { EXPECT_EQ(s.FastForwardSpeed, speed); };
+    };
     const auto zoomIs = [](int zoom) { return [zoom](const PlayerSettings& s) { EXPECT_EQ(s.Zoom, zoom); }; };
     std::string seventeenKeys = "A";
     for (char c = 'B'; c <= 'Q'; ++c) seventeenKeys += std::string(", ") + c;
@@ -73,7 +74,8 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         {"empty values keep the defaults", "Decision =\nZoom=\nFastForward=  \n", defaults, {}},
         {"a list replaces", "Decision = Return, S", decisionIs({Key::Return, Key::S}), {}},
         {"SDL's names", "Decision = Left Shift, Keypad 5", decisionIs({Key::LShift, Key::Kp5}), {}},
-        {"a list after + adds, past the eight standard slots", "Cancel = + Backspace, X",
+        {"a list after + adds, past the eight standard slots",
+         "Cancel = + Backspace, X",
          [](const PlayerSettings& s) {
              auto expected = kStandardCancel;
              expected.push_back(Key::Backspace);
@@ -81,61 +83,79 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
          },
          {}},
         {"none empties", "Up = none", [](const PlayerSettings& s) { EXPECT_TRUE(Row(s, B::Up).empty()); }, {}},
-        {"an unknown key is left out", "Decision = Q, Entr", decisionIs({Key::Q}),
+        {"an unknown key is left out",
+         "Decision = Q, Entr",
+         decisionIs({Key::Q}),
          {"[Player] Decision: unknown key \"Entr\""}},
-        {"no usable key keeps the default", "Decision = Entr", decisionIs(kStandardDecision),
+        {"no usable key keeps the default",
+         "Decision = Entr",
+         decisionIs(kStandardDecision),
          {"[Player] Decision: unknown key \"Entr\"", "[Player] Decision: no usable name; the default stays"}},
-        {"the display's keys are refused", "Decision = F5, Q, RAlt", decisionIs({Key::Q}),
+        {"the display's keys are refused",
+         "Decision = F5, Q, RAlt",
+         decisionIs({Key::Q}),
          {"[Player] Decision: \"F5\" belongs to the display (F4, F5, F12 and Alt)",
           "[Player] Decision: \"RAlt\" belongs to the display (F4, F5, F12 and Alt)"}},
-        {"more keys than slots", "Left = " + seventeenKeys,
+        {"more keys than slots",
+         "Left = " + seventeenKeys,
          [](const PlayerSettings& s) { EXPECT_EQ(Row(s, B::Left).size(), 16U); },
          {"[Player] Left: more than 16 keys; the rest are left out"}},
-        {"pad buttons replace", "PadDecision = Y",
+        {"pad buttons replace",
+         "PadDecision = Y",
          [](const PlayerSettings& s) {
              EXPECT_EQ(Pad(s, B::Decision), (std::vector<PadButton>{PadButton::Y}));
              EXPECT_EQ(Pad(s, B::Cancel), (std::vector<PadButton>{PadButton::B}));
          },
          {}},
-        {"pad buttons add", "PadCancel = + start",
+        {"pad buttons add",
+         "PadCancel = + start",
          [](const PlayerSettings& s) {
              EXPECT_EQ(Pad(s, B::Cancel), (std::vector<PadButton>{PadButton::B, PadButton::Start}));
          },
          {}},
-        {"an unknown pad button", "PadDecision = R1",
+        {"an unknown pad button",
+         "PadDecision = R1",
          [](const PlayerSettings& s) {
              EXPECT_EQ(Pad(s, B::Decision), (std::vector<PadButton>{PadButton::A, PadButton::X}));
          },
          {"[Player] PadDecision: unknown pad button \"R1\"",
           "[Player] PadDecision: no usable name; the default stays"}},
-        {"own keys", "Screenshot = F6\nFastForward = F8, Backspace\nPadScreenshot = Back",
+        {"own keys",
+         "Screenshot = F6\nFastForward = F8, Backspace\nPadScreenshot = Back",
          [](const PlayerSettings& s) {
              EXPECT_EQ(s.ScreenshotKeys, (std::vector<Key>{Key::F6}));
              EXPECT_EQ(s.FastForwardKeys, (std::vector<Key>{Key::F8, Key::Backspace}));
              EXPECT_EQ(s.ScreenshotButtons, (std::vector<PadButton>{PadButton::Back}));
          },
          {}},
-        {"a game key is not taken for fast-forward", "Decision = + Tab",
+        {"a game key is not taken for fast-forward",
+         "Decision = + Tab",
          [](const PlayerSettings& s) {
              EXPECT_TRUE(s.FastForwardKeys.empty());
              EXPECT_EQ(Row(s, B::Decision).back(), Key::Tab);
          },
          {"[Player] FastForward: a game button has this key already; it stays the game's"}},
-        {"a game pad button is not taken either", "PadFastForward = A, LeftShoulder",
+        {"a game pad button is not taken either",
+         "PadFastForward = A, LeftShoulder",
          [](const PlayerSettings& s) {
              EXPECT_EQ(s.FastForwardButtons, (std::vector<PadButton>{PadButton::LeftShoulder}));
          },
          {"[Player] PadFastForward: a game button has this pad button already; it stays the game's"}},
-        {"the screenshot wins a shared key", "Screenshot = Tab",
+        {"the screenshot wins a shared key",
+         "Screenshot = Tab",
          [](const PlayerSettings& s) {
              EXPECT_EQ(s.ScreenshotKeys, (std::vector<Key>{Key::Tab}));
              EXPECT_TRUE(s.FastForwardKeys.empty());
          },
          {"[Player] FastForward: the screenshot has this key already"}},
         {"speed", "FastForwardSpeed = 10", speedIs(10), {}},
-        {"speed too low", "FastForwardSpeed = 1", speedIs(4),
+        {"speed too low",
+         "FastForwardSpeed = 1",
+         speedIs(4),
          {"[Player] FastForwardSpeed: needs a whole number from 2 to 10, not \"1\""}},
-        {"speed not a number", "FastForwardSpeed = 3x", speedIs(4),
+        {"speed not a number",
+         "FastForwardSpeed = 3x",
+         speedIs(4),
          {"[Player] FastForwardSpeed: needs a whole number from 2 to 10, not \"3x\""}},
         {"zoom", "Zoom = 3", zoomIs(3), {}},
         {"zoom to fit", "Zoom = max", zoomIs(0), {}},

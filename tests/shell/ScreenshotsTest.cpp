@@ -22,10 +22,17 @@ TEST(ScreenshotsTest, NamesAndTheirNumbers) {
         const char* Name;
         std::optional<std::uint32_t> Number;
     } cases[] = {
-        {"screenshot-0007.png", 7},        {"Screenshot-0012.PNG", 12},     {"screenshot-12345.png", 12345},
-        {"screenshot-1.png", 1},           {"screenshot-999999999.png", 999999999},
-        {"screenshot-1000000000.png", {}}, {"screenshot-.png", {}},         {"screenshot-00a1.png", {}},
-        {"screenshot-0001.png.bak", {}},   {"my-screenshot-0001.png", {}}, {"screenshot-+001.png", {}},
+        {"screenshot-0007.png", 7},
+        {"Screenshot-0012.PNG", 12},
+        {"screenshot-12345.png", 12345},
+        {"screenshot-1.png", 1},
+        {"screenshot-999999999.png", 999999999},
+        {"screenshot-1000000000.png", {}},
+        {"screenshot-.png", {}},
+        {"screenshot-00a1.png", {}},
+        {"screenshot-0001.png.bak", {}},
+        {"my-screenshot-0001.png", {}},
+        {"screenshot-+001.png", {}},
         {"Save01.lsd", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ScreenshotNumber(c.Name), c.Number) << c.Name;
@@ -34,8 +41,8 @@ TEST(ScreenshotsTest, NamesAndTheirNumbers) {
 TEST(ScreenshotsTest, TheNextNumberFollowsTheHighestSoAGapIsNeverFilled) {
     testing::TempFolder folder;
     // 2 was deleted by the player; a new picture must not take its name.
-    for (const char* name : {"screenshot-0001.png", "screenshot-0003.png", "Screenshot-0010.PNG", "screenshot-0099.png.bak",
-                             "screenshot-x.png", "Save01.lsd"}) {
+    for (const char* name : {"screenshot-0001.png", "screenshot-0003.png", "Screenshot-0010.PNG",
+                             "screenshot-0099.png.bak", "screenshot-x.png", "Save01.lsd"}) {
         folder.Write(name, "old");
     }
     const std::string prefix = folder.Path().string() + "/";

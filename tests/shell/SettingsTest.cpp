@@ -38,18 +38,37 @@ TEST(SettingsTest, BooleansAreIntegers) {
         bool fallback;
         bool expected;
     } cases[] = {
-        {"1", false, true},   {"0", true, false},   {"2", false, true},   {"-1", false, true},
-        {" 1 ", false, true}, {"0x10", false, true}, {"0x0", true, false}, {"+0", true, false},
-        {"\"1\"", false, true}, {"\" 1\"", false, true},
+        {"1", false, true},
+        {"0", true, false},
+        {"2", false, true},
+        {"-1", false, true},
+        {" 1 ", false, true},
+        {"0x10", false, true},
+        {"0x0", true, false},
+        {"+0", true, false},
+        {"\"1\"", false, true},
+        {"\" 1\"", false, true},
         // As the Windows integer reader: digits up to the first other
         // character, none read as 0; only an empty value gives the default.
-        {"true", true, false}, {"yes", true, false},  {"abc", true, false}, {"1abc", false, true},
-        {"12abc", false, true}, {"0abc", true, false}, {"-", true, false},   {"0x", true, false},
-        {"0xg", true, false},  {"0X1F", false, true}, {"0b10", false, true}, {"0o7", false, true},
-        {"0b2", true, false},  {"1 0", false, true},
+        {"true", true, false},
+        {"yes", true, false},
+        {"abc", true, false},
+        {"1abc", false, true},
+        {"12abc", false, true},
+        {"0abc", true, false},
+        {"-", true, false},
+        {"0x", true, false},
+        {"0xg", true, false},
+        {"0X1F", false, true},
+        {"0b10", false, true},
+        {"0o7", false, true},
+        {"0b2", true, false},
+        {"1 0", false, true},
         // 32-bit arithmetic wraps.
-        {"4294967296", true, false}, {"4294967297", false, true},
-        {"", true, true},     {"", false, false},
+        {"4294967296", true, false},
+        {"4294967297", false, true},
+        {"", true, true},
+        {"", false, false},
     };
     for (const auto& c : cases) {
         const IniFile ini = IniFile::Parse(std::string("[VANDREL]\nFullPackageFlag=") + c.value + "\n");

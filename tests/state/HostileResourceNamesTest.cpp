@@ -57,9 +57,8 @@ protected:
 // Climbing out by "..", as an absolute name, through a link (named with and
 // without its extension), a FIFO, and a folder with an image's name.
 std::vector<std::string> HostileNames(const std::string& extension) {
-    return {"../../outside",      "../../outside." + extension, "/tmp/outside",
-            "link",               "link." + extension,          "trap",
-            "trap." + extension,  "folder",                     "..\\..\\outside"};
+    return {"../../outside", "../../outside." + extension, "/tmp/outside", "link",           "link." + extension,
+            "trap",          "trap." + extension,          "folder",       "..\\..\\outside"};
 }
 
 TEST_F(HostileResourceNamesTest, ImagesRaiseTheMissingFileErrorNamingTheFileAsWritten) {

@@ -464,17 +464,17 @@ TEST_F(CharacterTest, StandingCharactersRestOnTheMiddlePattern) {
 
 TEST_F(CharacterTest, SaveChunksReadFromHandEncodedBytes) {
     const std::vector<std::uint8_t> bytes = {
-        0x0B, 0x01, 0x03,                    // 11 map id 3
-        0x0C, 0x01, 0x07,                    // 12 x 7
-        0x0D, 0x01, 0x09,                    // 13 y 9
-        0x15, 0x01, 0x05,                    // 21 move direction 5 (one byte)
-        0x16, 0x01, 0x01,                    // 22 facing 1
-        0x21, 0x01, 0x00,                    // 33 layer 0
-        0x25, 0x01, 0x06,                    // 37 speed 6
-        0x2B, 0x01, 0x02,                    // 43 forced route position 2
-        0x49, 0x04, 'h', 'e', 'r', 'o',      // 73 sprite name
-        0x4A, 0x01, 0x04,                    // 74 sprite index 4
-        0x54, 0x08, 0, 0, 0, 0, 0, 0, 0x24, 0x40,  // 84 flash level 10.0
+        0x0B, 0x01, 0x03,                                   // 11 map id 3
+        0x0C, 0x01, 0x07,                                   // 12 x 7
+        0x0D, 0x01, 0x09,                                   // 13 y 9
+        0x15, 0x01, 0x05,                                   // 21 move direction 5 (one byte)
+        0x16, 0x01, 0x01,                                   // 22 facing 1
+        0x21, 0x01, 0x00,                                   // 33 layer 0
+        0x25, 0x01, 0x06,                                   // 37 speed 6
+        0x2B, 0x01, 0x02,                                   // 43 forced route position 2
+        0x49, 0x04, 'h',  'e', 'r', 'o',                    // 73 sprite name
+        0x4A, 0x01, 0x04,                                   // 74 sprite index 4
+        0x54, 0x08, 0,    0,   0,   0,   0, 0, 0x24, 0x40,  // 84 flash level 10.0
         0x00,
     };
     ByteStream stream(bytes);

@@ -144,16 +144,16 @@ TEST_F(CommonEventTest, EachItemSavesItsInterpreterAsChunkOne) {
     Fake(0).Running = true;
     Fake(0).Frames = 3;
     const std::vector<std::uint8_t> expected = {
-        0x02,                                      // two items
-        0x01,                                      // id 1
-        0x01, 0x07,                                //   1 interpreter, 7 bytes:
-        0x01, 0x01, 0x01,                          //     running
-        0x03, 0x01, 0x03,                          //     3 frames
-        0x00,                                      //     end of the interpreter
-        0x00,                                      //   end of the item
-        0x02,                                      // id 2
-        0x01, 0x01, 0x00,                          //   1 interpreter at its defaults
-        0x00,                                      //   end of the item
+        0x02,              // two items
+        0x01,              // id 1
+        0x01, 0x07,        //   1 interpreter, 7 bytes:
+        0x01, 0x01, 0x01,  //     running
+        0x03, 0x01, 0x03,  //     3 frames
+        0x00,              //     end of the interpreter
+        0x00,              //   end of the item
+        0x02,              // id 2
+        0x01, 0x01, 0x00,  //   1 interpreter at its defaults
+        0x00,              //   end of the item
     };
     EXPECT_EQ(list.SaveToBytes(), expected);
 }
@@ -162,11 +162,11 @@ TEST_F(CommonEventTest, SavedProcessesReturnOnlyWhileTheDatabaseIsTheOneSaved) {
     NewCommon(4);
     NewCommon(4);
     const std::vector<std::uint8_t> saved = {
-        0x01,                                      // one item
-        0x01,                                      // id 1
-        0x01, 0x07, 0x01, 0x01, 0x01,              //   interpreter: running,
-        0x03, 0x01, 0x04, 0x00,                    //     4 frames
-        0x00,                                      //   end of the item
+        0x01,                          // one item
+        0x01,                          // id 1
+        0x01, 0x07, 0x01, 0x01, 0x01,  //   interpreter: running,
+        0x03, 0x01, 0x04, 0x00,        //     4 frames
+        0x00,                          //   end of the item
     };
     struct Case {
         const char* name;
@@ -201,10 +201,13 @@ TEST_F(CommonEventTest, ItemsTheDatabaseLacksArePassedOverUnbuilt) {
     NewCommon(4);
     NewCommon(4);
     int made = 0;
-    TLcfgCommonEvent list(database_, system_, [&made] {
-        ++made;
-        return testing::FakeFactory()();
-    }, [this] { return savedCounter_; });
+    TLcfgCommonEvent list(
+        database_, system_,
+        [&made] {
+            ++made;
+            return testing::FakeFactory()();
+        },
+        [this] { return savedCounter_; });
     // 120 items, each with an interpreter of 3 frames.
     std::vector<std::uint8_t> listed = {0x78};
     for (std::uint8_t id = 1; id <= 120; ++id) {

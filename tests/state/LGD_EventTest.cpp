@@ -149,8 +149,7 @@ TEST_F(EventTest, ARefreshNoticesEveryChangeSinceTheLastOne) {
         {"its switch written", Flag::SwitchA, [&] { system_.SetSwitch(3, true); }, 2},
         {"another switch written", Flag::SwitchA, [&] { system_.SetSwitch(4, true); }, 1},
         {"its variable written", Flag::Variable, [&] { system_.SetVariable(3, 5); }, 2},
-        {"its switch written among many others",
-         Flag::SwitchA,
+        {"its switch written among many others", Flag::SwitchA,
          [&] {
              for (int id = 10; id < 200; ++id) system_.SetVariable(id, id);
              system_.SetSwitch(3, true);
@@ -344,11 +343,8 @@ TEST_F(EventTest, TheStopLimitOfANewPageDependsOnItsMoveType) {
         std::int32_t frequency;
     };
     const Case cases[] = {
-        {"stays, frequency 3", 0, 3},
-        {"up and down, frequency 4", 2, 4},
-        {"custom route, frequency 3", 6, 3},
-        {"random, frequency 3", 1, 3},
-        {"random, frequency 8", 1, 8},
+        {"stays, frequency 3", 0, 3},  {"up and down, frequency 4", 2, 4}, {"custom route, frequency 3", 6, 3},
+        {"random, frequency 3", 1, 3}, {"random, frequency 8", 1, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -822,15 +818,15 @@ TEST_F(EventTest, TheEventsOwnChunksFollowTheCharacters) {
     fake.Frames = 2;
     const std::vector<std::uint8_t> bytes = event.SaveToBytes();
     const std::vector<std::uint8_t> tail = {
-        0x65, 0x01, 0x01,                    // 101 started
-        0x66, 0x01, 0x07,                    // 102 route position 7
-        0x67, 0x01, 0x01,                    // 103 started by action
-        0x6C, 0x0A,                          // 108 interpreter, 10 bytes:
-        0x01, 0x01, 0x01,                    //   running
-        0x02, 0x01, 0x03,                    //   event id 3
-        0x03, 0x01, 0x02,                    //   2 frames
-        0x00,                                //   end of the interpreter
-        0x00,                                // end of the event
+        0x65, 0x01, 0x01,  // 101 started
+        0x66, 0x01, 0x07,  // 102 route position 7
+        0x67, 0x01, 0x01,  // 103 started by action
+        0x6C, 0x0A,        // 108 interpreter, 10 bytes:
+        0x01, 0x01, 0x01,  //   running
+        0x02, 0x01, 0x03,  //   event id 3
+        0x03, 0x01, 0x02,  //   2 frames
+        0x00,              //   end of the interpreter
+        0x00,              // end of the event
     };
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
@@ -842,13 +838,13 @@ TEST_F(EventTest, ASavedEventIsReadOverTheDefaultsNotOverItsPage) {
     page.MoveFrequency = 5;
     page.Trigger = 4;
     const std::vector<std::uint8_t> record = {
-        0x0C, 0x01, 0x09,                    // 12 x = 9
-        0x65, 0x01, 0x01,                    // 101 started
-        0x66, 0x01, 0x04,                    // 102 route position 4
-        0x67, 0x01, 0x01,                    // 103 started by action
-        0x6C, 0x07, 0x01, 0x01, 0x01,        // 108 interpreter: running,
-        0x03, 0x01, 0x05, 0x00,              //   5 frames
-        0x00,                                // end of the event
+        0x0C, 0x01, 0x09,              // 12 x = 9
+        0x65, 0x01, 0x01,              // 101 started
+        0x66, 0x01, 0x04,              // 102 route position 4
+        0x67, 0x01, 0x01,              // 103 started by action
+        0x6C, 0x07, 0x01, 0x01, 0x01,  // 108 interpreter: running,
+        0x03, 0x01, 0x05, 0x00,        //   5 frames
+        0x00,                          // end of the event
     };
     struct Case {
         const char* name;

@@ -39,9 +39,7 @@ public:
         Calls.push_back("chipset " + std::to_string(chipSet != nullptr ? chipSet->Id : 0));
     }
     TCatalog* EventList() override { return List; }
-    void BuildEvents(const TLcfMap& map) override {
-        Calls.push_back("events " + std::to_string(map.Events.Count()));
-    }
+    void BuildEvents(const TLcfMap& map) override { Calls.push_back("events " + std::to_string(map.Events.Count())); }
     int EventCount() const override { return static_cast<int>(Events.size()); }
     TLcfgMapEventView Event(int index) const override { return Events[static_cast<std::size_t>(index)]; }
 
@@ -280,7 +278,9 @@ TEST_F(MapStateTest, PassageFollowsTheUpperTileUnlessItIsAStarTile) {
 
 TEST_F(MapStateTest, EventsAreFoundLastInListOrder) {
     host_.Events = {
-        {3, 2, 2, false, 0, true, 10}, {4, 2, 2, false, 0, true, 11}, {5, 2, 2, false, 1, false, 0},
+        {3, 2, 2, false, 0, true, 10},
+        {4, 2, 2, false, 0, true, 11},
+        {5, 2, 2, false, 1, false, 0},
         {6, 5, 5, false, 0, true, 12},
     };
     EXPECT_EQ(state_.EventAt(2, 2), 5);
@@ -360,8 +360,8 @@ TEST_F(MapStateTest, SaveChunksAreWrittenAndReadInPlace) {
     const auto upper = IdentityTableChunk(0x16);
     expected.insert(expected.end(), upper.begin(), upper.end());
     const std::vector<std::uint8_t> tail = {
-        0x20, 0x03, 's',  'k',  'y',         // panorama override
-        0x21, 0x01, 0x01,                    // horizontal scroll
+        0x20, 0x03, 's',  'k',  'y',               // panorama override
+        0x21, 0x01, 0x01,                          // horizontal scroll
         0x24, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7D,  // horizontal speed -3
         0x00,
     };

@@ -48,20 +48,61 @@ TEST_F(PartyInfoTest, InventoryCountsAndOrder) {
         std::function<void(TLcfgPartyInfo&)> act;
         Inventory held;
     } cases[] = {
-        {"60 and 60 make 99", [](TLcfgPartyInfo& p) { p.AddItem(5, 60); p.AddItem(5, 60); }, {{5, 99}}},
-        {"new entries are listed by id", [](TLcfgPartyInfo& p) { p.AddItem(7, 1); p.AddItem(3, 1); p.AddItem(5, 1); },
+        {"60 and 60 make 99",
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(5, 60);
+             p.AddItem(5, 60);
+         },
+         {{5, 99}}},
+        {"new entries are listed by id",
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(7, 1);
+             p.AddItem(3, 1);
+             p.AddItem(5, 1);
+         },
          {{3, 1}, {5, 1}, {7, 1}}},
-        {"adding nothing or less", [](TLcfgPartyInfo& p) { p.AddItem(5, 0); p.AddItem(5, -3); p.AddItem(0, 4); }, {}},
+        {"adding nothing or less",
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(5, 0);
+             p.AddItem(5, -3);
+             p.AddItem(0, 4);
+         },
+         {}},
         {"removing the last piece removes the entry",
-         [](TLcfgPartyInfo& p) { p.AddItem(3, 1); p.AddItem(5, 1); p.AddItem(7, 2); p.RemoveItem(5, 1); },
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(3, 1);
+             p.AddItem(5, 1);
+             p.AddItem(7, 2);
+             p.RemoveItem(5, 1);
+         },
          {{3, 1}, {7, 2}}},
-        {"removing more than held", [](TLcfgPartyInfo& p) { p.AddItem(3, 2); p.RemoveItem(3, 50); }, {}},
-        {"removing a negative amount does nothing", [](TLcfgPartyInfo& p) { p.AddItem(3, 2); p.RemoveItem(3, -5); },
+        {"removing more than held",
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(3, 2);
+             p.RemoveItem(3, 50);
+         },
+         {}},
+        {"removing a negative amount does nothing",
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(3, 2);
+             p.RemoveItem(3, -5);
+         },
          {{3, 2}}},
         {"three uses of an item with uses 3 take one piece",
-         [](TLcfgPartyInfo& p) { p.AddItem(9, 2); p.UseItem(9); p.UseItem(9); p.UseItem(9); }, {{9, 1}}},
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(9, 2);
+             p.UseItem(9);
+             p.UseItem(9);
+             p.UseItem(9);
+         },
+         {{9, 1}}},
         {"an item with uses 0 is never used up",
-         [](TLcfgPartyInfo& p) { p.AddItem(8, 1); p.UseItem(8); p.UseItem(8); }, {{8, 1}}},
+         [](TLcfgPartyInfo& p) {
+             p.AddItem(8, 1);
+             p.UseItem(8);
+             p.UseItem(8);
+         },
+         {{8, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,14 +201,17 @@ TEST_F(PartyInfoTest, ASaveIsReadWithinRange) {
         {"an empty party stays empty", RawRecord({{1, {0x00}}, {2, {}}, {11, {0x00}}, {12, {}}}), {}, {}, 0},
         {"without the count chunks the starting party stays", RawRecord({}), {2, 1}, {}, 0},
         {"seven members keep the first four, repeats and unknown actors dropped",
-         RawRecord({{1, {0x07}}, {2, {3, 0, 3, 0, 40, 0, 1, 0, 5, 0, 6, 0, 2, 0}}}), {3, 1, 5, 6}, {}, 0},
+         RawRecord({{1, {0x07}}, {2, {3, 0, 3, 0, 40, 0, 1, 0, 5, 0, 6, 0, 2, 0}}}),
+         {3, 1, 5, 6},
+         {},
+         0},
         {"a count beyond the stored ids", RawRecord({{1, {0x04}}, {2, {3, 0}}}), {3}, {}, 0},
         {"items are sorted, merged and capped, unknown ones dropped",
-         RawRecord({{11, {0x05}},
-                    {12, {7, 0, 3, 0, 7, 0, 99, 0, 4, 0}},
-                    {13, {200, 5, 3, 1, 0}},
-                    {14, {0, 2, 0, 0, 0}}}),
-         {2, 1}, {{3, 5}, {7, 99}}, 0},
+         RawRecord(
+             {{11, {0x05}}, {12, {7, 0, 3, 0, 7, 0, 99, 0, 4, 0}}, {13, {200, 5, 3, 1, 0}}, {14, {0, 2, 0, 0, 0}}}),
+         {2, 1},
+         {{3, 5}, {7, 99}},
+         0},
         {"gold above the cap", RawRecord({{21, {0x87, 0xFF, 0xFF, 0xFF, 0x7F}}}), {2, 1}, {}, 999999},
         {"negative gold", RawRecord({{21, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}), {2, 1}, {}, 0},
     };
@@ -184,8 +228,8 @@ TEST_F(PartyInfoTest, SaveChunks) {
     world_.Start();
     TLcfgPartyInfo& party = *world_.party;
     party.Members = {};
-    EXPECT_EQ(party.SaveToBytes(), (Bytes{0x01, 0x01, 0x00, 0x02, 0x00, 0x0B, 0x01, 0x00, 0x0C, 0x00, 0x0D, 0x00,
-                                          0x0E, 0x00, 0x00}));
+    EXPECT_EQ(party.SaveToBytes(),
+              (Bytes{0x01, 0x01, 0x00, 0x02, 0x00, 0x0B, 0x01, 0x00, 0x0C, 0x00, 0x0D, 0x00, 0x0E, 0x00, 0x00}));
     party.Members = {2};
     party.AddItem(3, 4);
     party.Gold = 300;
@@ -296,8 +340,8 @@ TEST_F(PartyInfoTest, ItemUseDependsOnTheScene) {
              world_.Actor(2).AddState(1);
          },
          healScroll.Id, false},
-        {"a teleport scroll with a target", SceneNumber::Menu,
-         [&] { world_.teleport->SetTarget(4, 0, 0, false, 0); }, warpScroll.Id, true},
+        {"a teleport scroll with a target", SceneNumber::Menu, [&] { world_.teleport->SetTarget(4, 0, 0, false, 0); },
+         warpScroll.Id, true},
         {"a teleport scroll aloft", SceneNumber::Menu,
          [&] {
              world_.teleport->SetTarget(4, 0, 0, false, 0);

@@ -100,7 +100,7 @@ TEST_F(PartyTest, EncounterChanceFollowsTheStepsSinceTheLastBattle) {
     };
     // Plain ground adds 100 per step.
     const Case cases[] = {
-        {1, 1.0 / 60}, {5, 1.0 / 60}, {6, 1.0 / 45},  {14, 1.0 / 45}, {15, 1.0 / 36},
+        {1, 1.0 / 60},  {5, 1.0 / 60},  {6, 1.0 / 45},  {14, 1.0 / 45}, {15, 1.0 / 36},
         {29, 1.0 / 36}, {30, 1.0 / 25}, {59, 1.0 / 25}, {60, 1.0 / 20}, {500, 1.0 / 20},
     };
     for (const Case& c : cases) {
@@ -210,8 +210,8 @@ TEST_F(PartyTest, TheDecisionButtonChecksAheadThenHere) {
     using Check = std::tuple<int, int, int, bool, bool>;
     const std::vector<Check> expected = {
         Check{5, 5, 2, false, false},  // touching the hero, here, every idle frame
-        Check{5, 6, 1, true, true},    Check{5, 6, 2, true, true},
-        Check{5, 5, 0, true, false},   Check{5, 6, 0, true, true},
+        Check{5, 6, 1, true, true},   Check{5, 6, 2, true, true},
+        Check{5, 5, 0, true, false},  Check{5, 6, 0, true, true},
     };
     EXPECT_EQ(partyHost_.Checked, expected);
 }

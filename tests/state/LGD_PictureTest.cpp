@@ -108,10 +108,10 @@ TEST_F(PictureTest, APictureFileMissingOrUnreadableIsNotDrawnAndSaysSo) {
 
 TEST_F(PictureTest, ASaveNamingARemovedPictureLoadsWithoutIt) {
     const std::vector<std::uint8_t> saved = {
-        0x01,                               // one picture
-        0x03,                               // id 3:
-        0x01, 0x04, 'g', 'o', 'n', 'e',     // file "gone"
-        0x04, 0x08, 0, 0, 0, 0, 0, 0, 0x24, 0x40,  // x 10.0
+        0x01,                                              // one picture
+        0x03,                                              // id 3:
+        0x01, 0x04, 'g', 'o', 'n', 'e',                    // file "gone"
+        0x04, 0x08, 0,   0,   0,   0,   0, 0, 0x24, 0x40,  // x 10.0
         0x00,
     };
     std::ostringstream notices;
@@ -221,21 +221,57 @@ TEST_F(PictureTest, DrawingPlacesTintsAndBlendsThePicture) {
         std::uint16_t pixels[5];
     };
     const Case cases[] = {
-        {"centred on (10, 10)", "dot", 0, 0, 0, 0, 0,
+        {"centred on (10, 10)",
+         "dot",
+         0,
+         0,
+         0,
+         0,
+         0,
          {IndexColor(1), IndexColor(2), IndexColor(3), IndexColor(4), kBackground}},
-        {"moved by the shake", "dot", 0, 0, 2, 0, 0,
+        {"moved by the shake",
+         "dot",
+         0,
+         0,
+         2,
+         0,
+         0,
          {kBackground, kBackground, kBackground, kBackground, IndexColor(1)}},
         // Opacity round(127.5) = 128 over black: (129·c) div 256.
         {"half transparent", "dot", 50, 0, 0, 0, 0, {0x0000, 0x0800, 0x0800, 0x1000, 0}},
-        {"colour 0 is kept out", "hole", 0, 0, 0, 0, 0,
+        {"colour 0 is kept out",
+         "hole",
+         0,
+         0,
+         0,
+         0,
+         0,
          {kBackground, IndexColor(1), IndexColor(2), IndexColor(3), kBackground}},
         {"the screen's flash", "dot", 0, 0, 0, 0, 32, {0xF800, 0xF800, 0xF800, 0xF800, kBackground}},
         // A half turn about (10, 10): the picture lands one pixel further on.
-        {"rotated half a turn", "dot", 0, 1, 0, 128, 0,
+        {"rotated half a turn",
+         "dot",
+         0,
+         1,
+         0,
+         128,
+         0,
          {kBackground, kBackground, kBackground, IndexColor(4), IndexColor(1)}},
-        {"an angle left from a rotation", "dot", 0, 0, 0, 128.4, 0,
+        {"an angle left from a rotation",
+         "dot",
+         0,
+         0,
+         0,
+         128.4,
+         0,
          {kBackground, kBackground, kBackground, IndexColor(4), IndexColor(1)}},
-        {"an unknown effect draws nothing", "dot", 0, 3, 0, 0, 0,
+        {"an unknown effect draws nothing",
+         "dot",
+         0,
+         3,
+         0,
+         0,
+         0,
          {kBackground, kBackground, kBackground, kBackground, kBackground}},
     };
     for (const Case& c : cases) {
@@ -268,14 +304,13 @@ TEST_F(PictureTest, SavedListsComeBackAsTheTwentyPictures) {
     EXPECT_EQ(pictures_.SaveToBytes(), defaults);
 
     const std::vector<std::uint8_t> odd = {
-        0x03,              // three pictures
-        0x00, 0x00,        // id 0, nothing
-        0x02,              // id 2:
-        0x01, 0x03, 'd', 'o', 't',                                 // file "dot"
+        0x03,                                                        // three pictures
+        0x00, 0x00,                                                  // id 0, nothing
+        0x02,                                                        // id 2:
+        0x01, 0x03, 'd',  'o',  't',                                 // file "dot"
         0x04, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x40,  // x 4.0
-        0x21, 0x01, 0x32,                                          // target magnification 50
-        0x00,
-        0x19, 0x00,        // id 25, nothing
+        0x21, 0x01, 0x32,                                            // target magnification 50
+        0x00, 0x19, 0x00,                                            // id 25, nothing
     };
     ShowPlain(5, "dot", 7, 7);
     ByteStream stream(odd);

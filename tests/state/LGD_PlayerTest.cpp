@@ -100,11 +100,12 @@ TEST_F(PlayerTest, GainingSeveralLevelsAnnouncesOnceAndLearnsInListOrder) {
     ASSERT_EQ(actor.Level, 1);
     actor.GainExp(84, true);
     EXPECT_EQ(actor.Level, 3);
-    EXPECT_EQ(world_.messages, (std::vector<std::string>{"Aldo  Lv\x01" "3\x01 up!", "Fire learned", "Slash learned",
-                                                         "Guard learned", ""}));
-    EXPECT_EQ(actor.Skills, (std::vector<std::uint16_t>{static_cast<std::uint16_t>(slash),
-                                                        static_cast<std::uint16_t>(guard),
-                                                        static_cast<std::uint16_t>(fire)}));
+    EXPECT_EQ(world_.messages, (std::vector<std::string>{"Aldo  Lv\x01"
+                                                         "3\x01 up!",
+                                                         "Fire learned", "Slash learned", "Guard learned", ""}));
+    EXPECT_EQ(actor.Skills,
+              (std::vector<std::uint16_t>{static_cast<std::uint16_t>(slash), static_cast<std::uint16_t>(guard),
+                                          static_cast<std::uint16_t>(fire)}));
     world_.messages.clear();
     actor.GainExp(1, true);
     EXPECT_TRUE(world_.messages.empty());
@@ -186,11 +187,26 @@ TEST_F(PlayerTest, EquipmentTradesWithTheInventory) {
         std::vector<std::pair<int, int>> inventory;  // item, count after
     } cases[] = {
         {"a sword from the inventory", 1, {}, 0, sword, {sword, 0, 0, 0, 0}, {{sword, 0}}},
-        {"a two-handed weapon sends the shield back", 1, {{1, shield}}, 0, twoHanded.Id,
-         {twoHanded.Id, 0, 0, 0, 0}, {{shield, 2}, {twoHanded.Id, 0}}},
-        {"a shield beside a two-handed weapon sends the weapon back", 1, {{0, twoHanded.Id}}, 1, shield,
-         {0, shield, 0, 0, 0}, {{twoHanded.Id, 2}, {shield, 0}}},
-        {"replacing returns the old item", 1, {{0, sword}}, 0, twoHanded.Id, {twoHanded.Id, 0, 0, 0, 0},
+        {"a two-handed weapon sends the shield back",
+         1,
+         {{1, shield}},
+         0,
+         twoHanded.Id,
+         {twoHanded.Id, 0, 0, 0, 0},
+         {{shield, 2}, {twoHanded.Id, 0}}},
+        {"a shield beside a two-handed weapon sends the weapon back",
+         1,
+         {{0, twoHanded.Id}},
+         1,
+         shield,
+         {0, shield, 0, 0, 0},
+         {{twoHanded.Id, 2}, {shield, 0}}},
+        {"replacing returns the old item",
+         1,
+         {{0, sword}},
+         0,
+         twoHanded.Id,
+         {twoHanded.Id, 0, 0, 0, 0},
          {{sword, 2}, {twoHanded.Id, 0}}},
         {"a helmet does not fit the weapon slot", 1, {}, 0, helmet, {0, 0, 0, 0, 0}, {{helmet, 1}}},
         {"an item the actor may not use", 1, {}, 0, forOthers.Id, {0, 0, 0, 0, 0}, {{forOthers.Id, 1}}},
@@ -205,8 +221,8 @@ TEST_F(PlayerTest, EquipmentTradesWithTheInventory) {
         for (int item : {twoHanded.Id, sword, shield, helmet, forOthers.Id}) world_.party->AddItem(item, 1);
         TLcfgPlayerItem& actor = world_.Actor(c.actor);
         actor.Equipment.fill(0);
-        for (const auto& [slot, item] : c.before) actor.Equipment[static_cast<std::size_t>(slot)] =
-            static_cast<std::uint16_t>(item);
+        for (const auto& [slot, item] : c.before)
+            actor.Equipment[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(item);
         actor.Equip(c.slot, c.item);
         for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(actor.GetEquipment(slot), c.equipment[slot]) << slot;
         for (const auto& [item, count] : c.inventory) EXPECT_EQ(world_.party->ItemCount(item), count) << item;
@@ -274,10 +290,11 @@ TEST_F(PlayerTest, ValuesReadFromASaveAreKeptInRange) {
         {33, {0x8F, 0x00}},                    // maximum HP bonus 1920
         {51, {0x03}},                          // three skills
         {52, {0x09, 0x00, static_cast<std::uint8_t>(known), 0x00, static_cast<std::uint8_t>(known), 0x00}},
-        {61, {static_cast<std::uint8_t>(sword), 0x00, 0xE7, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // sword, item 999
-        {71, {0x8F, 0x0F}},                    // HP 1935
-        {81, {0x02}},                          // two state counters
-        {82, {0x00, 0x00, 0x03, 0x00}},        // state 2 for 3 turns: the database has 1 state
+        {61,
+         {static_cast<std::uint8_t>(sword), 0x00, 0xE7, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // sword, item 999
+        {71, {0x8F, 0x0F}},                                                                          // HP 1935
+        {81, {0x02}},                    // two state counters
+        {82, {0x00, 0x00, 0x03, 0x00}},  // state 2 for 3 turns: the database has 1 state
     });
     TLcfgPlayerItem& actor = world_.Actor(1);
     testing::LoadFromBytes(actor, saved);
@@ -309,7 +326,7 @@ TEST_F(PlayerTest, ActorSaveChunks) {
         0x22, 0x01, 0x00,                                            // maximum SP bonus 0
         0x33, 0x01, 0x01,                                            // one skill
         0x34, 0x02, 0x04, 0x00,                                      // skill 4
-        0x3D, 0x0A, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0x02, 0x01,       // equipment
+        0x3D, 0x0A, 0x01, 0x00, 0,    0,    0, 0, 0, 0, 0x02, 0x01,  // equipment
         0x47, 0x01, 0x28,                                            // HP 40
         0x48, 0x01, 0x28,                                            // SP 40
         0x51, 0x01, 0x02,                                            // two state counters
@@ -445,8 +462,8 @@ TEST_F(PlayerTest, ASkillsWorthWeighsItsOwnSpCostEvenForAWearerWhoPaysHalf) {
         int cost;
         std::uint8_t kind;
     } cases[] = {
-        {8, TLcfgUnitActItem::kSkill},  // 0.25 − 0.05 > 0
-        {40, TLcfgUnitActItem::kBasic}, // 0.25 − 0.25 = 0; half the cost would leave 0.125
+        {8, TLcfgUnitActItem::kSkill},   // 0.25 − 0.05 > 0
+        {40, TLcfgUnitActItem::kBasic},  // 0.25 − 0.25 = 0; half the cost would leave 0.125
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cost);
@@ -502,13 +519,57 @@ TEST_F(PlayerTest, WhatTheEquipmentAnswersInBattle) {
     const Case cases[] = {
         {"bare hands: hit 90, critical 100 / 25", false, true, 3, {}, 90, 4.0, 3, 0, false, false, false, false},
         {"a sword: its hit rate and critical bonus; its attribute is an attack's, not a defence",
-         false, true, 3, {{w, sword.Id}}, 80, 9.0, 3, 0, true, true, false, false},
-        {"two weapons: the larger hit rate and the larger bonus", true, true, 3, {{w, sword.Id}, {s, dagger.Id}},
-         95, 14.0, 3, 0, true, true, false, false},
-        {"no critical hits: the bonus alone", false, false, 3, {{w, dagger.Id}}, 95, 10.0, 3, 0, false, false, false,
+         false,
+         true,
+         3,
+         {{w, sword.Id}},
+         80,
+         9.0,
+         3,
+         0,
+         true,
+         true,
+         false,
          false},
-        {"armour: one step of rank however many carry it, the largest state chance", false, true, 2,
-         {{s, shield.Id}, {h, helmet.Id}, {a, ring.Id}}, 90, 4.0, 3, 60, false, false, false, true},
+        {"two weapons: the larger hit rate and the larger bonus",
+         true,
+         true,
+         3,
+         {{w, sword.Id}, {s, dagger.Id}},
+         95,
+         14.0,
+         3,
+         0,
+         true,
+         true,
+         false,
+         false},
+        {"no critical hits: the bonus alone",
+         false,
+         false,
+         3,
+         {{w, dagger.Id}},
+         95,
+         10.0,
+         3,
+         0,
+         false,
+         false,
+         false,
+         false},
+        {"armour: one step of rank however many carry it, the largest state chance",
+         false,
+         true,
+         2,
+         {{s, shield.Id}, {h, helmet.Id}, {a, ring.Id}},
+         90,
+         4.0,
+         3,
+         60,
+         false,
+         false,
+         false,
+         true},
         {"the rank stays within E", false, true, 4, {{s, shield.Id}}, 90, 4.0, 4, 30, false, false, false, true},
         {"rank A with armour is B", false, true, 0, {{a, ring.Id}}, 90, 4.0, 1, 0, false, false, false, false},
     };

@@ -184,7 +184,7 @@ TEST_F(ScreenTest, WeatherDrawsStrengthTimesFortyPlusTwentyParticles) {
         std::uint16_t color;  // white at opacity life·(strength + 5 or 7) over black
     };
     const Case cases[] = {
-        {"rain at strength 0", 1, 0, 12, 100, 20, 0x39E7},  // opacity 60: (61·c) div 256
+        {"rain at strength 0", 1, 0, 12, 100, 20, 0x39E7},   // opacity 60: (61·c) div 256
         {"rain at strength 2", 1, 2, 12, 100, 100, 0x528A},  // opacity 84
         {"rain beyond strength 2 draws no more than there are", 1, 5, 12, 100, 100, 0x73AE},  // 120
         {"rain tinted without red", 1, 0, 12, 0, 20, 0x01E7},
@@ -318,11 +318,11 @@ TEST_F(ScreenTest, SaveChunksLeaveOutDefaults) {
     screen_.AnimationPlaying = true;
     screen_.Weather = 1;
     const std::vector<std::uint8_t> expected = {
-        0x01, 0x01, 0x00,                                      // tint target red 0
+        0x01, 0x01, 0x00,                                            // tint target red 0
         0x0B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x49, 0x40,  // current red 50.0
-        0x29, 0x02, 0xA7, 0x70,                                // layer x 5104
-        0x2E, 0x01, 0x01,                                      // animation playing
-        0x30, 0x01, 0x01,                                      // rain
+        0x29, 0x02, 0xA7, 0x70,                                      // layer x 5104
+        0x2E, 0x01, 0x01,                                            // animation playing
+        0x30, 0x01, 0x01,                                            // rain
         0x00,
     };
     EXPECT_EQ(screen_.SaveToBytes(), expected);

@@ -142,11 +142,11 @@ TEST_F(ShipTest, VehiclesAnimateAtTheirOwnPace) {
 
 TEST_F(ShipTest, SaveChunksReadFromHandEncodedBytes) {
     const std::vector<std::uint8_t> bytes = {
-        0x65, 0x01, 0x03,                 // 101 kind 3
-        0x6A, 0x01, 0x20,                 // 106 ascent 32
-        0x6B, 0x02, 0x81, 0x00,           // 107 descent 128
-        0x6F, 0x04, 'r', 'a', 'f', 't',   // 111 override name
-        0x70, 0x01, 0x05,                 // 112 override index 5
+        0x65, 0x01, 0x03,                  // 101 kind 3
+        0x6A, 0x01, 0x20,                  // 106 ascent 32
+        0x6B, 0x02, 0x81, 0x00,            // 107 descent 128
+        0x6F, 0x04, 'r',  'a',  'f', 't',  // 111 override name
+        0x70, 0x01, 0x05,                  // 112 override index 5
         0x00,
     };
     TLcfgShip ship(TLcfgShip::kAirship, world_, tree_);
@@ -194,9 +194,8 @@ TEST_F(ShipTest, TheKindOfARecordCannotChangeTheVehicle) {
 
 TEST_F(ShipTest, AFlyingAirshipIsDrawnRaisedWithoutItsOwnFlash) {
     // Character 6 of the sheet (x 144..215, y 128..255) is all index 7.
-    game_.WriteImage("CharSet/vessels.bmp", 288, 256, [](int x, int y) {
-        return static_cast<std::uint8_t>(x >= 144 && x < 216 && y >= 128 ? 7 : 0);
-    });
+    game_.WriteImage("CharSet/vessels.bmp", 288, 256,
+                     [](int x, int y) { return static_cast<std::uint8_t>(x >= 144 && x < 216 && y >= 128 ? 7 : 0); });
     TLcfCharSetGraphic sprites(game_.Files());
     world_.Sprites = &sprites;
     TLcfgShip airship(TLcfgShip::kAirship, world_, tree_);

@@ -232,15 +232,15 @@ TEST_F(SystemStateTest, SavedFieldsComeBackAndHostileCountsAreBounded) {
 
     // A save whose counts claim far more entries than the arrays hold.
     ByteStream hostile;
-    WriteCompressedInt(hostile, 31);                     // switch count
+    WriteCompressedInt(hostile, 31);  // switch count
     WriteCompressedInt(hostile, 2'000'000'000, true);
-    WriteCompressedInt(hostile, 32);                     // switches: 2 bytes
+    WriteCompressedInt(hostile, 32);  // switches: 2 bytes
     WriteCompressedInt(hostile, 2);
     hostile.WriteU8(1);
     hostile.WriteU8(0);
-    WriteCompressedInt(hostile, 33);                     // variable count
+    WriteCompressedInt(hostile, 33);  // variable count
     WriteCompressedInt(hostile, -1, true);
-    hostile.WriteU8(0);                                  // end of record
+    hostile.WriteU8(0);  // end of record
     hostile.SetPosition(0);
     loaded.LoadFromStream(hostile);
     EXPECT_EQ(loaded.SwitchCount(), loaded.SwitchIdCeiling());
@@ -277,12 +277,12 @@ TEST_F(SystemStateTest, MenuSoundsStayPairedAcrossChangesResetsAndLoads) {
     // Changing the cursor sound cancels the old file before reserving the new.
     audio_->ClearCalls();
     system_->SetSystemSound(TLcfSystemSoundKind::Cursor, *SoundOf("other"));
-    EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/cursor.wav"),
-                                      "ReserveSound " + Path("Sound/other.wav")}));
+    EXPECT_EQ(audio_->Calls(),
+              (Calls{"CancelSound " + Path("Sound/cursor.wav"), "ReserveSound " + Path("Sound/other.wav")}));
     audio_->ClearCalls();
     system_->Reset();
-    EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/other.wav"),
-                                      "ReserveSound " + Path("Sound/cursor.wav")}));
+    EXPECT_EQ(audio_->Calls(),
+              (Calls{"CancelSound " + Path("Sound/other.wav"), "ReserveSound " + Path("Sound/cursor.wav")}));
 
     // Two menu sounds on one file: reserved once, and still reserved while
     // the other one uses it.
@@ -299,9 +299,9 @@ TEST_F(SystemStateTest, MenuSoundsStayPairedAcrossChangesResetsAndLoads) {
     ByteStream stream(saved.SaveToBytes());
     audio_->ClearCalls();
     system_->LoadFromStream(stream);
-    EXPECT_EQ(audio_->Calls(), (Calls{"CancelSound " + Path("Sound/buzzer.wav"),
-                                      "ReserveSound " + Path("Sound/decide.wav"),
-                                      "ReserveSound " + Path("Sound/other.wav")}));
+    EXPECT_EQ(audio_->Calls(),
+              (Calls{"CancelSound " + Path("Sound/buzzer.wav"), "ReserveSound " + Path("Sound/decide.wav"),
+                     "ReserveSound " + Path("Sound/other.wav")}));
 }
 
 TEST_F(SystemStateTest, FacesComeFromTheirCellAndBadIndicesShowNone) {
@@ -311,8 +311,8 @@ TEST_F(SystemStateTest, FacesComeFromTheirCellAndBadIndicesShowNone) {
         std::uint8_t left;   // pixel (0, 0)
         std::uint8_t right;  // pixel (47, 47)
     } cases[] = {
-        {0, false, 101, 1},   {5, false, 106, 6},  {15, false, 116, 16}, {5, true, 6, 106},
-        {16, false, 0, 0},    {-1, false, 0, 0},   {1000, false, 0, 0},
+        {0, false, 101, 1}, {5, false, 106, 6}, {15, false, 116, 16}, {5, true, 6, 106},
+        {16, false, 0, 0},  {-1, false, 0, 0},  {1000, false, 0, 0},
     };
     for (const auto& c : cases) {
         system_->FaceName = "faces";

@@ -91,11 +91,10 @@ TEST_F(UnitTest, HpAndSpChangesKeepTheirRanges) {
         {"healing stops at the maximum", 90, [](FixedBattler& u) { return u.GainHp(30); }, 10, 100, false},
         {"a negative heal stops at 1", 60, [](FixedBattler& u) { return u.GainHp(-1000); }, -59, 1, false},
         {"a huge heal does not overflow", 60, [](FixedBattler& u) { return u.GainHp(INT_MAX); }, 40, 100, false},
-        {"damage that cannot kill leaves 1 HP", 60, [](FixedBattler& u) { return u.LoseHp(500, false); }, 59, 1,
-         false},
+        {"damage that cannot kill leaves 1 HP", 60, [](FixedBattler& u) { return u.LoseHp(500, false); }, 59, 1, false},
         {"damage that can kill knocks out", 60, [](FixedBattler& u) { return u.LoseHp(500, true); }, 60, 0, true},
-        {"the lowest damage value does not overflow", 60, [](FixedBattler& u) { return u.LoseHp(INT_MIN, true); },
-         -40, 100, false},
+        {"the lowest damage value does not overflow", 60, [](FixedBattler& u) { return u.LoseHp(INT_MIN, true); }, -40,
+         100, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,8 +357,8 @@ TEST_F(UnitTest, SkillUsabilityDependsOnTheScene) {
         {"teleport in battle", SceneNumber::Battle, [] {}, teleport.Id, false},
         {"healing on the field", SceneNumber::Field, [] {}, heal.Id, false},
         {"a sword skill without a sword", SceneNumber::Battle, [] {}, swordSkill.Id, false},
-        {"a sword skill with a sword", SceneNumber::Battle, [&] { unit_.WeaponAttribute = sword.Id; },
-         swordSkill.Id, true},
+        {"a sword skill with a sword", SceneNumber::Battle, [&] { unit_.WeaponAttribute = sword.Id; }, swordSkill.Id,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

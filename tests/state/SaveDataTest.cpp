@@ -98,9 +98,9 @@ TEST(SaveDataTest, TheHeaderRecordsTimeFirstMemberAndFourFaces) {
     header.SetFace(0, "F", 2);
     header.SetFace(3, "G", 7);
     const Bytes bytes = header.SaveToBytes();
-    EXPECT_EQ(bytes, (Bytes{0x01, 0x08, 0, 0, 0, 0, 0, 0, 0x04, 0x40,  // 2.5 as a little-endian double
-                            0x0B, 0x03, 'A', 'n', 'n', 0x0C, 0x01, 0x03, 0x0D, 0x02, 0x81, 0x48,  // 200
-                            0x15, 0x01, 'F', 0x16, 0x01, 0x02, 0x1B, 0x01, 'G', 0x1C, 0x01, 0x07, 0x00}));
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x08, 0,   0,    0,    0,    0,    0,    0x04, 0x40,  // 2.5 as a little-endian double
+                            0x0B, 0x03, 'A', 'n',  'n',  0x0C, 0x01, 0x03, 0x0D, 0x02, 0x81, 0x48,  // 200
+                            0x15, 0x01, 'F', 0x16, 0x01, 0x02, 0x1B, 0x01, 'G',  0x1C, 0x01, 0x07, 0x00}));
     EXPECT_EQ(header.FaceName(3), "G");
     EXPECT_EQ(header.FaceIndex(0), 2);
     EXPECT_EQ(header.FaceName(4), "");
@@ -118,7 +118,7 @@ TEST(SaveDataTest, TheHeaderRecordsTimeFirstMemberAndFourFaces) {
 
 TEST(SaveDataTest, TheFileIsTheSignatureThenFifteenChunksInIdOrder) {
     CounterSave file;
-    file.counters[0]->Value = 5;    // chunk 101
+    file.counters[0]->Value = 5;   // chunk 101
     file.counters[13]->Value = 1;  // chunk 114
     Bytes expected = Signature();
     expected.insert(expected.end(), {0x64, 0x01, 0x00, 0x65, 0x04, 0x01, 0x01, 0x05, 0x00});
@@ -141,7 +141,10 @@ TEST(SaveDataTest, LoadingReadsEachChunkWherePresentAndSkipsUnknownOnes) {
     };
     const Case cases[] = {
         {"every chunk", Concat({Signature(), header, chunk101, chunk104}), 5, 7, {100, 101, 104}},
-        {"an extra chunk 120 is passed over", Concat({Signature(), header, chunk101, chunk120, chunk104}), 5, 7,
+        {"an extra chunk 120 is passed over",
+         Concat({Signature(), header, chunk101, chunk120, chunk104}),
+         5,
+         7,
          {100, 101, 104}},
         {"a file that stops after a whole chunk", Concat({Signature(), header, chunk101}), 5, 0, {100, 101}},
         {"the signature alone", Signature(), 0, 0, {}},
@@ -171,15 +174,16 @@ TEST(SaveDataTest, DamagedFilesRaiseTheReadError) {
     const Case cases[] = {
         {"empty file", {}},
         {"another signature", Concat({Bytes{0x0B, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't'}, header})},
-        {"a signature too long", Concat({Bytes{0x0C, 'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a', '!'}, header})},
+        {"a signature too long",
+         Concat({Bytes{0x0C, 'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a', '!'}, header})},
         {"garbage", Bytes(64, 0xFF)},
         {"a chunk running past the end", Concat({Signature(), header, Bytes{0x65, 0x09, 0x01, 0x01, 0x05, 0x00}})},
         {"a chunk cut inside its length", Concat({Signature(), header, Bytes{0x65}})},
         {"chunk id 0", Concat({Signature(), Bytes{0x00, 0x00}})},
         // The record in chunk 101 lacks its closing 00 inside the chunk:
         // it must not read on into chunk 102.
-        {"an object running past its chunk", Concat({Signature(), header, Bytes{0x65, 0x03, 0x01, 0x01, 0x05},
-                                                     Bytes{0x66, 0x01, 0x00}})},
+        {"an object running past its chunk",
+         Concat({Signature(), header, Bytes{0x65, 0x03, 0x01, 0x01, 0x05}, Bytes{0x66, 0x01, 0x00}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,9 +16,7 @@ namespace vandrel::testing {
 
 // Palette index c shows red c mod 32 and green c div 32 (in RGB565 units),
 // so a board pixel names the index drawn on it.
-constexpr std::uint16_t IndexColor(int c) {
-    return static_cast<std::uint16_t>(((c % 32) << 11) | ((c / 32) << 5));
-}
+constexpr std::uint16_t IndexColor(int c) { return static_cast<std::uint16_t>(((c % 32) << 11) | ((c / 32) << 5)); }
 
 class GameFolderFixture {
 public:

@@ -91,8 +91,7 @@ inline void AddMembers(TLcfGameDatabase& database, int count) {
 }
 
 // Appends a command line to an event script that a benchmark builds.
-inline void AddScriptLine(TLcfEventScriptList& script, TEventCode code, int indent,
-                          std::initializer_list<int> params) {
+inline void AddScriptLine(TLcfEventScriptList& script, TEventCode code, int indent, std::initializer_list<int> params) {
     TLcfEventScriptLine& line = script.AddLine();
     line.Code = CodeNumber(code);
     line.Indent = indent;
@@ -120,9 +119,10 @@ public:
         files_ = std::make_unique<shell::GameFiles>((folder_ / "game/").string(), std::nullopt,
                                                     shell::UserFolders{folder_ / "config", folder_ / "data"});
         testing::SetUpHeadlessDraw(draw_, input_);
-        game_ = std::make_unique<GameObjects>(
-            *files_, flags_, draw_, input_, std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
-            std::move(glyphs));
+        game_ =
+            std::make_unique<GameObjects>(*files_, flags_, draw_, input_,
+                                          std::make_unique<shell::Cantrel>(std::make_unique<platform::HeadlessAudio>()),
+                                          std::move(glyphs));
     }
     ~HeadlessGameHarness() {
         game_.reset();

@@ -26,7 +26,22 @@ namespace vandrel::kit {
 
 namespace {
 
-enum class Ref { Actor, Skill, Item, State, Attribute, Animation, ChipSet, Troop, Monster, Terrain, CommonEvent, Switch, Variable, Map };
+enum class Ref {
+    Actor,
+    Skill,
+    Item,
+    State,
+    Attribute,
+    Animation,
+    ChipSet,
+    Troop,
+    Monster,
+    Terrain,
+    CommonEvent,
+    Switch,
+    Variable,
+    Map
+};
 
 const char* NameOf(Ref ref) {
     switch (ref) {
@@ -61,9 +76,7 @@ shell::ExtensionList ExtensionsOf(Media media) {
 }
 
 // Game text is Shift-JIS; show it as UTF-8 where it converts.
-std::string Printable(const std::string& text) {
-    return platform::DisplayText(text);
-}
+std::string Printable(const std::string& text) { return platform::DisplayText(text); }
 
 class Checker {
 public:
@@ -182,7 +195,8 @@ private:
             const std::string where = db + "actor " + std::to_string(actor.Id);
             File(where + " character sheet", actor.CharSetName, "CharSet", Media::Image);
             File(where + " face", actor.FaceName, "FaceSet", Media::Image);
-            for (int slot = 0; slot < 5; ++slot) OptionalId(where + " equipment", Ref::Item, actor.InitialEquipment(slot));
+            for (int slot = 0; slot < 5; ++slot)
+                OptionalId(where + " equipment", Ref::Item, actor.InitialEquipment(slot));
             Id(where + " unarmed animation", Ref::Animation, actor.UnarmedAnimation);
             for (int k = 0; k < actor.Learning.Count(); ++k) {
                 Id(where + " learnt skill", Ref::Skill, actor.Learning.Items(k)->SkillId);
@@ -195,7 +209,8 @@ private:
         for (int i = 0; i < skills.Count(); ++i) {
             const TLcfSkillItem& skill = *skills.Items(i);
             const std::string where = db + "skill " + std::to_string(skill.Id);
-            if (skill.SkillKind() == TSkillKind::Ordinary) OptionalId(where + " animation", Ref::Animation, skill.Animation);
+            if (skill.SkillKind() == TSkillKind::Ordinary)
+                OptionalId(where + " animation", Ref::Animation, skill.Animation);
             if (skill.SkillKind() == TSkillKind::Switch) Id(where + " switch", Ref::Switch, skill.SwitchId);
             File(where + " sound", skill.Sound.FileName, "Sound", Media::Sound);
             IdArray(where + " states", Ref::State, skill.States);
@@ -263,7 +278,8 @@ private:
         const TLcfGround& terrains = database_.Terrains();
         for (int i = 0; i < terrains.Count(); ++i) {
             const TLcfGroundItem& terrain = *terrains.Items(i);
-            File(db + "terrain " + std::to_string(terrain.Id) + " battle background", terrain.BattleBackground, "Backdrop", Media::Image);
+            File(db + "terrain " + std::to_string(terrain.Id) + " battle background", terrain.BattleBackground,
+                 "Backdrop", Media::Image);
         }
 
         const TLcfAnimation& animations = database_.Animations();
@@ -304,8 +320,10 @@ private:
     void CheckTree() {
         const std::string lmt = "VANDREL.lmt: ";
         const TLcfMapStartPosition& start = tree_.StartPosition;
-        for (const auto& [name, mapId] : {std::pair{"party", start.PartyMapId}, {"boat", start.BoatMapId},
-                                           {"ship", start.ShipMapId}, {"airship", start.AirshipMapId}}) {
+        for (const auto& [name, mapId] : {std::pair{"party", start.PartyMapId},
+                                          {"boat", start.BoatMapId},
+                                          {"ship", start.ShipMapId},
+                                          {"airship", start.AirshipMapId}}) {
             OptionalId(lmt + name + " start", Ref::Map, mapId);
         }
         for (int i = 0; i < tree_.Count(); ++i) {
@@ -317,7 +335,8 @@ private:
             if (entry.MapBattleBackSetting() == TMapBattleBackSetting::Picture) {
                 File(where + " battle background", entry.BattleBackName, "Backdrop", Media::Image);
             }
-            for (int k = 0; k < entry.Encounters.Count(); ++k) Id(where + " encounter", Ref::Troop, entry.Encounters.Items(k)->TroopId);
+            for (int k = 0; k < entry.Encounters.Count(); ++k)
+                Id(where + " encounter", Ref::Troop, entry.Encounters.Items(k)->TroopId);
             if (entry.IsArea()) {
                 Id(where + " parent", Ref::Map, entry.ParentId);
             } else if (entry.Id > 0) {
@@ -398,25 +417,54 @@ private:
                     default: break;
                 }
                 break;
-            case TEventCode::Timer: if (p(0) == 0) variablesIf(1, {2}); break;
+            case TEventCode::Timer:
+                if (p(0) == 0) variablesIf(1, {2});
+                break;
             case TEventCode::ChangeGold: variablesIf(1, {2}); break;
-            case TEventCode::ChangeItems: constantOrVariable(1, 2, Ref::Item); variablesIf(3, {4}); break;
+            case TEventCode::ChangeItems:
+                constantOrVariable(1, 2, Ref::Item);
+                variablesIf(3, {4});
+                break;
             case TEventCode::ChangeParty: constantOrVariable(1, 2, Ref::Actor); break;
             case TEventCode::ChangeExperience:
             case TEventCode::ChangeLevel:
             case TEventCode::ChangeHp:
-            case TEventCode::ChangeSp: Actors(at, line); variablesIf(3, {4}); break;
-            case TEventCode::ChangeParameters: Actors(at, line); variablesIf(4, {5}); break;
-            case TEventCode::ChangeSkills: Actors(at, line); constantOrVariable(3, 4, Ref::Skill); break;
-            case TEventCode::ChangeEquipment: Actors(at, line); if (p(2) == 0) constantOrVariable(3, 4, Ref::Item); break;
-            case TEventCode::ChangeState: Actors(at, line); Id(at, Ref::State, p(3)); break;
+            case TEventCode::ChangeSp:
+                Actors(at, line);
+                variablesIf(3, {4});
+                break;
+            case TEventCode::ChangeParameters:
+                Actors(at, line);
+                variablesIf(4, {5});
+                break;
+            case TEventCode::ChangeSkills:
+                Actors(at, line);
+                constantOrVariable(3, 4, Ref::Skill);
+                break;
+            case TEventCode::ChangeEquipment:
+                Actors(at, line);
+                if (p(2) == 0) constantOrVariable(3, 4, Ref::Item);
+                break;
+            case TEventCode::ChangeState:
+                Actors(at, line);
+                Id(at, Ref::State, p(3));
+                break;
             case TEventCode::FullRecovery: Actors(at, line); break;
-            case TEventCode::DamageByFormula: Actors(at, line); if (p(6) != 0) Id(at, Ref::Variable, p(7)); break;
+            case TEventCode::DamageByFormula:
+                Actors(at, line);
+                if (p(6) != 0) Id(at, Ref::Variable, p(7));
+                break;
             case TEventCode::ChangeActorName:
             case TEventCode::ChangeActorTitle:
             case TEventCode::NameInput: Id(at, Ref::Actor, p(0)); break;
-            case TEventCode::ChangeActorSprite: Id(at, Ref::Actor, p(0)); image("CharSet"); break;
-            case TEventCode::ChangeActorFace: Id(at, Ref::Actor, p(0)); image("FaceSet"); break;
+            case TEventCode::ChangeActorSprite:
+                Id(at, Ref::Actor, p(0));
+                image("CharSet");
+                break;
+            case TEventCode::ChangeActorFace:
+                Id(at, Ref::Actor, p(0));
+                image("FaceSet");
+                break;
             case TEventCode::ChangeVehicleSprite: image("CharSet"); break;
             case TEventCode::ChangeSystemMusic:
             case TEventCode::PlayMusic: File(at, line.Text, "Music", Media::Music); break;
@@ -433,19 +481,30 @@ private:
                 break;
             case TEventCode::TransferParty: Id(at, Ref::Map, p(0)); break;
             case TEventCode::MemorizePosition:
-            case TEventCode::TransferToMemorizedPosition: for (int k = 0; k < 3; ++k) Id(at, Ref::Variable, p(k)); break;
+            case TEventCode::TransferToMemorizedPosition:
+                for (int k = 0; k < 3; ++k) Id(at, Ref::Variable, p(k));
+                break;
             case TEventCode::SetVehiclePosition:
                 if (p(1) == 0) Id(at, Ref::Map, p(2));
                 variablesIf(1, {2, 3, 4});
                 break;
             case TEventCode::SetEventPosition: variablesIf(1, {2, 3}); break;
             case TEventCode::GetTerrainId:
-            case TEventCode::GetEventId: variablesIf(0, {1, 2}); Id(at, Ref::Variable, p(3)); break;
-            case TEventCode::ShowPicture: image("Picture"); variablesIf(1, {2, 3}); break;
+            case TEventCode::GetEventId:
+                variablesIf(0, {1, 2});
+                Id(at, Ref::Variable, p(3));
+                break;
+            case TEventCode::ShowPicture:
+                image("Picture");
+                variablesIf(1, {2, 3});
+                break;
             case TEventCode::MovePicture: variablesIf(1, {2, 3}); break;
             case TEventCode::ShowBattleAnimation: Id(at, Ref::Animation, p(0)); break;
             case TEventCode::SetMoveRoute: CheckRoute(at, RouteOf(line)); break;
-            case TEventCode::PlayMovie: File(at, line.Text, "Movie", Media::Movie); variablesIf(0, {1, 2}); break;
+            case TEventCode::PlayMovie:
+                File(at, line.Text, "Movie", Media::Movie);
+                variablesIf(0, {1, 2});
+                break;
             case TEventCode::KeyInput: Id(at, Ref::Variable, p(0)); break;
             case TEventCode::ChangeChipSet: Id(at, Ref::ChipSet, p(0)); break;
             case TEventCode::ChangePanorama: image("Panorama"); break;
@@ -454,7 +513,10 @@ private:
                 Id(at, Ref::Map, p(1));
                 if (p(4) != 0) Id(at, Ref::Switch, p(5));
                 break;
-            case TEventCode::SetEscapeDestination: Id(at, Ref::Map, p(0)); if (p(3) != 0) Id(at, Ref::Switch, p(4)); break;
+            case TEventCode::SetEscapeDestination:
+                Id(at, Ref::Map, p(0));
+                if (p(3) != 0) Id(at, Ref::Switch, p(4));
+                break;
             case TEventCode::ConditionalBranch: Condition(at, line); break;
             case TEventCode::ChangeMonsterHp:
             case TEventCode::ChangeMonsterSp: variablesIf(2, {3}); break;

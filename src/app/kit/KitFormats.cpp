@@ -78,9 +78,7 @@ std::string HeaderOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::span<const DataFileKind> DataFileKinds() {
-    return kKinds;
-}
+std::span<const DataFileKind> DataFileKinds() { return kKinds; }
 
 const DataFileKind* KindOfFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string extension = LowerExtension(path);

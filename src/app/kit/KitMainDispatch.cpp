@@ -20,7 +20,8 @@ constexpr Command kCommands[] = {
     {"info", "info FILE                 format, size and palette size of an image", RunInfo},
     {"check", "check GAMEDIR             report missing files and ids out of range", RunCheck},
     {"render-text", "render-text SKIN TEXT OUT.png  draw a window with text in the game's look", RunRenderText},
-    {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--panorama]  draw a whole map as one picture", RunRenderMap},
+    {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--panorama]  draw a whole map as one picture",
+     RunRenderMap},
     {"unpack", "unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]  write a game folder as a source tree", RunUnpack},
     {"pack", "pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]    build a game folder from a source tree", RunPack},
 };

@@ -443,12 +443,14 @@ private:
         output_.Write(folder + TreeNameOf(name, TreeForm::Data), Bytes(text.begin(), text.end()));
         ++data_;
         if (!exact) {
-            report_.Note(source, "not in the form our writer gives it; pack will write the same data, not the same bytes");
+            report_.Note(source,
+                         "not in the form our writer gives it; pack will write the same data, not the same bytes");
         }
         return true;
     }
 
-    bool UnpackImage(const std::string& source, const std::string& folder, const std::string& name, const Bytes& bytes) {
+    bool UnpackImage(const std::string& source, const std::string& folder, const std::string& name,
+                     const Bytes& bytes) {
         const OrvaleImageFormat format = ReadTreeName(TreeNameOf(name, TreeForm::Image)).Format;
         Bytes png;
         try {
@@ -594,13 +596,15 @@ int Run(const Arguments& args, const char* usage, const char* what, std::ostream
 }  // namespace
 
 int RunUnpack(const Arguments& args, std::ostream& out, std::ostream& err) {
-    return Run<Unpacker>(args, "usage: vandrel-kit unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n",
-                         "unpack", out, err);
+    return Run<Unpacker>(
+        args, "usage: vandrel-kit unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n", "unpack",
+        out, err);
 }
 
 int RunPack(const Arguments& args, std::ostream& out, std::ostream& err) {
-    return Run<Packer>(args, "usage: vandrel-kit pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n", "pack",
-                       out, err);
+    return Run<Packer>(args,
+                       "usage: vandrel-kit pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n",
+                       "pack", out, err);
 }
 
 }  // namespace vandrel::kit

@@ -50,7 +50,8 @@ struct Options {
 
 // A whole number of at most nine digits, or nothing.
 std::optional<int> WholeNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     return std::stoi(text);
@@ -111,7 +112,12 @@ class MapPainter {
 public:
     MapPainter(const shell::GameFiles& files, const TLcfGameDatabase& database, const TLcfMap& map,
                const TLcfChipSetItem& chipSet, int frame)
-        : files_(files), database_(database), map_(map), chipSet_(chipSet), frame_(frame), tiles_(files),
+        : files_(files),
+          database_(database),
+          map_(map),
+          chipSet_(chipSet),
+          frame_(frame),
+          tiles_(files),
           sprites_(files) {}
 
     TOrvaleBoard Paint(bool withPanorama) {
@@ -172,7 +178,9 @@ private:
     }
 
     static bool IsStar(std::uint8_t flags) { return (flags & ChipFlag::Star) != 0; }
-    void DrawTile(TOrvaleBoard& board, int x, int y, int id) { tiles_.DrawTile(board, x * kTile, y * kTile, id, frame_); }
+    void DrawTile(TOrvaleBoard& board, int x, int y, int id) {
+        tiles_.DrawTile(board, x * kTile, y * kTile, id, frame_);
+    }
 
     // Every event with a page, on layers 0 to 2, in the map screen's order:
     // by layer, then from the top down, then from the left; ties keep the

@@ -33,7 +33,8 @@ struct Options {
 
 // A whole number from `min` to `max`, or nothing.
 std::optional<int> ParseNumber(const std::string& text, int min, int max) {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const int value = std::stoi(text);
@@ -54,7 +55,8 @@ std::optional<Options> ParseOptions(const Arguments& args, std::ostream& err) {
             const std::optional<int> value =
                 i + 1 < args.size() ? ParseNumber(args[i + 1], colour ? 0 : 1, colour ? 19 : 8) : std::nullopt;
             if (!value) {
-                err << "vandrel-kit: " << arg << (colour ? " needs a colour from 0 to 19\n" : " needs a factor from 1 to 8\n");
+                err << "vandrel-kit: " << arg
+                    << (colour ? " needs a colour from 0 to 19\n" : " needs a factor from 1 to 8\n");
                 return std::nullopt;
             }
             (colour ? options.colour : options.scale) = *value;
@@ -146,7 +148,8 @@ int RunRenderText(const Arguments& args, std::ostream&, std::ostream& err) {
         TOrvaleBoard scaled(width * options->scale, height * options->scale);
         board.PresentTo(scaled, scaled.GetBounds());
         stage = &output;
-        platform::WriteWholeFile(output, EncodeRgb565Png(scaled.Pixels(), scaled.Width(), scaled.Height(), scaled.Pitch()));
+        platform::WriteWholeFile(output,
+                                 EncodeRgb565Png(scaled.Pixels(), scaled.Width(), scaled.Height(), scaled.Pitch()));
         return 0;
     } catch (...) {
         return ReportFailure(err, *stage);

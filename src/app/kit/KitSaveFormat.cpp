@@ -19,11 +19,10 @@ struct ObjectKind {
 };
 
 constexpr ObjectKind kObjects[] = {
-    {100, "header", false},     {101, "system", false},   {102, "screen", false},
-    {103, "pictures", true},    {104, "party", false},    {105, "boat", false},
-    {106, "ship", false},       {107, "airship", false},  {108, "actors", true},
-    {109, "inventory", false},  {110, "teleportTargets", true}, {111, "mapState", false},
-    {112, "panorama", false},   {113, "mapInterpreter", false}, {114, "commonEvents", true},
+    {100, "header", false},   {101, "system", false},         {102, "screen", false},         {103, "pictures", true},
+    {104, "party", false},    {105, "boat", false},           {106, "ship", false},           {107, "airship", false},
+    {108, "actors", true},    {109, "inventory", false},      {110, "teleportTargets", true}, {111, "mapState", false},
+    {112, "panorama", false}, {113, "mapInterpreter", false}, {114, "commonEvents", true},
 };
 
 const ObjectKind* KindOf(std::int32_t id) {
@@ -99,8 +98,8 @@ void WriteChunks(ByteStream& stream, const Json& chunks, const std::string& path
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const Json& chunk = chunks[i];
         const std::string at = path + "[" + std::to_string(i) + "]";
-        if (!chunk.is_object() || !chunk.contains("id") || !chunk["id"].is_number_integer() ||
-            !chunk.contains("hex") || !chunk["hex"].is_string()) {
+        if (!chunk.is_object() || !chunk.contains("id") || !chunk["id"].is_number_integer() || !chunk.contains("hex") ||
+            !chunk["hex"].is_string()) {
             throw JsonFormatError(at + ": expected {\"id\": n, \"hex\": \"...\"}");
         }
         const std::vector<std::uint8_t> bytes = FromHex(chunk["hex"].get<std::string>(), at + ".hex");

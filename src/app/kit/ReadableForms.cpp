@@ -16,15 +16,11 @@ namespace vandrel::kit {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw JsonFormatError(path + ": " + what);
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw JsonFormatError(path + ": " + what); }
 
 std::string Member(const std::string& path, const std::string& name) { return path + "." + name; }
 
-std::string Element(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string Element(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 std::int32_t Int32From(const Json& json, const std::string& path) {
     if (!json.is_number_integer()) Fail(path, "expected an integer");
@@ -72,15 +68,20 @@ void CheckCommandName(const Json& object, std::int32_t code, const char* (*nameO
 }
 
 constexpr std::array<const char*, 42> kRouteCommands = {
-    "moveUp",          "moveRight",        "moveDown",        "moveLeft",          "moveUpRight",
-    "moveDownRight",   "moveDownLeft",     "moveUpLeft",      "moveRandomly",      "moveTowardHero",
-    "moveAwayFromHero", "moveForward",     "faceUp",          "faceRight",         "faceDown",
-    "faceLeft",        "turnRight",        "turnLeft",        "turnAround",        "turnLeftOrRight",
-    "faceRandomDirection", "faceHero",     "faceAwayFromHero", "wait",             "beginJump",
-    "endJump",         "lockFacing",       "unlockFacing",    "speedUp",           "speedDown",
-    "frequencyUp",     "frequencyDown",    "switchOn",        "switchOff",         "changeGraphic",
-    "playSound",       "walkThroughOn",    "walkThroughOff",  "pauseAnimation",    "resumeAnimation",
-    "moreTranslucent", "lessTranslucent",
+    "moveUp",          "moveRight",        "moveDown",
+    "moveLeft",        "moveUpRight",      "moveDownRight",
+    "moveDownLeft",    "moveUpLeft",       "moveRandomly",
+    "moveTowardHero",  "moveAwayFromHero", "moveForward",
+    "faceUp",          "faceRight",        "faceDown",
+    "faceLeft",        "turnRight",        "turnLeft",
+    "turnAround",      "turnLeftOrRight",  "faceRandomDirection",
+    "faceHero",        "faceAwayFromHero", "wait",
+    "beginJump",       "endJump",          "lockFacing",
+    "unlockFacing",    "speedUp",          "speedDown",
+    "frequencyUp",     "frequencyDown",    "switchOn",
+    "switchOff",       "changeGraphic",    "playSound",
+    "walkThroughOn",   "walkThroughOff",   "pauseAnimation",
+    "resumeAnimation", "moreTranslucent",  "lessTranslucent",
 };
 
 // The operands of a route command as named members, by code.
@@ -92,12 +93,9 @@ struct RouteOperands {
 RouteOperands OperandsOf(std::int32_t code) {
     switch (static_cast<TMoveRouteCode>(code)) {
         case TMoveRouteCode::SwitchOn:
-        case TMoveRouteCode::SwitchOff:
-            return {false, {"switchId", nullptr, nullptr}};
-        case TMoveRouteCode::ChangeGraphic:
-            return {true, {"index", nullptr, nullptr}};
-        case TMoveRouteCode::PlaySound:
-            return {true, {"volume", "tempo", "balance"}};
+        case TMoveRouteCode::SwitchOff: return {false, {"switchId", nullptr, nullptr}};
+        case TMoveRouteCode::ChangeGraphic: return {true, {"index", nullptr, nullptr}};
+        case TMoveRouteCode::PlaySound: return {true, {"volume", "tempo", "balance"}};
     }
     return {false, {nullptr, nullptr, nullptr}};
 }
@@ -130,8 +128,7 @@ std::vector<std::uint8_t> RouteHookFromJson(TCatalogBaseItem&, const Json& json,
 
 std::optional<Json> LayerHookToJson(TCatalogBaseItem& record, std::span<const std::uint8_t> bytes) {
     const auto& map = static_cast<TLcfMap&>(record);
-    if (static_cast<std::int64_t>(bytes.size()) !=
-        std::int64_t{2} * std::max(map.Width, 0) * std::max(map.Height, 0)) {
+    if (static_cast<std::int64_t>(bytes.size()) != std::int64_t{2} * std::max(map.Width, 0) * std::max(map.Height, 0)) {
         return std::nullopt;
     }
     return LayerToJson(bytes, map.Width);
@@ -207,7 +204,8 @@ std::vector<std::uint8_t> ScriptFromJson(const Json& json, const std::string& pa
         if (auto indent = item.find("indent"); indent != item.end()) {
             line.Indent = Int32From(*indent, Member(itemPath, "indent"));
         }
-        if (auto text = item.find("text"); text != item.end()) line.Text = TextFromJson(*text, Member(itemPath, "text"));
+        if (auto text = item.find("text"); text != item.end())
+            line.Text = TextFromJson(*text, Member(itemPath, "text"));
         if (auto params = item.find("params"); params != item.end()) {
             const std::string paramsPath = Member(itemPath, "params");
             if (!params->is_array()) Fail(paramsPath, "expected an array of integers");
@@ -255,7 +253,8 @@ std::vector<std::uint8_t> MoveRouteFromJson(const Json& json, const std::string&
         std::vector<const char*> known = {"code", "command"};
         if (operands.HasName) {
             known.push_back("name");
-            if (auto name = item.find("name"); name != item.end()) command.Name = TextFromJson(*name, Member(itemPath, "name"));
+            if (auto name = item.find("name"); name != item.end())
+                command.Name = TextFromJson(*name, Member(itemPath, "name"));
         }
         for (std::size_t i = 0; i < operands.Values.size(); ++i) {
             const char* operand = operands.Values[i];
@@ -306,9 +305,10 @@ std::vector<std::uint8_t> LayerFromJson(const Json& json, std::int32_t width, st
         }
         for (std::size_t x = 0; x < row.size(); ++x) {
             const Json& tile = row[x];
-            const bool isTileId = tile.is_number_unsigned()  ? tile.get<std::uint64_t>() <= 65535
-                                  : tile.is_number_integer() ? tile.get<std::int64_t>() >= 0 && tile.get<std::int64_t>() <= 65535
-                                                             : false;
+            const bool isTileId = tile.is_number_unsigned() ? tile.get<std::uint64_t>() <= 65535
+                                  : tile.is_number_integer()
+                                      ? tile.get<std::int64_t>() >= 0 && tile.get<std::int64_t>() <= 65535
+                                      : false;
             if (!isTileId) Fail(Element(rowPath, x), "expected a tile id from 0 to 65535");
             const auto id = static_cast<std::uint16_t>(tile.get<std::uint64_t>());
             bytes.push_back(static_cast<std::uint8_t>(id));

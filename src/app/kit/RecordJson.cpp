@@ -1,7 +1,7 @@
 #include "app/kit/RecordJson.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,17 +18,11 @@ namespace {
 constexpr int kFirstChunkId = 1;
 constexpr int kLastChunkId = 999;
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw JsonFormatError(path + ": " + what);
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw JsonFormatError(path + ": " + what); }
 
-std::string Member(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "." + name;
-}
+std::string Member(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
 
-std::string Element(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string Element(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 std::vector<std::uint8_t> BytesOf(const void* data, std::size_t size) {
     const auto* begin = static_cast<const std::uint8_t*>(data);
@@ -58,9 +52,10 @@ double DoubleFromJson(const Json& json, const std::string& path) {
 std::int64_t IntegerFromJson(const Json& json, const std::string& path, std::int64_t low, std::int64_t high) {
     if (!json.is_number_integer()) Fail(path, "expected an integer");
     const std::int64_t value =
-        json.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                        json.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))
-                                  : json.get<std::int64_t>();
+        json.is_number_unsigned()
+            ? static_cast<std::int64_t>(std::min<std::uint64_t>(json.get<std::uint64_t>(),
+                                                                std::numeric_limits<std::int64_t>::max()))
+            : json.get<std::int64_t>();
     if (value < low || value > high) {
         Fail(path, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
     }
@@ -69,25 +64,17 @@ std::int64_t IntegerFromJson(const Json& json, const std::string& path, std::int
 
 Json FieldToJson(const TCatalogVarData& data) {
     switch (data.Kind) {
-        case TChunkKind::ckInteger:
-            return *static_cast<const std::int32_t*>(data.Target);
+        case TChunkKind::ckInteger: return *static_cast<const std::int32_t*>(data.Target);
         case TChunkKind::ckFlag:
             if (data.FlagIsBool) return *static_cast<const bool*>(data.Target);
             return *static_cast<const std::uint8_t*>(data.Target);
-        case TChunkKind::ckDouble:
-            return DoubleToJson(*static_cast<const double*>(data.Target));
-        case TChunkKind::ckString:
-            return TextToJson(*static_cast<const std::string*>(data.Target));
-        case TChunkKind::ckBlock:
-            return ToHex(BytesOf(data.Target, static_cast<std::size_t>(data.Size)));
-        case TChunkKind::ckBuffer:
-            return ToHex(*static_cast<const std::vector<std::uint8_t>*>(data.Target));
-        case TChunkKind::ckList:
-            return ListToJson(*static_cast<TCatalog*>(data.Target));
-        case TChunkKind::ckRecord:
-            return RecordToJson(*static_cast<TCatalogBaseItem*>(data.Target));
-        case TChunkKind::ckNone:
-            break;
+        case TChunkKind::ckDouble: return DoubleToJson(*static_cast<const double*>(data.Target));
+        case TChunkKind::ckString: return TextToJson(*static_cast<const std::string*>(data.Target));
+        case TChunkKind::ckBlock: return ToHex(BytesOf(data.Target, static_cast<std::size_t>(data.Size)));
+        case TChunkKind::ckBuffer: return ToHex(*static_cast<const std::vector<std::uint8_t>*>(data.Target));
+        case TChunkKind::ckList: return ListToJson(*static_cast<TCatalog*>(data.Target));
+        case TChunkKind::ckRecord: return RecordToJson(*static_cast<TCatalogBaseItem*>(data.Target));
+        case TChunkKind::ckNone: break;
     }
     return nullptr;
 }
@@ -95,23 +82,21 @@ Json FieldToJson(const TCatalogVarData& data) {
 void FieldFromJson(const Json& json, const TCatalogVarData& data, const std::string& path) {
     switch (data.Kind) {
         case TChunkKind::ckInteger:
-            *static_cast<std::int32_t*>(data.Target) = static_cast<std::int32_t>(IntegerFromJson(
-                json, path, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+            *static_cast<std::int32_t*>(data.Target) =
+                static_cast<std::int32_t>(IntegerFromJson(json, path, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max()));
             break;
         case TChunkKind::ckFlag:
             if (data.FlagIsBool) {
                 if (!json.is_boolean()) Fail(path, "expected true or false");
                 *static_cast<bool*>(data.Target) = json.get<bool>();
             } else {
-                *static_cast<std::uint8_t*>(data.Target) = static_cast<std::uint8_t>(IntegerFromJson(json, path, 0, 255));
+                *static_cast<std::uint8_t*>(data.Target) =
+                    static_cast<std::uint8_t>(IntegerFromJson(json, path, 0, 255));
             }
             break;
-        case TChunkKind::ckDouble:
-            *static_cast<double*>(data.Target) = DoubleFromJson(json, path);
-            break;
-        case TChunkKind::ckString:
-            *static_cast<std::string*>(data.Target) = TextFromJson(json, path);
-            break;
+        case TChunkKind::ckDouble: *static_cast<double*>(data.Target) = DoubleFromJson(json, path); break;
+        case TChunkKind::ckString: *static_cast<std::string*>(data.Target) = TextFromJson(json, path); break;
         case TChunkKind::ckBlock: {
             if (!json.is_string()) Fail(path, "expected a hex string");
             const std::vector<std::uint8_t> bytes = FromHex(json.get<std::string>(), path);
@@ -125,14 +110,9 @@ void FieldFromJson(const Json& json, const TCatalogVarData& data, const std::str
             if (!json.is_string()) Fail(path, "expected a hex string");
             *static_cast<std::vector<std::uint8_t>*>(data.Target) = FromHex(json.get<std::string>(), path);
             break;
-        case TChunkKind::ckList:
-            ListFromJson(json, *static_cast<TCatalog*>(data.Target), path);
-            break;
-        case TChunkKind::ckRecord:
-            RecordFromJson(json, *static_cast<TCatalogBaseItem*>(data.Target), path);
-            break;
-        case TChunkKind::ckNone:
-            break;
+        case TChunkKind::ckList: ListFromJson(json, *static_cast<TCatalog*>(data.Target), path); break;
+        case TChunkKind::ckRecord: RecordFromJson(json, *static_cast<TCatalogBaseItem*>(data.Target), path); break;
+        case TChunkKind::ckNone: break;
     }
 }
 
@@ -246,9 +226,7 @@ void FillFields(const Json& json, TCatalogBaseItem& record, const std::string& p
     record.AfterLoad();
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -287,9 +265,9 @@ void ListFromJson(const Json& json, TCatalog& list, const std::string& path) {
         const Json& item = json[index];
         const std::string itemPath = Element(path, index);
         if (!item.is_object() || !item.contains("id")) Fail(itemPath, "expected an object with an \"id\"");
-        const auto id = static_cast<std::int32_t>(IntegerFromJson(
-            item["id"], Member(itemPath, "id"), std::numeric_limits<std::int32_t>::min(),
-            std::numeric_limits<std::int32_t>::max()));
+        const auto id = static_cast<std::int32_t>(IntegerFromJson(item["id"], Member(itemPath, "id"),
+                                                                  std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
         FillFields(item, list.Obtain(id), itemPath, "id");
     }
 }

@@ -44,13 +44,13 @@ constexpr std::size_t kFewMembers = 6;
 bool IsScalar(const Json& json) { return !json.is_structured(); }
 
 bool IsFlatArray(const Json& json) {
-    return json.is_array() && std::all_of(json.begin(), json.end(), [](const Json& element) { return IsScalar(element); });
+    return json.is_array() &&
+           std::all_of(json.begin(), json.end(), [](const Json& element) { return IsScalar(element); });
 }
 
 bool IsFlatObject(const Json& json) {
-    return json.is_object() && std::all_of(json.begin(), json.end(), [](const Json& member) {
-               return IsScalar(member) || IsFlatArray(member);
-           });
+    return json.is_object() && std::all_of(json.begin(), json.end(),
+                                           [](const Json& member) { return IsScalar(member) || IsFlatArray(member); });
 }
 
 std::string Scalar(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::strict); }

@@ -76,23 +76,17 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
              }
              SetOnce(o.Zoom, n, v[0] - '0');
          }},
-        {"--frames",
-         [](PlayerOptions& o, const std::string& n, const std::string& v) {
-             SetOnce(o.Frames, n, ParseNumber<std::uint64_t>(n, v));
-         }},
+        {"--frames", [](PlayerOptions& o, const std::string& n,
+                        const std::string& v) { SetOnce(o.Frames, n, ParseNumber<std::uint64_t>(n, v)); }},
         {"--input",
          [](PlayerOptions& o, const std::string& n, const std::string& v) {
              RequireNonEmpty(n, v);
              SetOnce(o.InputScript, n, v);
          }},
-        {"--seed",
-         [](PlayerOptions& o, const std::string& n, const std::string& v) {
-             SetOnce(o.Seed, n, ParseNumber<std::uint32_t>(n, v));
-         }},
-        {"--screenshot",
-         [](PlayerOptions& o, const std::string&, const std::string& v) {
-             o.Screenshots.push_back(ParseScreenshot(v));
-         }},
+        {"--seed", [](PlayerOptions& o, const std::string& n,
+                      const std::string& v) { SetOnce(o.Seed, n, ParseNumber<std::uint32_t>(n, v)); }},
+        {"--screenshot", [](PlayerOptions& o, const std::string&,
+                            const std::string& v) { o.Screenshots.push_back(ParseScreenshot(v)); }},
         {"--dump-state",
          [](PlayerOptions& o, const std::string& n, const std::string& v) {
              RequireNonEmpty(n, v);
@@ -115,14 +109,14 @@ const std::map<std::string, FlagHandler>& FlagOptions() {
 
 void ApplyPositional(PlayerOptions& options, std::size_t position, const std::string& value) {
     switch (position) {
-    case 0:
-        options.BattleTestMode = value == "BattleTest";
-        options.TestPlayMode = options.BattleTestMode || value == "TestPlay";
-        break;
-    case 1: options.ShowTitle = value != "HideTitle"; break;
-    case 2: options.WindowArgument = value == "Window"; break;
-    case 3: options.TroopArgument = value; break;
-    default: throw UsageError("too many arguments (at most 4 besides options): \"" + value + "\"");
+        case 0:
+            options.BattleTestMode = value == "BattleTest";
+            options.TestPlayMode = options.BattleTestMode || value == "TestPlay";
+            break;
+        case 1: options.ShowTitle = value != "HideTitle"; break;
+        case 2: options.WindowArgument = value == "Window"; break;
+        case 3: options.TroopArgument = value; break;
+        default: throw UsageError("too many arguments (at most 4 besides options): \"" + value + "\"");
     }
 }
 

@@ -3,10 +3,10 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ErrorHandler.h"
-#include "platform/TextCodec.h"
-#include "platform/FileSystem.h"
 #include "orvale/OrvalePng.h"
+#include "platform/ErrorHandler.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 #include "shell/Screenshots.h"
 
 namespace vandrel::player {
@@ -49,7 +49,7 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     draw_->SetMaxLag(20);
     draw_->SetScreenScale(options_.Zoom.value_or(controls_.Settings.Zoom));
     draw_->SetScreenMode(options_.Headless || options_.StartWindowed() ? TOrvaleScreenMode::smWindow
-                                                                      : TOrvaleScreenMode::smFullScreen);
+                                                                       : TOrvaleScreenMode::smFullScreen);
     draw_->SetCaption(gameTitleShiftJis);
     draw_->AddEventListener(input_);
     draw_->AddEventListener(keys_);
@@ -67,9 +67,9 @@ void DisplayHost::TakeScreenshot(const TOrvaleBoard& board) {
     if (!controls_.ScreenshotFolder) return;
     // A picture that cannot be saved is no reason to stop the game.
     try {
-        const std::string path = shell::SaveScreenshot(
-            controls_.ScreenshotFolder(),
-            EncodeRgb565Png(board.Pixels(), board.Width(), board.Height(), board.Pitch()));
+        const std::string path =
+            shell::SaveScreenshot(controls_.ScreenshotFolder(),
+                                  EncodeRgb565Png(board.Pixels(), board.Width(), board.Height(), board.Pitch()));
         if (controls_.Notices) *controls_.Notices << "vandrel: screenshot saved: " << path << "\n";
     } catch (const EFileError& error) {
         if (controls_.Notices) *controls_.Notices << "vandrel: screenshot not saved: " << error.what() << "\n";
@@ -86,8 +86,8 @@ void DisplayHost::EndOfFrame(std::int64_t frame) {
     if (const TOrvaleBoard* board = draw_->ScreenBoard()) {
         for (const auto& request : options_.Screenshots) {
             if (request.Frame == static_cast<std::uint64_t>(frame)) {
-                platform::WriteWholeFile(request.File, EncodeRgb565Png(board->Pixels(), board->Width(),
-                                                                       board->Height(), board->Pitch()));
+                platform::WriteWholeFile(request.File, EncodeRgb565Png(board->Pixels(), board->Width(), board->Height(),
+                                                                       board->Pitch()));
                 ++screenshotsTaken_;
             }
         }

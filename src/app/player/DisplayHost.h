@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "app/player/CommandLine.h"
+#include "app/player/PlayerKeys.h"
 #include "orvale/OrvaleDraw.h"
 #include "platform/Backends.h"
 #include "platform/Clock.h"
@@ -16,8 +18,6 @@
 #include "platform/InputDevice.h"
 #include "platform/InputScript.h"
 #include "platform/MessageBox.h"
-#include "app/player/CommandLine.h"
-#include "app/player/PlayerKeys.h"
 #include "shell/MultiInput.h"
 #include "shell/PlayerSettings.h"
 
@@ -41,9 +41,8 @@ public:
     // settings' keys. Raises vandrel::Exception when the window cannot be
     // opened or the script is invalid.
     // The backends, the message box and the notices stream outlive the host.
-    DisplayHost(const PlayerOptions& options, const platform::Backends& backends,
-                const std::string& gameTitleShiftJis, platform::MessageBox& messageBox,
-                PlayerControls controls = {});
+    DisplayHost(const PlayerOptions& options, const platform::Backends& backends, const std::string& gameTitleShiftJis,
+                platform::MessageBox& messageBox, PlayerControls controls = {});
     ~DisplayHost();
     DisplayHost(const DisplayHost&) = delete;
     DisplayHost& operator=(const DisplayHost&) = delete;

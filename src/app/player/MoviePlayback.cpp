@@ -32,31 +32,28 @@ public:
         using platform::Key;
         if (ownEvent_ && ownEvent_(event)) return;
         switch (event.Type) {
-        case EventType::KeyDown:
-            if (event.KeyCode == Key::LAlt || event.KeyCode == Key::RAlt) {
-                altHeld_ = true;
-            } else if (!event.Repeat && !DisplayKey(event.KeyCode)) {
-                aborted_ = true;
-            }
-            break;
-        case EventType::KeyUp:
-            if (event.KeyCode == Key::LAlt || event.KeyCode == Key::RAlt) altHeld_ = false;
-            break;
-        case EventType::MouseButtonDown:
-        case EventType::PadButtonDown:
-            aborted_ = true;
-            break;
-        case EventType::FocusLost:
-            altHeld_ = false;
-            away_ = true;
-            movie_.SetPaused(true);
-            break;
-        case EventType::FocusGained:
-            away_ = true;
-            movie_.SetPaused(false);
-            break;
-        default:
-            break;
+            case EventType::KeyDown:
+                if (event.KeyCode == Key::LAlt || event.KeyCode == Key::RAlt) {
+                    altHeld_ = true;
+                } else if (!event.Repeat && !DisplayKey(event.KeyCode)) {
+                    aborted_ = true;
+                }
+                break;
+            case EventType::KeyUp:
+                if (event.KeyCode == Key::LAlt || event.KeyCode == Key::RAlt) altHeld_ = false;
+                break;
+            case EventType::MouseButtonDown:
+            case EventType::PadButtonDown: aborted_ = true; break;
+            case EventType::FocusLost:
+                altHeld_ = false;
+                away_ = true;
+                movie_.SetPaused(true);
+                break;
+            case EventType::FocusGained:
+                away_ = true;
+                movie_.SetPaused(false);
+                break;
+            default: break;
         }
     }
 
@@ -84,8 +81,8 @@ private:
 
 }  // namespace
 
-void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path,
-                       const OrvaleRect& boardRect, const OwnEventFilter& ownEvent) {
+void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path, const OrvaleRect& boardRect,
+                       const OwnEventFilter& ownEvent) {
     if (!movie.Open(path)) {
         throw Exception("Movie Error(" + movie.Error() + ")");
     }
@@ -106,13 +103,15 @@ void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::str
         draw.WaitFrame();
         if (watch.Aborted()) return;
         const std::int64_t elapsed = draw.ElapsedTime() - before;
-        seconds += (watch.TakeAway() ? draw.MsPerFrame() : static_cast<double>(std::clamp<std::int64_t>(elapsed, 0, kLongestStepMs))) / 1000;
+        seconds += (watch.TakeAway() ? draw.MsPerFrame()
+                                     : static_cast<double>(std::clamp<std::int64_t>(elapsed, 0, kLongestStepMs))) /
+                   1000;
     }
 }
 
 void InstallMoviePlayer(TOrvaleDraw& draw, MovieFactory factory, OwnEventFilter ownEvent) {
-    draw.MoviePlayer = [&draw, factory = std::move(factory), ownEvent = std::move(ownEvent)](
-                           const std::string& path, const OrvaleRect& boardRect) {
+    draw.MoviePlayer = [&draw, factory = std::move(factory),
+                        ownEvent = std::move(ownEvent)](const std::string& path, const OrvaleRect& boardRect) {
         const std::unique_ptr<platform::Movie> movie = factory();
         PlayMovieBlocking(draw, *movie, path, boardRect, ownEvent);
     };

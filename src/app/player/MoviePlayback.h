@@ -25,8 +25,8 @@ using OwnEventFilter = std::function<bool(const platform::Event&)>;
 // aborted. Raises vandrel::Exception naming the file when the movie cannot
 // be opened; a reset (F12) or the window closing pass through, the movie
 // stopped.
-void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path,
-                       const OrvaleRect& boardRect, const OwnEventFilter& ownEvent = {});
+void PlayMovieBlocking(TOrvaleDraw& draw, platform::Movie& movie, const std::string& path, const OrvaleRect& boardRect,
+                       const OwnEventFilter& ownEvent = {});
 
 // Installs PlayMovieBlocking as the display's movie player, with a fresh
 // decoder from `factory` for each movie. The display must not outlive what

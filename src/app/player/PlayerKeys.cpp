@@ -28,21 +28,21 @@ PlayerKeys::PlayerKeys(const shell::PlayerSettings& settings) {
 
 bool PlayerKeys::IsScreenshot(const Event& event) const {
     switch (event.Type) {
-    case EventType::KeyDown:
-    case EventType::KeyUp: return Has(screenshotKeys_, event.KeyCode);
-    case EventType::PadButtonDown:
-    case EventType::PadButtonUp: return Has(screenshotButtons_, event.Button);
-    default: return false;
+        case EventType::KeyDown:
+        case EventType::KeyUp: return Has(screenshotKeys_, event.KeyCode);
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp: return Has(screenshotButtons_, event.Button);
+        default: return false;
     }
 }
 
 bool PlayerKeys::IsFastForward(const Event& event) const {
     switch (event.Type) {
-    case EventType::KeyDown:
-    case EventType::KeyUp: return Has(fastForwardKeySet_, event.KeyCode);
-    case EventType::PadButtonDown:
-    case EventType::PadButtonUp: return Has(fastForwardButtonSet_, event.Button);
-    default: return false;
+        case EventType::KeyDown:
+        case EventType::KeyUp: return Has(fastForwardKeySet_, event.KeyCode);
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp: return Has(fastForwardButtonSet_, event.Button);
+        default: return false;
     }
 }
 
@@ -53,37 +53,36 @@ bool PlayerKeys::TakeScreenshotRequest() { return std::exchange(screenshotReques
 void PlayerKeys::OnEvent(const Event& event) {
     const bool wasHeld = FastForwardHeld();
     switch (event.Type) {
-    case EventType::FocusLost:
-    case EventType::PadRemoved:
-        // Keys let go of while the window is away never send their release.
-        if (event.Type == EventType::FocusLost) {
-            fastForwardKeys_.reset();
-            altHeld_ = false;
+        case EventType::FocusLost:
+        case EventType::PadRemoved:
+            // Keys let go of while the window is away never send their release.
+            if (event.Type == EventType::FocusLost) {
+                fastForwardKeys_.reset();
+                altHeld_ = false;
+            }
+            fastForwardButtons_.reset();
+            break;
+        case EventType::KeyDown:
+        case EventType::KeyUp: {
+            const bool down = event.Type == EventType::KeyDown;
+            if (IsAlt(event.KeyCode)) altHeld_ = down;
+            // Alt with a key is the desktop's or the display's business.
+            if (down && !event.Repeat && !altHeld_ && Has(screenshotKeys_, event.KeyCode)) screenshotRequested_ = true;
+            if (Has(fastForwardKeySet_, event.KeyCode)) {
+                fastForwardKeys_.set(static_cast<std::size_t>(event.KeyCode), down);
+            }
+            break;
         }
-        fastForwardButtons_.reset();
-        break;
-    case EventType::KeyDown:
-    case EventType::KeyUp: {
-        const bool down = event.Type == EventType::KeyDown;
-        if (IsAlt(event.KeyCode)) altHeld_ = down;
-        // Alt with a key is the desktop's or the display's business.
-        if (down && !event.Repeat && !altHeld_ && Has(screenshotKeys_, event.KeyCode)) screenshotRequested_ = true;
-        if (Has(fastForwardKeySet_, event.KeyCode)) {
-            fastForwardKeys_.set(static_cast<std::size_t>(event.KeyCode), down);
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp: {
+            const bool down = event.Type == EventType::PadButtonDown;
+            if (down && Has(screenshotButtons_, event.Button)) screenshotRequested_ = true;
+            if (Has(fastForwardButtonSet_, event.Button)) {
+                fastForwardButtons_.set(static_cast<std::size_t>(event.Button), down);
+            }
+            break;
         }
-        break;
-    }
-    case EventType::PadButtonDown:
-    case EventType::PadButtonUp: {
-        const bool down = event.Type == EventType::PadButtonDown;
-        if (down && Has(screenshotButtons_, event.Button)) screenshotRequested_ = true;
-        if (Has(fastForwardButtonSet_, event.Button)) {
-            fastForwardButtons_.set(static_cast<std::size_t>(event.Button), down);
-        }
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
     if (FastForwardHeld() != wasHeld && FastForwardChanged) FastForwardChanged(FastForwardHeld());
 }

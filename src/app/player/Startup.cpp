@@ -21,7 +21,8 @@ std::variant<std::unique_ptr<Startup>, StartupError> Startup::Create(const Playe
                                                                      const std::string& executablePath,
                                                                      const std::string& currentDirectory,
                                                                      shell::UserFolders userFolders) {
-    const shell::GameFolderChoice choice = shell::ChooseGameFolder(options.GameFolder, executablePath, currentDirectory);
+    const shell::GameFolderChoice choice =
+        shell::ChooseGameFolder(options.GameFolder, executablePath, currentDirectory);
     if (!choice.Error.empty()) return StartupError{choice.Error, 1};
     shell::GameFiles files(choice.Folder, options.RuntimePackageFolder, std::move(userFolders));
     // A configured folder that does not exist is as good as none: every

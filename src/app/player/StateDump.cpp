@@ -85,13 +85,13 @@ std::string StateJson(GameObjects& game, std::int64_t frames) {
                             {"y", std::lround(picture->Y)},
                             {"transparency", std::lround(picture->Transparency)}});
     }
-    state["screen"] = {{"tint",
-                        {screen.CurrentRed(), screen.CurrentGreen(), screen.CurrentBlue(), screen.CurrentSaturation()}},
-                       {"weather", screen.Weather},
-                       {"weatherStrength", screen.WeatherStrength},
-                       {"flash", screen.CurrentFlashLevel()},
-                       {"shake", screen.ShakeX},
-                       {"pictures", pictures}};
+    state["screen"] = {
+        {"tint", {screen.CurrentRed(), screen.CurrentGreen(), screen.CurrentBlue(), screen.CurrentSaturation()}},
+        {"weather", screen.Weather},
+        {"weatherStrength", screen.WeatherStrength},
+        {"flash", screen.CurrentFlashLevel()},
+        {"shake", screen.ShakeX},
+        {"pictures", pictures}};
 
     static constexpr const char* kCodePageSources[] = {"default", "setting", "detected"};
     state["codePage"] = {{"name", platform::GameCodePage().Name()},

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -114,7 +114,8 @@ TEST_F(KitCheckTest, ReportsEveryProblemOnALineOfItsOwn) {
         "Map0001.lmu: event 1 page 2 character sheet: CharSet file \"Ghost\" not found\n",
         "Map0002.lmu: ",
     };
-    for (const std::string& line : expected) EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
+    for (const std::string& line : expected)
+        EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
 }
 
@@ -140,7 +141,8 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         const char* line;
     };
     const Case cases[] = {
-        {"map tileset", [](KitCheckTest& t) { t.map_.ChipSetId = 4; }, "Map0001.lmu: map tileset: tileset 4 does not exist"},
+        {"map tileset", [](KitCheckTest& t) { t.map_.ChipSetId = 4; },
+         "Map0001.lmu: map tileset: tileset 4 does not exist"},
         {"page switch condition",
          [](KitCheckTest& t) {
              TLcfEventCondition& condition = t.map_.Events.Obtain(1).Pages.Obtain(1).Condition;
@@ -157,7 +159,9 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
          },
          "line 1: common event 2 does not exist"},
         {"route switch",
-         [](KitCheckTest& t) { t.map_.Events.Obtain(1).Pages.Obtain(1).MoveRoute.Add({32, "", {7, 0, 0}}); },
+         [](KitCheckTest& t) {
+             t.map_.Events.Obtain(1).Pages.Obtain(1).MoveRoute.Add({32, "", {7, 0, 0}});
+         },
          "page 1 move route: switch 7 does not exist"},
         {"route of a move command",
          [](KitCheckTest& t) {
@@ -249,9 +253,15 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
              trigger.VariableId = 5;
          },
          "VANDREL.ldb: troop 1 page 1 condition: variable 5 does not exist"},
-        {"battle animation command", [](KitCheckTest& t) { t.TroopCommand(13260, {5, -1, 0}); },
+        {"battle animation command",
+         [](KitCheckTest& t) {
+             t.TroopCommand(13260, {5, -1, 0});
+         },
          "VANDREL.ldb: troop 1 page 1 line 1: battle animation 5 does not exist"},
-        {"monster state command", [](KitCheckTest& t) { t.TroopCommand(13130, {0, 0, 3}); },
+        {"monster state command",
+         [](KitCheckTest& t) {
+             t.TroopCommand(13130, {0, 0, 3});
+         },
          "VANDREL.ldb: troop 1 page 1 line 1: state 3 does not exist"},
         {"battle background command",
          [](KitCheckTest& t) {
@@ -271,7 +281,10 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
         {"test battle equipment",
          [](KitCheckTest& t) { t.database_.System().TestPlayers.Obtain(1).EquipmentIds[0] = 6; },
          "VANDREL.ldb: test battle member 1 equipment: item 6 does not exist"},
-        {"starting party", [](KitCheckTest& t) { t.database_.System().SetStartingMembers({1, 4}); },
+        {"starting party",
+         [](KitCheckTest& t) {
+             t.database_.System().SetStartingMembers({1, 4});
+         },
          "VANDREL.ldb: starting party: actor 4 does not exist"},
         {"vehicle graphic", [](KitCheckTest& t) { t.database_.System().AirshipSheet = "Zeppelin"; },
          "VANDREL.ldb: airship: CharSet file \"Zeppelin\" not found"},
@@ -279,7 +292,12 @@ TEST_F(KitCheckTest, ReferencesOfRecordsAndScripts) {
          "VANDREL.ldb: system sound 1: Sound file \"Beep\" not found"},
         {"battle animation picture", [](KitCheckTest& t) { t.database_.Animations().Obtain(1).SheetName = "Blast"; },
          "VANDREL.ldb: battle animation 1 picture: Battle file \"Blast\" not found"},
-        {"damaged map", [](KitCheckTest& t) { t.map_.Width = -1; t.map_.Events.Clear(); }, ""},
+        {"damaged map",
+         [](KitCheckTest& t) {
+             t.map_.Width = -1;
+             t.map_.Events.Clear();
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "app/kit/KitCommands.h"
-#include "orvale/OrvaleTestImages.h"
 #include "orvale/OrvaleImage.h"
+#include "orvale/OrvaleTestImages.h"
 #include "platform/FileSystem.h"
 
 namespace vandrel::kit {
@@ -14,7 +14,7 @@ namespace {
 std::string Scratch(const std::string& name) { return std::string(VANDREL_BINARY_DIR) + "/kit-convert-" + name; }
 
 int RunCommand(int (*command)(const Arguments&, std::ostream&, std::ostream&), const Arguments& args, std::string& out,
-        std::string& err) {
+               std::string& err) {
     std::ostringstream outStream;
     std::ostringstream errStream;
     const int status = command(args, outStream, errStream);
@@ -38,7 +38,7 @@ TEST(KitConvertTest, EveryFormatToEveryOtherKeepsIndicesAndPalette) {
             std::string lower = extension;
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             const OrvaleImageFormat format = DetectImageFormat(bytes);
-            EXPECT_EQ(format, lower == "xyz" ? OrvaleImageFormat::Xyz
+            EXPECT_EQ(format, lower == "xyz"   ? OrvaleImageFormat::Xyz
                               : lower == "png" ? OrvaleImageFormat::Png
                                                : OrvaleImageFormat::Bmp);
         }

@@ -45,7 +45,7 @@ protected:
 TEST_F(KitDumpBuildTest, BuildOfADumpGivesBackTheSameBytes) {
     TLcfGameDatabase database;
     database.Vocabulary().SetWord(1, "\x82\xAA\x8C\xBB\x82\xEA\x82\xBD\x81\x49");  // Shift-JIS text
-    database.Vocabulary().SetWord(95, "\xFF\x82");                                // not valid Shift-JIS
+    database.Vocabulary().SetWord(95, "\xFF\x82");                                 // not valid Shift-JIS
     database.Vocabulary().SetWord(41, "Welcome");
     TLcfSystem& system = database.System();
     system.TitlePicture = "Title1";

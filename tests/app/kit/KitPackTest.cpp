@@ -95,7 +95,8 @@ TEST(SourceTreeJson, LaysOutRowsCommandsAndRecordsOneALine) {
         "      \"pages\": [\n"
         "        {\n"
         "          \"script\": [\n"
-        "            {\"code\": 10110, \"command\": \"showMessage\", \"indent\": 0, \"text\": \"Ünd so\", \"params\": []}\n"
+        "            {\"code\": 10110, \"command\": \"showMessage\", \"indent\": 0, \"text\": \"Ünd so\", \"params\": "
+        "[]}\n"
         "          ]\n"
         "        }\n"
         "      ]\n"
@@ -192,9 +193,11 @@ TEST_F(KitPackTest, UnpackWritesJsonAndPngAndPackGivesTheGameBack) {
     EXPECT_NE(err_.find(".hidden: hidden names are left out"), std::string::npos) << err_;
     // Files of other writers are named, with what will not come back.
     EXPECT_NE(err_.find("Rle.bmp: not in the form our writer gives it; pack will write the same pixels and palette"),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_NE(err_.find("VANDREL.ldb: not in the form our writer gives it; pack will write the same data"),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_EQ(err_.find("Map0001.lmu"), std::string::npos) << err_;
     EXPECT_EQ(err_.find("Dawn.xyz"), std::string::npos) << err_;
 
@@ -305,7 +308,8 @@ TEST_F(KitPackTest, FilesThatCannotBeReadAreKeptAsTheyAreAndReported) {
     EXPECT_NE(err_.find("Deep.bmp: is a 24-bit image"), std::string::npos) << err_;
     EXPECT_NE(err_.find("Map0002.lmu: cannot be read as a map file: Stream read error"), std::string::npos) << err_;
     EXPECT_NE(err_.find("Notes.lmu.json: its name would be read back as the source of \"Notes.lmu\""),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_NE(err_.find("4 problems"), std::string::npos) << err_;
     // The unreadable files round-trip as they are; the misleading name is left out.
     EXPECT_EQ(Read("tree/ChipSet/Broken.bmp"), Bytes(broken.begin(), broken.end()));
@@ -333,13 +337,16 @@ TEST_F(KitPackTest, PackReportsBadSourcesAndBuildsTheRest) {
     temp_.Write("tree/.git/config", "[core]");
     EXPECT_EQ(Pack(), 1);
     EXPECT_NE(err_.find("Dawn.xyz.png: is a 24-bit image; an XYZ or BMP picture needs 256 palette colours"),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_NE(err_.find("VANDREL.lmt.json: holds a \"map\" document, but its name asks for a mapTree file (.lmt)"),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_NE(err_.find("Map0002.lmu.json: [json.exception.parse_error"), std::string::npos) << err_;
     EXPECT_NE(err_.find("Map0003.lmu.json: map.size: no such field"), std::string::npos) << err_;
     EXPECT_NE(err_.find("Map0001.lmu.json: gives \"Map0001.lmu\", which \"Map0001.lmu\" gives already"),
-              std::string::npos) << err_;
+              std::string::npos)
+        << err_;
     EXPECT_NE(err_.find("5 problems"), std::string::npos) << err_;
     EXPECT_FALSE(Exists("back/Title/Dawn.xyz"));
     EXPECT_FALSE(Exists("back/.git"));

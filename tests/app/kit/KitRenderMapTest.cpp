@@ -297,10 +297,8 @@ TEST_F(KitRenderMapTest, SpritesComeBackAcrossTheEdgesOfALoopingMap) {
         int x, y;
         Rgb looping, plain;
     } cases[] = {
-        {"inside the map", 8, 8, kCyan, kCyan},
-        {"head at the bottom", 8, 40, kCyan, kGreen},
-        {"right edge at the left", 46, 8, kCyan, kGreen},
-        {"both at the far corner", 46, 40, kCyan, kGreen},
+        {"inside the map", 8, 8, kCyan, kCyan},           {"head at the bottom", 8, 40, kCyan, kGreen},
+        {"right edge at the left", 46, 8, kCyan, kGreen}, {"both at the far corner", 46, 40, kCyan, kGreen},
         {"beyond the sprite", 30, 8, kGreen, kGreen},
     };
     const OrvaleImage looping = Render("2");
@@ -377,7 +375,8 @@ TEST(KitRenderMapDemo, DemoMapsMatchTheirPictures) {
         for (int y = 0; y < image.Height; ++y) {
             for (int x = 0; x < image.Width; ++x) {
                 const std::uint8_t* p = image.Row(y) + 3 * x;
-                board.ScanLine(y)[x] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+                board.ScanLine(y)[x] =
+                    static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
             }
         }
         EXPECT_TRUE(testing::MatchesGolden(board, c.golden));

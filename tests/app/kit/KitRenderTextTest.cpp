@@ -30,7 +30,9 @@ TEST(KitRenderText, RefusesBadArgumentsAndInput) {
         {"output folder missing", {"default", "x", temp / "no/such/folder.png"}, 1, "folder.png"},
         {"unknown code page", {"--codepage", "klingon", "default", "x", out}, 2, "unknown code page \"klingon\""},
         {"code page without a name", {"default", "x", out, "--codepage"}, 2, "--codepage needs a code page"},
-        {"text outside the code page", {"--codepage", "1252", "default", "\xd0\x96", out}, 1,
+        {"text outside the code page",
+         {"--codepage", "1252", "default", "\xd0\x96", out},
+         1,
          "code page 1252 cannot encode"},
     };
     for (const auto& c : cases) {

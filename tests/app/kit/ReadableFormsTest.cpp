@@ -67,9 +67,9 @@ TLcfMap& SampleMap(TLcfMap& map) {
 class ReadableFormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vandrel-kit-readable-" +
-                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("vandrel-kit-readable-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -186,10 +186,12 @@ TEST_F(ReadableFormsTest, MistakesInReadableFormsAreReportedWithTheirPath) {
     };
     const Case cases[] = {
         {"stale command name", "/events/0/pages/0/script/0/code", "10120",
-         "map.events[0].pages[0].script[0].command: \"showMessage\" is not the name of code 10120 (\"messageOptions\")"},
+         "map.events[0].pages[0].script[0].command: \"showMessage\" is not the name of code 10120 "
+         "(\"messageOptions\")"},
         {"command without code", "/events/0/pages/0/script/1", R"({"indent": 0})",
          "script[1]: expected an object with a \"code\""},
-        {"misspelt line member", "/events/0/pages/0/script/1", R"({"code": 20110, "txt": "x"})", "script[1].txt: no such member"},
+        {"misspelt line member", "/events/0/pages/0/script/1", R"({"code": 20110, "txt": "x"})",
+         "script[1].txt: no such member"},
         {"parameter too large", "/events/0/pages/0/script/3/params/0", "2147483648", "script[3].params[0]"},
         {"text not Shift-JIS", "/events/0/pages/0/script/0/text", R"("☃")", "script[0].text"},
         {"script not an array", "/events/0/pages/0/script", "{}", "script: expected an array of commands"},

@@ -24,7 +24,10 @@ TEST(RecordJson, TextRoundTripsEveryByteString) {
         {"half-width kana", "\xB1\xB2", true},
         {"NUL inside", std::string("a\0b", 3), true},
         {"lone lead byte", "\x82", false},
-        {"lead byte then ascii", "\x82" "A", false},
+        {"lead byte then ascii",
+         "\x82"
+         "A",
+         false},
         {"undefined single byte", "\xFF", false},
         {"text then invalid tail", "Hero\x81", false},
         // Two codes of one character: converting back picks the other one,
@@ -59,7 +62,7 @@ TEST(RecordJson, RecordFieldsAreNamedByRole) {
 TEST(RecordJson, BuildsRecordsBackFromTheirJson) {
     TLcfSystem system;
     system.TitlePicture = "\x83\x5E\x83\x43\x83\x67\x83\x8B";  // katakana
-    system.GameOverPicture = "\x82";                          // not valid Shift-JIS
+    system.GameOverPicture = "\x82";                           // not valid Shift-JIS
     system.SetStartingMembers({3, 9});
     system.BattleEndShowTransition = 12;
     system.SystemSound(3).Balance = 0;

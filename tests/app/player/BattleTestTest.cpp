@@ -55,14 +55,14 @@ TEST(BattleTestTest, TheTroopArgumentIsADecimalInteger) {
 
 // Items of the test database, by id.
 enum TestItem : std::int32_t {
-    kSword = 1,      // weapon for everybody
-    kClub = 2,       // weapon actor 2 cannot hold
-    kPotion = 3,     // medicine for battle and map
-    kSalve = 4,      // medicine for the map only
-    kBell = 5,       // switch item usable in battle
-    kWhistle = 6,    // switch item for the map only
-    kScroll = 7,     // special item with an ordinary skill
-    kBook = 8,       // skill book
+    kSword = 1,    // weapon for everybody
+    kClub = 2,     // weapon actor 2 cannot hold
+    kPotion = 3,   // medicine for battle and map
+    kSalve = 4,    // medicine for the map only
+    kBell = 5,     // switch item usable in battle
+    kWhistle = 6,  // switch item for the map only
+    kScroll = 7,   // special item with an ordinary skill
+    kBook = 8,     // skill book
     kHelmet = 9,
     kItemCount = 9,
 };
@@ -72,16 +72,19 @@ enum TestItem : std::int32_t {
 class BattleTestGame {
 public:
     explicit BattleTestGame(const std::string& troopArgument)
-        : player({.BattleTestMode = true, .TestPlayMode = true, .ShowLogos = false, .BattleTestTroop = troopArgument,
+        : player({.BattleTestMode = true,
+                  .TestPlayMode = true,
+                  .ShowLogos = false,
+                  .BattleTestTroop = troopArgument,
                   .Seed = 7}) {
         TLcfGameDatabase database;
         for (int id = 1; id <= 3; ++id) database.Actors().Obtain(id);
         database.Actors().Obtain(2).InitialLevel = 10;
         database.Actors().Obtain(2).SetInitialEquipment(0, kSword);
         const std::vector<std::pair<TItemKind, const char*>> items = {
-            {TItemKind::Weapon, "Sword"},     {TItemKind::Weapon, "Club"},   {TItemKind::Medicine, "Potion"},
-            {TItemKind::Medicine, "Salve"},   {TItemKind::SwitchItem, "Bell"}, {TItemKind::SwitchItem, "Whistle"},
-            {TItemKind::Special, "Scroll"},   {TItemKind::SkillBook, "Book"}, {TItemKind::Helmet, "Helmet"},
+            {TItemKind::Weapon, "Sword"},   {TItemKind::Weapon, "Club"},     {TItemKind::Medicine, "Potion"},
+            {TItemKind::Medicine, "Salve"}, {TItemKind::SwitchItem, "Bell"}, {TItemKind::SwitchItem, "Whistle"},
+            {TItemKind::Special, "Scroll"}, {TItemKind::SkillBook, "Book"},  {TItemKind::Helmet, "Helmet"},
         };
         for (std::size_t i = 0; i < items.size(); ++i) {
             TLcfItemItem& item = database.Items().Obtain(static_cast<std::int32_t>(i + 1));

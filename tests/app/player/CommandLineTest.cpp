@@ -36,10 +36,27 @@ TEST(CommandLineTest, PositionalArguments) {
 }
 
 TEST(CommandLineTest, Options) {
-    const CommandLineResult result = ParseCommandLine(
-        {"--game", "/games/a", "--rtp=/rtp", "--headless", "--frames", "120", "--input", "keys.txt", "--seed", "4294967295",
-         "--screenshot", "10:a.png", "--screenshot=20:dir/b.png", "--dump-state", "state.json", "--zoom", "2",
-         "--fullscreen", "TestPlay", "HideTitle", "Window"});
+    const CommandLineResult result = ParseCommandLine({"--game",
+                                                       "/games/a",
+                                                       "--rtp=/rtp",
+                                                       "--headless",
+                                                       "--frames",
+                                                       "120",
+                                                       "--input",
+                                                       "keys.txt",
+                                                       "--seed",
+                                                       "4294967295",
+                                                       "--screenshot",
+                                                       "10:a.png",
+                                                       "--screenshot=20:dir/b.png",
+                                                       "--dump-state",
+                                                       "state.json",
+                                                       "--zoom",
+                                                       "2",
+                                                       "--fullscreen",
+                                                       "TestPlay",
+                                                       "HideTitle",
+                                                       "Window"});
     ASSERT_EQ(result.Error, "");
     const PlayerOptions& o = result.Options;
     EXPECT_EQ(o.GameFolder, "/games/a");

@@ -64,7 +64,8 @@ TEST(DemoBattleTest, TheWardenStartsItsBattleWithResultCases) {
     for (int i = 0; i < script.Count(); ++i) {
         const TLcfEventScriptLine& line = script.Line(i);
         if (line.Code == CodeNumber(TEventCode::StartBattle)) troop = line.Param(1);
-        if (line.Code >= CodeNumber(TEventCode::BattleVictoryCase) && line.Code <= CodeNumber(TEventCode::BattleResultEnd))
+        if (line.Code >= CodeNumber(TEventCode::BattleVictoryCase) &&
+            line.Code <= CodeNumber(TEventCode::BattleResultEnd))
             codes.push_back(line.Code);
     }
     EXPECT_EQ(troop, kWardenTroop);
@@ -167,8 +168,7 @@ TEST(DemoBattleTest, EveryBattleMessageReadsAsASentence) {
         {"HP recovered", Numbered("Tobin", word(124) + "- ", 30, word(29)), "Tobin  HP- 30 recovered!"},
         {"stat raised", Numbered("Tobin", word(132) + "- ", 3, word(30)), "Tobin  Attack- 3 up!"},
         {"stat lowered", Numbered("Tobin", word(133) + "- ", 3, word(31)), "Tobin  Defence- 3 down!"},
-        {"drained from a monster", Numbered("Marsh Wisp", word(124) + " ?", 6, word(32)),
-         "Marsh Wisp  HP ?6 drained!"},
+        {"drained from a monster", Numbered("Marsh Wisp", word(124) + " ?", 6, word(32)), "Marsh Wisp  HP ?6 drained!"},
         {"drained from an actor", Numbered("Maren", word(124) + " ?", 6, word(33)), "Maren  HP ?6 drained!"},
         {"resistance raised", "Maren--Flame" + word(34), "Maren--Flame resistance raised."},
         {"resistance lowered", "Maren--Flame" + word(35), "Maren--Flame resistance lowered."},

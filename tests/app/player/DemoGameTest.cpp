@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/kit/KitCommands.h"
+#include "app/player/GameMain.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "app/player/GameMain.h"
 
 namespace vandrel {
 namespace {

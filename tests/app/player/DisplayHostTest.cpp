@@ -181,8 +181,8 @@ TEST(DisplayHostTest, FastForwardRunsTheSpeedsGameFramesPerFrameWhileHeld) {
     });
     EXPECT_EQ(status, 0) << err.str();
     // 2 frames, 3 x 3 fast ones of which every third is shown, 3 frames.
-    const std::vector<bool> expected{true, true, false, false, true, false, false, true, false, false, true,
-                                     true, true, true};
+    const std::vector<bool> expected{true, true,  false, false, true, false, false,
+                                     true, false, false, true,  true, true,  true};
     EXPECT_EQ(shown, expected);
 }
 

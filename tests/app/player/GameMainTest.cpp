@@ -275,7 +275,9 @@ protected:
 };
 
 TEST_F(RunPlayerTest, RunsItsFramesAndEnds) {
-    EXPECT_EQ(Run({"--frames", "600", "--seed", "1", "--input", NewGameInput(), "--dump-state", folder_ / "state.json"}), 0);
+    EXPECT_EQ(Run({"--frames", "600", "--seed", "1", "--input", NewGameInput(), "--dump-state",
+                   folder_ / "state.json"}),
+              0);
     EXPECT_EQ(err_.str(), "");
     // New Game is chosen at frame 370; the title fades out over 5 frames,
     // waits 48 and 16, and the new game's map fades in over 34 frames of 3

@@ -135,7 +135,8 @@ TEST(MoviePlaybackTest, AKeyAClickOrAPadButtonEndsIt) {
         {"a letter key", KeyEvent(EventType::KeyDown, Key::Z), true},
         {"the escape key", KeyEvent(EventType::KeyDown, Key::Escape), true},
         {"a mouse click", Simple(EventType::MouseButtonDown), true},
-        {"a pad button", [] {
+        {"a pad button",
+         [] {
              Event e = Simple(EventType::PadButtonDown);
              e.Button = platform::PadButton::A;
              return e;
@@ -143,7 +144,8 @@ TEST(MoviePlaybackTest, AKeyAClickOrAPadButtonEndsIt) {
          true},
         {"F5 changes the zoom only", KeyEvent(EventType::KeyDown, Key::F5), false},
         {"a key released", KeyEvent(EventType::KeyUp, Key::Z), false},
-        {"a key held from before repeats", [] {
+        {"a key held from before repeats",
+         [] {
              Event e = KeyEvent(EventType::KeyDown, Key::Z);
              e.Repeat = true;
              return e;
@@ -152,7 +154,8 @@ TEST(MoviePlaybackTest, AKeyAClickOrAPadButtonEndsIt) {
         // The player's own keys, as the filter below names them: the
         // screenshot key and the fast-forward button.
         {"the screenshot key", KeyEvent(EventType::KeyDown, Key::F11), false},
-        {"the fast-forward button", [] {
+        {"the fast-forward button",
+         [] {
              Event e = Simple(EventType::PadButtonDown);
              e.Button = platform::PadButton::RightShoulder;
              return e;
@@ -327,7 +330,9 @@ TEST(MoviePlaybackTest, AnEventPlaysTheMovieOverTheMapWithTheWaveMusicStoppedAnd
     // From its start: played twice in all.
     const auto& calls = player.audio->Calls();
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& call) { return call.starts_with("PlayMusic") && call.ends_with("tone.wav"); }),
+                            [](const std::string& call) {
+                                return call.starts_with("PlayMusic") && call.ends_with("tone.wav");
+                            }),
               2);
 }
 

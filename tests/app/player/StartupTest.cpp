@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "app/player/GameMain.h"
 #include "platform/Messages.h"
 #include "platform/TestHelpers.h"
-#include "app/player/GameMain.h"
 
 namespace vandrel::player {
 namespace {
@@ -89,9 +89,16 @@ TEST_F(StartupTest, RunPlayerExitStatus) {
     } cases[] = {
         {"help", {"--help"}, 0, "Usage: vandrel [options] [BattleTest|TestPlay]", ""},
         {"version", {"--version"}, 0, "vandrel 0.1.0", ""},
-        {"bad option", {"--zoom", "5"}, 2, "", "vandrel: option --zoom needs 1, 2, 3, 4 or max, not \"5\"\nTry \"vandrel --help\"."},
+        {"bad option",
+         {"--zoom", "5"},
+         2,
+         "",
+         "vandrel: option --zoom needs 1, 2, 3, 4 or max, not \"5\"\nTry \"vandrel --help\"."},
         {"no database", {"--game", temp_ / "rtp"}, 1, "", "No game database VANDREL.ldb in the folder"},
-        {"no runtime package", {"--game", temp_ / "game", "--rtp", temp_ / "missing"}, 1, "",
+        {"no runtime package",
+         {"--game", temp_ / "game", "--rtp", temp_ / "missing"},
+         1,
+         "",
          "RunTime Package not found. Install KITSETUP.exe\n"},
     };
     for (const auto& c : cases) {

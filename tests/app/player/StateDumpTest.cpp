@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/player/SceneSet.h"
+#include "game/GameMap.h"
 #include "game/GameTestSupport.h"
 #include "platform/AudioFixtures.h"
 #include "platform/TextCodec.h"
-#include "game/GameMap.h"
 #include "scenes/LS_Field.h"
 #include "state/LGD_Picture.h"
 #include "state/LGD_Screen.h"
@@ -136,18 +136,26 @@ TEST(StateDumpTest, ShowsWhereThePartyStandsAndWhatItRides) {
 TEST(StateDumpTest, ListsTheSwitchesThatAreOnAndTheVariablesThatAreNotZero) {
     const struct {
         const char* name;
-        std::vector<std::pair<int, bool>> switches;          // set in this order
+        std::vector<std::pair<int, bool>> switches;           // set in this order
         std::vector<std::pair<int, std::int32_t>> variables;  // set in this order
         const char* shown;                                    // {"switches": ..., "variables": ...}
     } cases[] = {
         {"a new game", {}, {}, R"({"switches": [], "variables": {}})"},
-        {"set out of order, listed by id", {{7, true}, {2, true}, {40, true}}, {{9, 3}, {1, -5}},
+        {"set out of order, listed by id",
+         {{7, true}, {2, true}, {40, true}},
+         {{9, 3}, {1, -5}},
          R"({"switches": [2, 7, 40], "variables": {"1": -5, "9": 3}})"},
-        {"turned off or back to 0 again", {{3, true}, {3, false}, {4, true}}, {{6, 12}, {6, 0}, {8, 1}},
+        {"turned off or back to 0 again",
+         {{3, true}, {3, false}, {4, true}},
+         {{6, 12}, {6, 0}, {8, 1}},
          R"({"switches": [4], "variables": {"8": 1}})"},
-        {"extremes", {{1, true}, {9999, true}}, {{1, 2147483647}, {9999, -2147483647 - 1}},
+        {"extremes",
+         {{1, true}, {9999, true}},
+         {{1, 2147483647}, {9999, -2147483647 - 1}},
          R"({"switches": [1, 9999], "variables": {"1": 2147483647, "9999": -2147483648}})"},
-        {"ids outside the range are not kept", {{0, true}, {-3, true}, {10000, true}}, {{0, 4}, {10000, 4}},
+        {"ids outside the range are not kept",
+         {{0, true}, {-3, true}, {10000, true}},
+         {{0, 4}, {10000, 4}},
          R"({"switches": [], "variables": {}})"},
     };
     for (const auto& c : cases) {
@@ -224,7 +232,7 @@ TEST(StateDumpTest, TellsTheCodePageAndReadsTheTextInIt) {
     const struct {
         const char* setting;  // the Codepage line of VANDREL.ini
         const char* codePage;
-        std::string line;     // as the game holds it
+        std::string line;  // as the game holds it
         const char* shown;
     } cases[] = {
         {"", R"({"name": "932", "from": "detected"})", "\x82\xA0", "あ"},

@@ -182,7 +182,8 @@ TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
     draw.OnFrameEnd = [&](std::int64_t frame) {
         if (frame % 30 == 4) {
             const auto size = display.WindowSize();
-            seen.push_back(display.IsFullScreen() ? "full" : std::to_string(size.Width) + "x" + std::to_string(size.Height));
+            seen.push_back(display.IsFullScreen() ? "full"
+                                                  : std::to_string(size.Width) + "x" + std::to_string(size.Height));
         }
         if (auto key = keys.find(frame); key != keys.end()) PushKey(key->second);
         if (frame == 185) {
@@ -198,8 +199,8 @@ TEST_F(SdlWindowTest, KeysToggleZoomAndFullScreenAndClosingEndsWithStatusZero) {
         }
     };
     EXPECT_EQ(draw.Run(), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"320x240", "640x480", "960x720", "1280x960", "320x240", "full",
-                                              "320x240"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"320x240", "640x480", "960x720", "1280x960", "320x240", "full", "320x240"}));
 }
 
 }  // namespace
