@@ -1,6 +1,9 @@
 #include "scenes/FieldTileCache.h"
 
+#include <algorithm>
+
 #include "data/LD_ChipSet.h"
+#include "orvale/OrvaleOverlay.h"
 #include "resources/GR_ChipSet.h"
 #include "state/LGD_Map.h"
 #include "state/LGD_Panorama.h"
@@ -40,6 +43,11 @@ void ForEachRun(int count, Wanted wanted, Draw draw) {
     }
 }
 
+std::int64_t FloorMod(std::int64_t value, std::int64_t size) {
+    const std::int64_t rest = value % size;
+    return rest < 0 ? rest + size : rest;
+}
+
 }  // namespace
 
 FieldTileCache::FieldTileCache() {
@@ -62,6 +70,7 @@ void FieldTileCache::Refresh(const TLcfgMap& map, const TLcfChipSetGraphic& chip
         revision_ = chips.Revision();
         tileset_ = map.ChipSet();
     }
+    panoramaShown_ = map.PanoramaEnabled();
     for (int j = 0; j < kRows; ++j) {
         for (int i = 0; i < kColumns; ++i) {
             Cell now;
@@ -102,17 +111,59 @@ void FieldTileCache::DrawCell(int column, int row, Cell& cell, const TLcfgMap& m
 void FieldTileCache::DrawBelow(TOrvaleBoard& board, TLcfChipSetGraphic& chips, TLcfgPanorama& panorama, int offsetX,
                                int offsetY, int shakeX, int shakeY, const std::array<bool, kRows>& hiddenRows) {
     const auto shown = [&hiddenRows](int row) { return !hiddenRows[static_cast<std::size_t>(row)]; };
+    if (!PanoramaWraps(panorama)) {
+        for (int j = 0; j < kRows; ++j) {
+            if (!shown(j)) continue;
+            ForEachRun(
+                kColumns, [this, j](int i) { return At(i, j).ShowsPanorama; },
+                [&](int first, int last) {
+                    panorama.DrawCells(board, (first - 1) * kCellSize - offsetX, (j - 1) * kCellSize - offsetY,
+                                       last - first, shakeX, shakeY);
+                });
+        }
+        ForEachRun(kRows, shown,
+                   [&](int first, int last) { DrawRows(board, below_, chips, offsetX, offsetY, first, last); });
+        return;
+    }
+    TakeColors(below_, chips.ChipSheet, board.Brightness());
     for (int j = 0; j < kRows; ++j) {
         if (!shown(j)) continue;
+        const auto cells = [&](int first, int last) {
+            return OrvaleRect{first * kCellSize, j * kCellSize, last * kCellSize, (j + 1) * kCellSize};
+        };
+        const auto screenX = [offsetX](int column) { return (column - 1) * kCellSize - offsetX; };
         const int y = (j - 1) * kCellSize - offsetY;
         ForEachRun(
             kColumns, [this, j](int i) { return At(i, j).ShowsPanorama; },
             [&](int first, int last) {
-                panorama.DrawCells(board, (first - 1) * kCellSize - offsetX, y, last - first, shakeX, shakeY);
+                DrawOverPanorama(board, panorama, screenX(first), y, cells(first, last), shakeX, shakeY);
             });
+        ForEachRun(
+            kColumns, [this, j](int i) { return !At(i, j).ShowsPanorama; },
+            [&](int first, int last) { board.DrawSheet(screenX(first), y, below_, cells(first, last)); });
     }
-    ForEachRun(kRows, shown,
-               [&](int first, int last) { DrawRows(board, below_, chips, offsetX, offsetY, first, last); });
+}
+
+bool FieldTileCache::PanoramaWraps(const TLcfgPanorama& panorama) const {
+    return panoramaShown_ && panorama.Width > 0 && panorama.Height > 0 &&
+           panorama.Sheet.Width() >= panorama.Width + TLcfgPanorama::kMargin &&
+           panorama.Sheet.Height() >= panorama.Height + TLcfgPanorama::kMargin;
+}
+
+void FieldTileCache::DrawOverPanorama(TOrvaleBoard& board, TLcfgPanorama& panorama, int x, int y,
+                                      const OrvaleRect& cells, int shakeX, int shakeY) {
+    // The panorama's offsets are in 1/32 pixel; its picture repeats from
+    // its left edge where a run crosses the wrap.
+    const std::int64_t width = panorama.Width;
+    auto left = static_cast<int>(FloorMod(std::int64_t{panorama.X} / 32 + width + x - shakeX, width));
+    const auto top =
+        static_cast<int>(FloorMod(std::int64_t{panorama.Y} / 32 + panorama.Height + y - shakeY, panorama.Height));
+    for (int from = cells.Left; from < cells.Right; left = 0) {
+        const int piece = std::min(cells.Right - from, panorama.Width - left);
+        DrawSheetOver(board, x + from - cells.Left, y, below_, {from, cells.Top, from + piece, cells.Bottom},
+                      panorama.Sheet, {left, top});
+        from += piece;
+    }
 }
 
 void FieldTileCache::DrawStars(TOrvaleBoard& board, TLcfChipSetGraphic& chips, int offsetX, int offsetY) {

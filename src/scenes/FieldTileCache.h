@@ -64,6 +64,12 @@ private:
 
     [[nodiscard]] Cell& At(int column, int row) { return cells_[static_cast<std::size_t>(row * kColumns + column)]; }
     void DrawCell(int column, int row, Cell& cell, const TLcfgMap& map, const TLcfChipSetGraphic& chips, int counter);
+    // Whether the panorama can be read as one picture that repeats, which
+    // lets the tiles go over it in the same blit.
+    [[nodiscard]] bool PanoramaWraps(const TLcfgPanorama& panorama) const;
+    // The cells `cells` of the lower sheet over the panorama, at (x, y).
+    void DrawOverPanorama(TOrvaleBoard& board, TLcfgPanorama& panorama, int x, int y, const OrvaleRect& cells,
+                          int shakeX, int shakeY);
     // Blits rows [first, last) of `sheet`, coloured as the tileset picture.
     void DrawRows(TOrvaleBoard& board, TOrvaleSheet& sheet, TLcfChipSetGraphic& chips, int offsetX, int offsetY,
                   int first, int last);
@@ -76,6 +82,7 @@ private:
     int row_ = 0;
     std::uint32_t revision_ = 0;
     const TLcfChipSetItem* tileset_ = nullptr;
+    bool panoramaShown_ = false;
 };
 
 }  // namespace vandrel
