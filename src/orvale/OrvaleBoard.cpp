@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "orvale/OrvaleOverlay.h"
 #include "orvale/OrvaleSheet.h"
 
 namespace vandrel {
@@ -192,6 +193,34 @@ struct Painter {
         }
     }
 };
+
+// One row of a keyed sheet over an opaque one: groups of eight without
+// index 0 take the upper colours, groups of only index 0 the lower ones.
+void OverRun(const Painter& top, const Painter& bottom, const std::uint8_t* over, const std::uint8_t* under,
+             std::uint16_t* dest, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t group;
+        std::memcpy(&group, over + i, 8);
+        if (!Painter::HasZeroByte(group, 0x0101010101010101ull, 0x8080808080808080ull)) {
+            top.Eight(group, dest + i);
+            continue;
+        }
+        if (group == 0) {
+            std::uint64_t lower;
+            std::memcpy(&lower, under + i, 8);
+            bottom.Eight(lower, dest + i);
+            continue;
+        }
+        for (int k = i; k < i + 8; ++k) dest[k] = over[k] != 0 ? top.table[over[k]] : bottom.table[under[k]];
+    }
+    for (; i < count; ++i) dest[i] = over[i] != 0 ? top.table[over[i]] : bottom.table[under[i]];
+}
+
+bool Inside(const OrvaleRect& rect, const TOrvaleSheet& sheet) {
+    return rect.Left >= 0 && rect.Top >= 0 && rect.Right <= sheet.Width() && rect.Bottom <= sheet.Height() &&
+           rect.Left < rect.Right && rect.Top < rect.Bottom;
+}
 
 // Real coordinates from callers are turned into integers through here, so
 // that absurd values (huge zooms, NaN) can never overflow an int.
@@ -518,6 +547,28 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
                 ++quotient;
             }
         }
+    }
+}
+
+void DrawSheetOver(TOrvaleBoard& board, int x, int y, TOrvaleSheet& over, const OrvaleRect& overRect,
+                   TOrvaleSheet& under, OrvalePoint underOrigin) {
+    const OrvaleRect underRect{underOrigin.X, underOrigin.Y, underOrigin.X + overRect.Width(),
+                               underOrigin.Y + overRect.Height()};
+    if (ModeOf(over) != BlitMode::OpaqueKeyed || ModeOf(under) != BlitMode::Opaque || !Inside(overRect, over) ||
+        !Inside(underRect, under)) {
+        board.DrawSheet(x, y, under, underRect);
+        board.DrawSheet(x, y, over, overRect);
+        return;
+    }
+    OrvaleCopyArea area;
+    if (!ClipCopy(x, y, overRect, over.Width(), over.Height(), board.Width(), board.Height(), area)) return;
+    const Painter top(over, board.Brightness());
+    const Painter bottom(under, board.Brightness());
+    const int underX = underOrigin.X + area.sourceX - overRect.Left;
+    const int underY = underOrigin.Y + area.sourceY - overRect.Top;
+    for (int row = 0; row < area.h; ++row) {
+        OverRun(top, bottom, over.ScanLine(area.sourceY + row) + area.sourceX, under.ScanLine(underY + row) + underX,
+                board.ScanLine(area.destY + row) + area.destX, area.w);
     }
 }
 

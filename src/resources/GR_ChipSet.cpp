@@ -82,6 +82,7 @@ TLcfChipSetGraphic::TLcfChipSetGraphic(const shell::GameFiles& files) : files_(f
 
 void TLcfChipSetGraphic::SetTileset(const TLcfChipSetItem* record) {
     tileset_ = record;
+    ++revision_;
     LoadChipset(record ? record->PictureName : std::string());
 }
 
@@ -100,6 +101,7 @@ void TLcfChipSetGraphic::LoadChipset(const std::string& name) {
 }
 
 void TLcfChipSetGraphic::RefreshEntries() {
+    ++revision_;
     const TOrvaleSheet& sheet = ChipSheet;
     const bool waterOpaque = sheet.RectIsSolid(Rect(0, 0, 96, 64)) && sheet.RectIsSolid(Rect(0, 64, 48, 64));
     for (int k = 0; k < kFirstAnimatedEntry; ++k) {
@@ -164,25 +166,66 @@ bool TLcfChipSetGraphic::IsTileEmpty(int id) const {
 // ------------------------------------------------------------------ drawing
 
 void TLcfChipSetGraphic::DrawTile(TOrvaleBoard& board, int x, int y, int id, int counter, int size) {
-    if (id < 0 || size <= 0) return;
-    if (id < kWaterEnd) {
-        DrawWater(board, x, y, id, counter, size);
-    } else if (id < kAnimatedEnd) {
-        const int a = (id - kWaterEnd) / 50;
-        if (a >= kAnimatedTiles) return;
-        const int frame = PositiveMod(counter / 6, 4);
-        DrawSquare(board, x, y, 48 + 16 * a, 64 + 16 * frame, size);
-    } else if (id < kAutotileEnd) {
-        DrawAutotile(board, x, y, id, size);
-    } else if (id < kLowerFirst + kLowerTiles) {
-        const TileEntry& entry = entries_[static_cast<std::size_t>(kFirstLowerEntry + id - kLowerFirst)];
-        if (ChipSheet.Transparent && entry.Empty) return;
-        DrawSquare(board, x, y, 8 * entry.X, 8 * entry.Y, size);
-    } else if (id >= kUpperFirst && id < kUpperFirst + kUpperEntries) {
-        const TileEntry& entry = upperEntries_[static_cast<std::size_t>(id - kUpperFirst)];
-        if (ChipSheet.Transparent && entry.Empty) return;
-        DrawSquare(board, x, y, 8 * entry.X, 8 * entry.Y, size);
+    if (size <= 0) return;
+    Quarters quarters;
+    switch (SourceOf(id, counter, quarters)) {
+        case TileShape::None: break;
+        case TileShape::Square: DrawSquare(board, x, y, quarters[0].X, quarters[0].Y, size); break;
+        case TileShape::Quarters: DrawComposite(board, x, y, quarters, size); break;
     }
+}
+
+void TLcfChipSetGraphic::CopyTile(TOrvaleSheet& target, int x, int y, int id, int counter) const {
+    Quarters quarters;
+    switch (SourceOf(id, counter, quarters)) {
+        case TileShape::None: break;
+        case TileShape::Square:
+            target.CopyRect(x, y, Rect(quarters[0].X, quarters[0].Y, kTileSize, kTileSize), ChipSheet);
+            break;
+        case TileShape::Quarters:
+            for (int q = 0; q < 4; ++q) {
+                const OrvalePoint& quarter = quarters[static_cast<std::size_t>(q)];
+                target.CopyRect(x + 8 * (q % 2), y + 8 * (q / 2), Rect(quarter.X, quarter.Y, 8, 8), ChipSheet);
+            }
+            break;
+    }
+}
+
+int TLcfChipSetGraphic::AnimationStep(int id, int counter) const {
+    if (id < 0) return 0;
+    if (id < kWaterEnd) return WaterFrame(counter);
+    if (id < kAnimatedEnd) return PositiveMod(counter / 6, 4);
+    return 0;
+}
+
+TLcfChipSetGraphic::TileShape TLcfChipSetGraphic::SourceOf(int id, int counter, Quarters& quarters) const {
+    const auto square = [&quarters](int sourceX, int sourceY) {
+        quarters = {{{sourceX, sourceY}, {sourceX + 8, sourceY}, {sourceX, sourceY + 8}, {sourceX + 8, sourceY + 8}}};
+        return TileShape::Square;
+    };
+    if (id < 0) return TileShape::None;
+    if (id < kWaterEnd) {
+        quarters = WaterQuarters(id, counter);
+        return TileShape::Quarters;
+    }
+    if (id < kAnimatedEnd) {
+        const int a = (id - kWaterEnd) / 50;
+        if (a >= kAnimatedTiles) return TileShape::None;
+        return square(48 + 16 * a, 64 + 16 * AnimationStep(id, counter));
+    }
+    if (id < kAutotileEnd) {
+        if ((id - kAnimatedEnd) / 50 >= kAutotiles) return TileShape::None;
+        quarters = AutotileQuarters(id);
+        return TileShape::Quarters;
+    }
+    const TileEntry* entry = nullptr;
+    if (id < kLowerFirst + kLowerTiles) {
+        entry = &entries_[static_cast<std::size_t>(kFirstLowerEntry + id - kLowerFirst)];
+    } else if (id >= kUpperFirst && id < kUpperFirst + kUpperEntries) {
+        entry = &upperEntries_[static_cast<std::size_t>(id - kUpperFirst)];
+    }
+    if (entry == nullptr || (ChipSheet.Transparent && entry->Empty)) return TileShape::None;
+    return square(8 * entry->X, 8 * entry->Y);
 }
 
 int TLcfChipSetGraphic::WaterFrame(int counter) const {
@@ -192,7 +235,7 @@ int TLcfChipSetGraphic::WaterFrame(int counter) const {
     return threeStep ? PositiveMod(step, 3) : kPingPongFrames[static_cast<std::size_t>(PositiveMod(step, 4))];
 }
 
-void TLcfChipSetGraphic::DrawWater(TOrvaleBoard& board, int x, int y, int id, int counter, int size) {
+TLcfChipSetGraphic::Quarters TLcfChipSetGraphic::WaterQuarters(int id, int counter) const {
     const int kind = id / 1000;
     const int shape = id % 50;
     const int corners = (id % 1000) / 50;
@@ -212,13 +255,11 @@ void TLcfChipSetGraphic::DrawWater(TOrvaleBoard& board, int x, int y, int id, in
     }
     const int shift = 16 * WaterFrame(counter);
     for (OrvalePoint& quarter : quarters) quarter.X += shift;
-    DrawComposite(board, x, y, quarters, size);
+    return quarters;
 }
 
-void TLcfChipSetGraphic::DrawAutotile(TOrvaleBoard& board, int x, int y, int id, int size) {
-    const int t = (id - kAnimatedEnd) / 50;
-    if (t >= kAutotiles) return;
-    const auto& origin = kAutotileOrigins[static_cast<std::size_t>(t)];
+TLcfChipSetGraphic::Quarters TLcfChipSetGraphic::AutotileQuarters(int id) const {
+    const auto& origin = kAutotileOrigins[static_cast<std::size_t>((id - kAnimatedEnd) / 50)];
     const auto& blocks = kAutotileShapes[static_cast<std::size_t>(id % 50)];
     Quarters quarters;
     for (int q = 0; q < 4; ++q) {
@@ -226,7 +267,7 @@ void TLcfChipSetGraphic::DrawAutotile(TOrvaleBoard& board, int x, int y, int id,
         quarters[static_cast<std::size_t>(q)] = {origin[0] + 16 * block.Column + 8 * (q % 2),
                                                  origin[1] + 16 * block.Row + 8 * (q / 2)};
     }
-    DrawComposite(board, x, y, quarters, size);
+    return quarters;
 }
 
 void TLcfChipSetGraphic::DrawComposite(TOrvaleBoard& board, int x, int y, const Quarters& quarters, int size) {

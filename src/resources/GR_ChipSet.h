@@ -98,6 +98,16 @@ public:
     // `size` pixels (16 on the map). `counter` is the frame counter that
     // drives water and animated tiles.
     void DrawTile(TOrvaleBoard& board, int x, int y, int id, int counter, int size = kTileSize);
+    // The same 16 x 16 tile as palette indices into `target`, whose index 0
+    // is left where the picture is see-through; only for a Transparent
+    // picture, as the map cache that uses it needs.
+    void CopyTile(TOrvaleSheet& target, int x, int y, int id, int counter) const;
+    // Which of its pictures tile `id` shows at frame counter `counter`: the
+    // water or animation step, 0 for tiles that never change.
+    [[nodiscard]] int AnimationStep(int id, int counter) const;
+    // Grows whenever the picture, its entries or the tileset record change,
+    // so a cache of drawn tiles knows when to start again.
+    [[nodiscard]] std::uint32_t Revision() const { return revision_; }
 
     void SetTransparent(bool transparent) { ChipSheet.Transparent = transparent; }
     // Opacity 255 - 30 level, for characters drawn as a tile.
@@ -120,9 +130,13 @@ public:
 private:
     // Each quarter's source: top-left corner in pixels.
     using Quarters = std::array<OrvalePoint, 4>;
+    // What a tile id shows: nothing, one 16 x 16 square of the picture (at
+    // the first quarter's corner), or four 8 x 8 quarters.
+    enum class TileShape { None, Square, Quarters };
 
-    void DrawWater(TOrvaleBoard& board, int x, int y, int id, int counter, int size);
-    void DrawAutotile(TOrvaleBoard& board, int x, int y, int id, int size);
+    [[nodiscard]] TileShape SourceOf(int id, int counter, Quarters& quarters) const;
+    [[nodiscard]] Quarters WaterQuarters(int id, int counter) const;
+    [[nodiscard]] Quarters AutotileQuarters(int id) const;
     void DrawComposite(TOrvaleBoard& board, int x, int y, const Quarters& quarters, int size);
     void DrawSquare(TOrvaleBoard& board, int x, int y, int sourceX, int sourceY, int size);
     [[nodiscard]] int WaterFrame(int counter) const;
@@ -132,6 +146,7 @@ private:
     std::string fileName_;
     std::array<TileEntry, kEntries> entries_{};
     std::array<TileEntry, kUpperEntries> upperEntries_{};
+    std::uint32_t revision_ = 0;
 };
 
 }  // namespace vandrel

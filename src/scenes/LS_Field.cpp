@@ -1,6 +1,7 @@
 #include "scenes/LS_Field.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/LD_ChipSet.h"
 #include "orvale/OrvaleDraw.h"
@@ -309,6 +310,23 @@ void TLcfFieldScene::DrawLowerPass(const Grid& grid) {
     }
 }
 
+bool TLcfFieldScene::TilesCached() {
+    const TOrvaleSheet& picture = game_.World().ChipSet().ChipSheet;
+    return TileCacheEnabled && picture.Transparent && picture.Opacity() >= 255;
+}
+
+void TLcfFieldScene::DrawCachedLowerPass(const Grid& grid) {
+    GameMap& world = game_.World();
+    tiles_.Refresh(world.State(), world.ChipSet(), grid.Column + kFirstCell, grid.Row + kFirstCell,
+                   game_.FrameCounter());
+    std::array<bool, FieldTileCache::kRows> hiddenRows{};
+    for (int j = 0; j < FieldTileCache::kRows; ++j) {
+        hiddenRows[static_cast<std::size_t>(j)] = RowHiddenByMessage((j + kFirstCell) * kTile - grid.OffsetY);
+    }
+    tiles_.DrawBelow(Screen(), world.ChipSet(), world.Panorama(), grid.OffsetX, grid.OffsetY, world.Screen().ShakeX,
+                     world.Screen().ShakeY, hiddenRows);
+}
+
 void TLcfFieldScene::DrawStarPass(const Grid& grid) {
     const TLcfgMap& map = game_.World().State();
     TLcfChipSetGraphic& chips = game_.World().ChipSet();
@@ -333,8 +351,13 @@ void TLcfFieldScene::Draw() {
     world.Screen().ColorSheet(world.ChipSet().ChipSheet);
     world.Screen().ColorSheet(world.Panorama().Sheet);
     const Grid grid = VisibleGrid();
-    DrawLowerPass(grid);
-    DrawCharacters(grid);
+    const bool cached = TilesCached();
+    if (cached) {
+        DrawCachedLowerPass(grid);
+    } else {
+        DrawLowerPass(grid);
+    }
+    DrawCharacters(grid, cached);
     world.Screen().DrawWeather(Screen());
     world.Screen().DrawMapAnimation(Screen());
     world.Pictures().DrawAll(Screen(), world.Screen());
@@ -398,11 +421,15 @@ TLcfFieldScene::CharacterPasses TLcfFieldScene::CharactersToDraw() {
     return passes;
 }
 
-void TLcfFieldScene::DrawCharacters(const Grid& grid) {
+void TLcfFieldScene::DrawCharacters(const Grid& grid, bool cached) {
     const CharacterPasses passes = CharactersToDraw();
     for (TLcfgCharacter* character : passes.Below) character->Draw(Screen());
     for (TLcfgCharacter* character : passes.Level) character->Draw(Screen());
-    DrawStarPass(grid);
+    if (cached) {
+        tiles_.DrawStars(Screen(), game_.World().ChipSet(), grid.OffsetX, grid.OffsetY);
+    } else {
+        DrawStarPass(grid);
+    }
     for (TLcfgCharacter* character : passes.Above) character->Draw(Screen());
     if (passes.AloftAirship != nullptr) passes.AloftAirship->Draw(Screen());
 }

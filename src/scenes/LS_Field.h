@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/GameObjects.h"
+#include "scenes/FieldTileCache.h"
 #include "scenes/MessageWindow.h"
 #include "script/ScriptHost.h"
 #include "shell/LS_Base.h"
@@ -101,6 +102,9 @@ public:
     // Asks the frame loop to draw the next frame even while the display
     // lags; Draw clears it.
     bool DrawRequested = false;
+    // Off, every tile is drawn from the tileset picture each frame, as a
+    // reference for the cache's pictures.
+    bool TileCacheEnabled = true;
 
     // The characters of a frame in the order they are drawn: those below the
     // hero, then those at the hero's level row by row (a character lower on
@@ -127,9 +131,13 @@ private:
         int OffsetY = 0;
     };
     [[nodiscard]] Grid VisibleGrid() const;
+    // Whether this frame draws the tiles through the cache: only a picture
+    // drawn opaque with index 0 see-through can be cached as indices.
+    [[nodiscard]] bool TilesCached();
     void DrawLowerPass(const Grid& grid);
+    void DrawCachedLowerPass(const Grid& grid);
     void DrawStarPass(const Grid& grid);
-    void DrawCharacters(const Grid& grid);
+    void DrawCharacters(const Grid& grid, bool cached);
     void DrawTimer();
     [[nodiscard]] bool IsStarLower(std::int32_t tile) const;
     [[nodiscard]] bool IsStarUpper(std::int32_t tile) const;
@@ -158,6 +166,7 @@ private:
     TLcfGameMessageContext messageContext_;
     TLcfMessagePool pool_;
     TLcfMessageWindow message_;
+    FieldTileCache tiles_;
 };
 
 }  // namespace vandrel

@@ -175,4 +175,22 @@ void TLcfgPanorama::DrawCell(TOrvaleBoard& board, int sx, int sy, int offX, int 
     board.DrawSheet(sx, sy, Sheet, {left, top, left + kCellSize, top + kCellSize});
 }
 
+void TLcfgPanorama::DrawCells(TOrvaleBoard& board, int sx, int sy, int count, int offX, int offY) {
+    if (!map_.PanoramaEnabled() || Width < 1 || Height < 1) return;
+    // A run reads the picture itself and starts again at its left edge where
+    // it wraps; the margins make that what each cell would have read.
+    if (Sheet.Width() < Width + kMargin || Sheet.Height() < Height + kMargin) {
+        for (int i = 0; i < count; ++i) DrawCell(board, sx + i * kCellSize, sy, offX, offY);
+        return;
+    }
+    auto left = static_cast<int>(FloorMod(std::int64_t{X} / kUnitsPerPixel + Width + sx - offX, Width));
+    const auto top = static_cast<int>(FloorMod(std::int64_t{Y} / kUnitsPerPixel + Height + sy - offY, Height));
+    for (int remaining = count * kCellSize; remaining > 0; left = 0) {
+        const int piece = std::min(remaining, Width - left);
+        board.DrawSheet(sx, sy, Sheet, {left, top, left + piece, top + kCellSize});
+        sx += piece;
+        remaining -= piece;
+    }
+}
+
 }  // namespace vandrel

@@ -55,6 +55,9 @@ public:
     // Copies the 16 x 16 block under screen cell (sx, sy) to (sx, sy) of
     // `board`; offX, offY are the screen shake.
     void DrawCell(TOrvaleBoard& board, int sx, int sy, int offX, int offY);
+    // The pixels of `count` DrawCell calls for the cells from (sx, sy)
+    // rightwards, in as few blits as the picture's wrap allows.
+    void DrawCells(TOrvaleBoard& board, int sx, int sy, int count, int offX, int offY);
 
     std::int32_t X = 0;
     std::int32_t Y = 0;
