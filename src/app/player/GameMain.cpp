@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/Movie.h"
 #include "platform/Version.h"
+#include "script/NamedFiles.h"
 #include "shell/LS_Base.h"
 #include "shell/PlayerSettings.h"
 
@@ -46,6 +47,14 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
     game.CloseQuery();
     game.Draw().Close();
     throw EOrvaleDrawAbort();
+}
+
+// Said once before the title, so a game that lacks the runtime package is
+// named as such rather than failing at the first missing picture; play goes
+// on, and a file still missing when it is needed stays an error then.
+void ReportMissingFiles(GameObjects& game, platform::MessageBox& messageBox) {
+    const MissingFiles missing = FindMissingFiles(game.Files(), game.Database(), game.MapTree());
+    if (!missing.Empty()) messageBox.ShowError(Messages::StartupCaption, DescribeMissingFiles(missing));
 }
 
 }  // namespace
@@ -168,6 +177,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                              std::move(audio), std::make_unique<platform::FreeTypeGlyphs>());
         game->Show();
         InstallScenes(*game);
+        ReportMissingFiles(*game, *messageBox);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }

@@ -296,6 +296,28 @@ TEST_F(RunPlayerTest, AGameWithoutAStartPositionEndsWithItsMessage) {
     EXPECT_EQ(err_.str(), std::string(Messages::CreateStartPartyPosition) + "\n");
 }
 
+TEST_F(RunPlayerTest, FilesTheGameNamesButLacksAreNamedOnceAtStartAndPlayGoesOn) {
+    TLcfMapIndex tree;
+    tree.LoadFile(folder_ / "game/VANDREL.lmt");
+    tree.Obtain(1).MusicSetting = static_cast<std::uint8_t>(TMapMusicSetting::Play);
+    tree.Obtain(1).Music.FileName = "Dungeon";
+    tree.Save(folder_ / "game/VANDREL.lmt");
+    TLcfMap map;
+    map.ResizeLayers();
+    for (const std::int32_t id : {1, 2}) map.Events.Obtain(id).Pages.Obtain(1).CharsetName = "Ghost";  // said once
+    map.SaveToFile(folder_ / "game/Map0001.lmu");
+
+    EXPECT_EQ(Run({"--frames", "600", "--input", NewGameInput()}), 0);
+    EXPECT_EQ(err_.str().rfind("2 files the game names are in neither the game folder nor the runtime package:\n"
+                               "  CharSet: Ghost\n"
+                               "  Music: Dungeon\n"
+                               "Install the runtime package and name its folder with RuntimePackagePath in the section "
+                               "[VandrelStudio] of the user settings file, or with --rtp DIR.\n",
+                               0),
+              0u)
+        << err_.str();
+}
+
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {
     const struct {
         const char* name;
