@@ -159,6 +159,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     for (const std::string& warning : settings.Warnings) {
         err << "vandrel: " << settingsFile << ": " << warning << "\n";
     }
+    platform::GlyphFontFiles fontFiles = platform::GlyphFontFiles::Installed();
+    fontFiles.Chosen = settings.Settings.Font;
+    fontFiles.ChosenSize = settings.Settings.FontSize;
     controls.Settings = std::move(settings.Settings);
     controls.ScreenshotFolder = [files = &startup->Files()] { return files->SaveFolder(); };
     controls.Notices = &err;
@@ -173,8 +176,13 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::unique_ptr<GameObjects> game;
     try {
+        auto glyphs = std::make_unique<platform::FreeTypeGlyphs>(fontFiles);
+        if (!fontFiles.Chosen.empty() && !glyphs->ChosenFontOpen()) {
+            err << "vandrel: " << settingsFile << ": [Player] Font: cannot open \"" << fontFiles.Chosen
+                << "\" as a font; the bitmap fonts stay\n";
+        }
         game = std::make_unique<GameObjects>(startup->Files(), startup->Flags, host->Draw(), host->Input(),
-                                             std::move(audio), std::make_unique<platform::FreeTypeGlyphs>());
+                                             std::move(audio), std::move(glyphs));
         game->Show();
         InstallScenes(*game);
         ReportMissingFiles(*game, *messageBox);
