@@ -36,7 +36,7 @@ std::string TrimSlashes(std::string_view name) {
 }  // namespace
 
 std::string MountArchive(const std::string& archivePath) {
-    const std::string folder = MountFolderOf(archivePath);
+    std::string folder = MountFolderOf(archivePath);
     MountTable& table = Mounts();
     {
         const std::scoped_lock lock(table.Mutex);

@@ -29,10 +29,10 @@ TEST(GameFolderTest, IsRiffFile) {
         std::string path;
         bool expected;
     } cases[] = {
-        {"wave file", temp.Write("a.wav", "RIFF\x24\x00\x00\x00WAVE"), true},
+        {"wave file", temp.Write("a.wav", std::string("RIFF\x24\x00\x00\x00WAVE", 12)), true},
         {"exactly four bytes", temp.Write("b.wav", "RIFF"), true},
         {"short file", temp.Write("c.wav", "RIF"), false},
-        {"other header", temp.Write("d.mid", "MThd\x00\x00\x00\x06"), false},
+        {"other header", temp.Write("d.mid", std::string("MThd\x00\x00\x00\x06", 8)), false},
         {"lower case", temp.Write("e.wav", "riff...."), false},
         {"missing", temp / "missing.wav", false},
         {"folder", temp / "folder", false},

@@ -418,7 +418,7 @@ private:
                 break;
             case TEventCode::ChangeActorName:
             case TEventCode::ChangeActorTitle:
-            case TEventCode::NameInput: Id(at, Ref::Actor, p(0)); break;
+            case TEventCode::NameInput:
             case TEventCode::ChangeActorSprite:
             case TEventCode::ChangeActorFace: Id(at, Ref::Actor, p(0)); break;
             case TEventCode::StartBattle:

@@ -232,7 +232,8 @@ void Walk(const std::string& root, const std::string& relative, const Options& o
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = Join(relative, name);
-        const std::string full = root + "/" + path;
+        std::string full = root;
+        full.append("/").append(path);
         if (IsHiddenName(name)) {
             walk.Hidden(path);
             continue;
