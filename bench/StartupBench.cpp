@@ -93,9 +93,18 @@ std::size_t ResidentKiB() {
     return 0;
 }
 
-// Written once per run of the program, beside the demo.
+// Written once per run of the program into the temporary folder, and
+// removed when the program ends.
+struct TemporaryFile {
+    std::string Path;
+    ~TemporaryFile() {
+        std::error_code error;
+        std::filesystem::remove(Path, error);
+    }
+};
+
 const std::string& LargeArchive() {
-    static const std::string path = [] {
+    static const TemporaryFile archive{[] {
         const std::string file = (std::filesystem::temp_directory_path() / "vandrel-archivebench.zip").string();
         std::vector<testing::ZipEntry> entries;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(kDemo)) {
@@ -112,8 +121,8 @@ const std::string& LargeArchive() {
         }
         testing::WriteZip(file, entries);
         return file;
-    }();
-    return path;
+    }()};
+    return archive.Path;
 }
 
 void BM_ArchiveOpen(benchmark::State& state) {

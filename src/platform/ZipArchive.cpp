@@ -30,7 +30,9 @@ std::string ErrorText(int code) {
 }
 
 [[noreturn]] void RaiseArchiveError(const std::string& path, const std::string& reason) {
-    throw EFileError("Cannot open archive \"" + path + "\": " + reason);
+    std::string message = "Cannot open archive \"";
+    message.append(path).append("\": ").append(reason);
+    throw EFileError(message);
 }
 
 std::vector<std::string_view> Components(std::string_view name) {
@@ -56,7 +58,12 @@ std::optional<std::string> Problem(std::string_view name) {
     return std::nullopt;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+// Built by appending: GCC 12 at -O3 warns falsely on a literal + a temporary.
+std::string Quoted(std::string_view name) {
+    std::string quoted = "\"";
+    quoted.append(name).append("\"");
+    return quoted;
+}
 
 std::string ParentOf(const std::string& name) {
     const auto slash = name.rfind('/');
@@ -104,23 +111,30 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, ArchiveLim
         std::string name = status.name != nullptr ? status.name : "";
         if (const auto problem = Problem(name)) RaiseArchiveError(path, *problem + " " + Quoted(name));
         if (status.encryption_method != ZIP_EM_NONE)
-            RaiseArchiveError(path, "the entry " + Quoted(name) + " is encrypted");
+            RaiseArchiveError(path, std::string("the entry ").append(Quoted(name)).append(" is encrypted"));
         if (name.back() == '/') {
             name.pop_back();
-            if (archive->files_.contains(name)) RaiseArchiveError(path, "the name " + Quoted(name) + " is there twice");
+            if (archive->files_.contains(name))
+                RaiseArchiveError(path, std::string("the name ").append(Quoted(name)).append(" is there twice"));
             archive->AddFolder(name);
             continue;
         }
         if (!zip_compression_method_supported(status.comp_method, 0)) {
-            RaiseArchiveError(path, "the entry " + Quoted(name) + " is compressed in a method this player cannot read");
+            RaiseArchiveError(path, std::string("the entry ")
+                                        .append(Quoted(name))
+                                        .append(" is compressed in a method this player cannot read"));
         }
         if (status.size > limits.LargestEntry) {
-            RaiseArchiveError(path, "the entry " + Quoted(name) + " expands to " + std::to_string(status.size) +
-                                        " bytes, more than the " + std::to_string(limits.LargestEntry) +
-                                        " a game file may have");
+            RaiseArchiveError(path, std::string("the entry ")
+                                        .append(Quoted(name))
+                                        .append(" expands to ")
+                                        .append(std::to_string(status.size))
+                                        .append(" bytes, more than the ")
+                                        .append(std::to_string(limits.LargestEntry))
+                                        .append(" a game file may have"));
         }
         if (archive->files_.contains(name) || archive->folders_.contains(name)) {
-            RaiseArchiveError(path, "the name " + Quoted(name) + " is there twice");
+            RaiseArchiveError(path, std::string("the name ").append(Quoted(name)).append(" is there twice"));
         }
         archive->AddEntry(std::move(name), static_cast<std::uint64_t>(index), status.size);
     }
@@ -158,7 +172,9 @@ std::optional<std::uint64_t> ZipArchive::FileSize(std::string_view name) const {
 }
 
 void ZipArchive::RaiseEntryError(std::string_view name, const std::string& reason) const {
-    throw EFileError("Cannot read file " + Quoted(name) + " in the archive \"" + path_ + "\": " + reason);
+    std::string message = "Cannot read file ";
+    message.append(Quoted(name)).append(" in the archive \"").append(path_).append("\": ").append(reason);
+    throw EFileError(message);
 }
 
 std::vector<std::uint8_t> ZipArchive::Read(std::string_view name, std::optional<std::uint64_t> limit) const {

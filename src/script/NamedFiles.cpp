@@ -86,7 +86,7 @@ public:
     void Tree(const TLcfMapIndex& tree) {
         for (int i = 0; i < tree.Count(); ++i) {
             const TLcfMapIndexItem& entry = *tree.Items(i);
-            const std::string where = "VANDREL.lmt: map " + std::to_string(entry.Id);
+            const std::string where = std::string("VANDREL.lmt: map ").append(std::to_string(entry.Id));
             if (entry.MapMusicSetting() == TMapMusicSetting::Play) Music(where + " music", entry.Music.FileName);
             if (entry.MapBattleBackSetting() == TMapBattleBackSetting::Picture) {
                 Image(where + " battle background", entry.BattleBackName, "Backdrop");
@@ -186,10 +186,10 @@ std::string DescribeMissingFiles(const MissingFiles& missing) {
     std::string text = std::to_string(count) + (count == 1 ? " file the game names is " : " files the game names are ");
     text += Messages::MissingFilesHead;
     for (const auto& [folder, names] : missing.ByFolder) {
-        text += "\n  " + folder + ":";
+        text.append("\n  ").append(folder).append(":");
         const char* separator = " ";
         for (const std::string& name : names) {
-            text += separator + platform::DisplayText(name);
+            text.append(separator).append(platform::DisplayText(name));
             separator = ", ";
         }
     }
