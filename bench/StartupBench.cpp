@@ -16,12 +16,23 @@
 //                                 town, once the opening is over: input,
 //                                 update, draw and present, with the real
 //                                 fonts; reported as frames per second.
+//   BM_ArchiveOpen                a zip archive of about 100 MB (the demo
+//                                 and 100 stored entries of 1 MB that do
+//                                 not compress) opened and checked: its
+//                                 directory read, every name, size, method
+//                                 and flag checked; reports the resident
+//                                 memory the open archive holds.
+//   BM_ArchiveStartupToFirstFrame BM_DemoStartupToFirstFrame with the demo
+//                                 played from that archive, mounted by the
+//                                 first run. Goal: under 200 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +42,10 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
+#include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
+#include "platform/ZipArchive.h"
+#include "platform/ZipFixture.h"
 #include "scenes/LS_Field.h"
 #include "support/FrameLoop.h"
 #include "support/HeadlessGameHarness.h"
@@ -46,13 +60,16 @@ constexpr int kTownMap = 1;
 
 const std::filesystem::path kDemo = std::filesystem::path(VANDREL_BINARY_DIR) / "demo";
 
-void RunDemo(benchmark::State& state, int frames) {
-    if (!std::filesystem::exists(kDemo / TLcfGameDatabase::kFileName)) {
-        state.SkipWithError("the demo is not built (ninja vandrel_demo)");
-        return;
-    }
-    std::vector<std::string> arguments = {
-        "vandrel", "--game", kDemo.string(), "--headless", "--frames", std::to_string(frames), "--seed", "1"};
+bool DemoBuilt(benchmark::State& state) {
+    if (std::filesystem::exists(kDemo / TLcfGameDatabase::kFileName)) return true;
+    state.SkipWithError("the demo is not built (ninja vandrel_demo)");
+    return false;
+}
+
+void RunDemo(benchmark::State& state, int frames, const std::string& game = kDemo.string()) {
+    if (!DemoBuilt(state)) return;
+    std::vector<std::string> arguments = {"vandrel", "--game", game, "--headless", "--frames", std::to_string(frames),
+                                          "--seed",  "1"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     for (auto _ : state) {
@@ -64,6 +81,69 @@ void RunDemo(benchmark::State& state, int frames) {
         }
     }
 }
+
+constexpr int kPaddingEntries = 100;
+constexpr std::size_t kPaddingBytes = 1 << 20;
+
+std::size_t ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
+// Written once per run of the program into the temporary folder, and
+// removed when the program ends.
+struct TemporaryFile {
+    std::string Path;
+    ~TemporaryFile() {
+        std::error_code error;
+        std::filesystem::remove(Path, error);
+    }
+};
+
+const std::string& LargeArchive() {
+    static const TemporaryFile archive{[] {
+        const std::string file = (std::filesystem::temp_directory_path() / "vandrel-archivebench.zip").string();
+        std::vector<testing::ZipEntry> entries;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kDemo)) {
+            if (!entry.is_regular_file()) continue;
+            const auto bytes = platform::ReadWholeFile(entry.path().string());
+            entries.push_back({"Demo/" + std::filesystem::relative(entry.path(), kDemo).string(),
+                               std::string(bytes.begin(), bytes.end())});
+        }
+        std::mt19937 random(1);
+        for (int i = 0; i < kPaddingEntries; ++i) {
+            std::string noise(kPaddingBytes, '\0');
+            for (char& c : noise) c = static_cast<char>(random());
+            entries.push_back({"Demo/Movie/Padding" + std::to_string(i) + ".avi", std::move(noise), false});
+        }
+        testing::WriteZip(file, entries);
+        return file;
+    }()};
+    return archive.Path;
+}
+
+void BM_ArchiveOpen(benchmark::State& state) {
+    if (!DemoBuilt(state)) return;
+    const std::string& archive = LargeArchive();
+    const std::size_t before = ResidentKiB();
+    std::size_t held = 0;
+    for (auto _ : state) {
+        const auto opened = platform::ZipArchive::Open(archive);
+        held = ResidentKiB() - before;
+        benchmark::DoNotOptimize(opened.get());
+    }
+    state.counters["archiveMB"] = static_cast<double>(std::filesystem::file_size(archive)) / 1e6;
+    state.counters["residentKiB"] = static_cast<double>(held);
+}
+BENCHMARK(BM_ArchiveOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ArchiveStartupToFirstFrame(benchmark::State& state) {
+    if (DemoBuilt(state)) RunDemo(state, 1, LargeArchive());
+}
+BENCHMARK(BM_ArchiveStartupToFirstFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DemoStartupToFirstFrame(benchmark::State& state) { RunDemo(state, 1); }
 BENCHMARK(BM_DemoStartupToFirstFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

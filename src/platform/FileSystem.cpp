@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/ArchiveMounts.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
@@ -83,9 +84,9 @@ std::optional<std::vector<std::string>> NormalizedComponents(std::string_view na
     return components;
 }
 
+// Works on the disk and in mounted archives alike.
 bool HasKind(const fs::path& path, bool wantDirectory) {
-    std::error_code error;
-    return wantDirectory ? fs::is_directory(path, error) : fs::is_regular_file(path, error);
+    return wantDirectory ? IsDirectory(path.string()) : IsRegularFile(path.string());
 }
 
 // The entry of `folder` named `component` regardless of letter case.
@@ -93,14 +94,10 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& com
                                   NameEncoding encoding) {
     const fs::path exact = folder / component;
     if (HasKind(exact, wantDirectory)) return exact;
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error) return std::nullopt;
     std::optional<std::string> best;
-    for (const auto& entry : entries) {
-        const std::string entryName = entry.path().filename().string();
+    for (const std::string& entryName : FolderEntries(folder.string())) {
         if (!EqualsIgnoringAsciiCase(component, entryName, encoding)) continue;
-        if (!HasKind(entry.path(), wantDirectory)) continue;
+        if (!HasKind(folder / entryName, wantDirectory)) continue;
         if (!best || entryName < *best) best = entryName;
     }
     if (!best) return std::nullopt;
@@ -108,6 +105,8 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& com
 }
 
 bool IsInside(const fs::path& path, const fs::path& root) {
+    // An archive has no links, and ".." was applied to the name before.
+    if (LocateInArchive(root.string())) return true;
     std::error_code error;
     const fs::path realRoot = fs::canonical(root, error);
     if (error) return false;
@@ -138,6 +137,7 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+    if (const auto location = LocateInArchive(path)) return location->Archive->Read(location->Name);
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) RaiseFileError("Cannot open file", path);
     std::vector<std::uint8_t> bytes;
@@ -260,6 +260,7 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
 }
 
 std::vector<std::string> FolderEntries(const std::string& path) {
+    if (const auto location = LocateInArchive(path)) return location->Archive->FolderEntries(location->Name);
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
@@ -269,6 +270,12 @@ std::vector<std::string> FolderEntries(const std::string& path) {
 }
 
 FileStamp StampOf(const std::string& path) {
+    if (const auto location = LocateInArchive(path)) {
+        const auto size = location->Archive->FileSize(location->Name);
+        if (!size) throw EFileError("Cannot open file \"" + path + "\": No such file");
+        constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+        return FileStamp{*size, location->Archive->ModifiedSeconds() * kNanosecondsPerSecond};
+    }
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error) throw EFileError("Cannot open file \"" + path + "\": " + error.message());
@@ -278,16 +285,26 @@ FileStamp StampOf(const std::string& path) {
 }
 
 bool IsRegularFile(const std::string& path) {
+    if (const auto location = LocateInArchive(path)) return location->Archive->IsFile(location->Name);
     std::error_code error;
     return fs::is_regular_file(path, error);
 }
 
 bool IsDirectory(const std::string& path) {
+    if (const auto location = LocateInArchive(path)) return location->Archive->IsFolder(location->Name);
     std::error_code error;
     return fs::is_directory(path, error);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileHead(const std::string& path, std::size_t count) {
+    if (const auto location = LocateInArchive(path)) {
+        if (!location->Archive->IsFile(location->Name)) return std::nullopt;
+        try {
+            return location->Archive->Read(location->Name, count);
+        } catch (const EFileError&) {
+            return std::nullopt;
+        }
+    }
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;
     std::vector<std::uint8_t> bytes(count);

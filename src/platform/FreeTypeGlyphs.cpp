@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -131,6 +132,31 @@ bool DrawGlyph(FT_Face face, std::uint32_t code, GlyphMask& mask) {
     return true;
 }
 
+// The right edge of the glyph's ink at the face's current size; nothing
+// when the face has no such glyph.
+std::optional<int> InkExtent(FT_Face face, std::uint32_t code) {
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+        return std::nullopt;
+    }
+    return face->glyph->bitmap_left + static_cast<int>(face->glyph->bitmap.width);
+}
+
+// Draws `code` from an outline font `size` pixels high into `columns`
+// columns: at its own width when it fits, else narrowed until it does, so
+// that a wide letter keeps its shape rather than losing its right side.
+bool DrawFitted(FT_Face face, std::uint32_t code, int size, int columns, GlyphMask& mask) {
+    int width = size;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width), static_cast<FT_UInt>(size)) != 0) return false;
+        const std::optional<int> extent = InkExtent(face, code);
+        if (!extent) return false;
+        if (*extent <= columns) break;
+        width = std::max(1, width * columns / *extent);
+    }
+    return DrawGlyph(face, code, mask);
+}
+
 }  // namespace
 
 struct FreeTypeGlyphs::Fonts {
@@ -151,6 +177,8 @@ struct FreeTypeGlyphs::Fonts {
     FaceHandle unicode;
     FaceHandle gothicOutline;
     FaceHandle minchoOutline;
+    FaceHandle chosen;
+    int chosenSize = kGlyphSize;
 };
 
 GlyphFontFiles GlyphFontFiles::Installed() {
@@ -161,7 +189,9 @@ GlyphFontFiles GlyphFontFiles::Installed() {
             misc + "shnmk12min.pcf.gz",
             opentype + "ipafont-gothic/ipag.ttf",
             opentype + "ipafont-mincho/ipam.ttf",
-            misc + "b12.pcf.gz"};
+            misc + "b12.pcf.gz",
+            {},
+            kGlyphSize};
 }
 
 std::uint16_t ShiftJisToJis(std::uint8_t lead, std::uint8_t trail) {
@@ -195,7 +225,12 @@ FreeTypeGlyphs::FreeTypeGlyphs(const GlyphFontFiles& files) : fonts_(std::make_u
     fonts_->gothicOutline = OpenOutlineFace(library, files.GothicOutline);
     fonts_->minchoOutline = OpenOutlineFace(library, files.MinchoOutline);
     fonts_->unicodePath = files.Unicode;
+    fonts_->chosen = OpenFace(library, files.Chosen);
+    fonts_->chosenSize = files.ChosenSize;
+    if (fonts_->chosen && FT_Select_Charmap(fonts_->chosen.get(), FT_ENCODING_UNICODE) != 0) fonts_->chosen.reset();
 }
+
+bool FreeTypeGlyphs::ChosenFontOpen() const { return fonts_->chosen != nullptr; }
 
 FreeTypeGlyphs::~FreeTypeGlyphs() = default;
 
@@ -218,6 +253,12 @@ GlyphMask FreeTypeGlyphs::Render(GlyphStyle style, std::string_view character) {
     const auto first = static_cast<std::uint8_t>(character[0]);
     FT_Face outline = (style == GlyphStyle::Mincho ? fonts_->minchoOutline : fonts_->gothicOutline).get();
     const CodePage& page = GameCodePage();
+    if (fonts_->chosen) {
+        // A single byte keeps its half-width column.
+        const int columns = character.size() == 1 ? kGlyphSize / 2 : kGlyphSize;
+        const auto codePoint = page.CodePointOf(character);
+        if (codePoint && DrawFitted(fonts_->chosen.get(), *codePoint, fonts_->chosenSize, columns, mask)) return mask;
+    }
     if (!page.IsShiftJis() && (character.size() == 2 || first >= 0x80)) {
         const std::optional<char32_t> codePoint = page.CodePointOf(character);
         if (!fonts_->unicodeTried) {

@@ -28,6 +28,12 @@ struct GlyphFontFiles {
     // Unicode bitmap font, 12 pixels high, for the letters of translated
     // games (Cyrillic, accented Latin); optional.
     std::string Unicode;
+    // A TrueType or OpenType font of the player's choice, drawn for every
+    // character it has at `ChosenSize` pixels high, narrowed where a letter
+    // is wider than its cell or half-width column; the fonts above draw
+    // only what it lacks. Optional.
+    std::string Chosen;
+    int ChosenSize = kGlyphSize;
 
     // The fonts of Debian's xfonts-shinonome, IPA font and
     // xfonts-efont-unicode packages.
@@ -49,6 +55,8 @@ public:
     FreeTypeGlyphs& operator=(const FreeTypeGlyphs&) = delete;
 
     [[nodiscard]] const GlyphMask& Glyph(GlyphStyle style, std::string_view character) override;
+    // Whether the font of the player's choice was named and opened.
+    [[nodiscard]] bool ChosenFontOpen() const;
 
 private:
     struct Fonts;

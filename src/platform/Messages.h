@@ -7,6 +7,10 @@ namespace vandrel::Messages {
 inline constexpr const char* StreamReadError = "Stream read error";
 inline constexpr const char* RuntimePackageNotFound = "RunTime Package not found. Install KITSETUP.exe";
 inline constexpr const char* StartupCaption = "Vandrel Studio";
+inline constexpr const char* MissingFilesHead = "in neither the game folder nor the runtime package:";
+inline constexpr const char* MissingFilesHint =
+    "Install the runtime package and name its folder with RuntimePackagePath in the section [VandrelStudio] of "
+    "the user settings file, or with --rtp DIR.";
 inline constexpr const char* DefaultGameTitle = "Untitled";
 inline constexpr const char* OutOfMemory = "Out of memory";
 inline constexpr const char* InvalidSwitch = "Invalid Switch";

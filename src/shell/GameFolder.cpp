@@ -1,9 +1,11 @@
 #include "shell/GameFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
+#include "platform/ArchiveMounts.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
@@ -27,6 +29,29 @@ std::string AbsoluteFolder(const std::string& folder, const std::string& current
 
 bool HoldsDatabase(const std::string& folder) {
     return !platform::FindFileIgnoringCase(folder, DatabaseFileName).empty();
+}
+
+std::string MissingDatabaseMessage(const std::string& where) {
+    return std::string(Messages::NoGameDatabase) + " \"" + where + "\"; " + Messages::NameGameFolderHint;
+}
+
+// An archive stands for the folder inside it that holds the database: its
+// top, or else the first folder there (in byte order) that does.
+GameFolderChoice ChooseFolderInArchive(const std::string& archivePath) {
+    std::string top;
+    try {
+        top = platform::MountArchive(archivePath);
+    } catch (const Exception& error) {
+        return {{}, error.what()};
+    }
+    if (HoldsDatabase(top)) return {top, {}};
+    std::vector<std::string> names = platform::FolderEntries(top);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string folder = top + name + PathDelimiter;
+        if (platform::IsDirectory(folder) && HoldsDatabase(folder)) return {folder, {}};
+    }
+    return {{}, MissingDatabaseMessage(archivePath)};
 }
 
 std::string LastComponent(const std::string& folderWithDelimiter) {
@@ -70,6 +95,9 @@ GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption, 
     std::string folder;
     if (gameOption) {
         folder = AbsoluteFolder(*gameOption, currentDirectory);
+        if (const std::string file = folder.substr(0, folder.size() - 1); platform::LooksLikeZipArchive(file)) {
+            return ChooseFolderInArchive(file);
+        }
     } else {
         const std::string executableFolder =
             executablePath.empty() ? std::string() : AddPathDelimiter(fs::path(executablePath).parent_path().string());
@@ -77,9 +105,7 @@ GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption, 
                      ? executableFolder
                      : AbsoluteFolder(currentDirectory, currentDirectory);
     }
-    if (!HoldsDatabase(folder)) {
-        return {{}, std::string(Messages::NoGameDatabase) + " \"" + folder + "\"; " + Messages::NameGameFolderHint};
-    }
+    if (!HoldsDatabase(folder)) return {{}, MissingDatabaseMessage(folder)};
     return {folder, {}};
 }
 

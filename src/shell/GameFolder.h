@@ -38,7 +38,9 @@ struct GameFolderChoice {
 
 // The game folder: the --game option if given; else the executable's folder
 // when it holds the database; else the current folder. The chosen folder
-// must hold the database.
+// must hold the database. A --game that names a zip archive mounts it (see
+// platform/ArchiveMounts.h) and chooses the folder in it that holds the
+// database; a hostile or damaged archive gives its reason as the error.
 [[nodiscard]] GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption,
                                                 const std::string& executablePath, const std::string& currentDirectory);
 
@@ -46,7 +48,7 @@ struct GameFolderChoice {
 // temporary folders.
 struct UserFolders {
     std::string ConfigHome;  // holds vandrel/vandrel.ini
-    std::string DataHome;    // holds vandrel/<game folder name>/ for saves on read-only media
+    std::string DataHome;    // holds vandrel/<game folder name>/ for saves on read-only media and archives
     [[nodiscard]] static UserFolders FromEnvironment();
 };
 

@@ -259,6 +259,8 @@ PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
         settings.FastForwardSpeed = *speed;
     }
     if (const auto zoom = ReadZoom(reader)) settings.Zoom = *zoom;
+    if (const auto font = reader.Value("Font")) settings.Font = std::string(Trimmed(*font));
+    if (const auto size = reader.Number("FontSize", kMinFontSize, kMaxFontSize)) settings.FontSize = *size;
     return {std::move(settings), std::move(reader.Warnings)};
 }
 

@@ -2,13 +2,14 @@
 // The player's own settings, from the section [Player] of the per-user
 // settings file (beside RuntimePackagePath): keys and pad buttons for the
 // game's buttons, the screenshot and fast-forward keys, the fast-forward
-// speed and the window zoom. docs/settings.md describes the format. A value
+// speed, the window zoom and the font of game text. docs/settings.md describes the format. A value
 // that cannot be used is reported and its default kept, so a typing error
 // never leaves the game unplayable.
 
 #include <string>
 #include <vector>
 
+#include "platform/Glyphs.h"
 #include "platform/InputDevice.h"
 #include "shell/MultiInput.h"
 #include "shell/Settings.h"
@@ -32,10 +33,18 @@ struct PlayerSettings {
     int FastForwardSpeed = 4;
     // 1 to 4, or 0 for the largest that fits the screen.
     int Zoom = 2;
+    // A TrueType or OpenType font file for all game text, in place of the
+    // bitmap fonts; empty for those. Drawn in the same 12-pixel cells.
+    std::string Font;
+    int FontSize = platform::kGlyphSize;
 };
 
 inline constexpr int kMinFastForwardSpeed = 2;
 inline constexpr int kMaxFastForwardSpeed = 10;
+// Below 8 pixels letters drawn without grey shades stop being legible; above
+// 12 they no longer fit the text's cells.
+inline constexpr int kMinFontSize = 8;
+inline constexpr int kMaxFontSize = platform::kGlyphSize;
 
 struct PlayerSettingsReading {
     PlayerSettings Settings;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ArchiveMounts.h"
 #include "platform/AudioFixtures.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/MovieFixture.h"
 #include "platform/TestHelpers.h"
+#include "platform/ZipFixture.h"
 
 namespace vandrel::platform {
 namespace {
@@ -18,12 +20,18 @@ using testing::FramesPerSecond;
 using testing::MovieHeight;
 using testing::MovieWidth;
 
-class MoviePlaybackTest : public ::testing::TestWithParam<EncoderSetup> {};
+// The container, and whether the movie lies in a zip archive (read from
+// memory, with the seeks a demuxer makes).
+class MoviePlaybackTest : public ::testing::TestWithParam<std::tuple<EncoderSetup, bool>> {};
 
 TEST_P(MoviePlaybackTest, PicturesAndSoundReachTheirTargets) {
     testing::TempFolder temp;
-    const std::string path = temp / "movie.bin";
-    Encoder(path, GetParam()).WriteOneSecond();
+    std::string path = temp / "movie.bin";
+    Encoder(path, std::get<0>(GetParam())).WriteOneSecond();
+    if (std::get<1>(GetParam())) {
+        testing::WriteZip(temp / "game.zip", {{"Game/Movie/movie.bin", testing::ReadBytes(path)}});
+        path = MountArchive(temp / "game.zip") + "Game/Movie/movie.bin";
+    }
 
     HeadlessAudio audio;
     audio.Open();
@@ -66,9 +74,13 @@ TEST_P(MoviePlaybackTest, PicturesAndSoundReachTheirTargets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, MoviePlaybackTest,
-    ::testing::Values(EncoderSetup{"avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16, 22050},
-                      EncoderSetup{"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, AV_SAMPLE_FMT_S16, 44100}),
-    [](const auto& info) { return std::string(info.param.container); });
+    ::testing::Combine(
+        ::testing::Values(EncoderSetup{"avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16, 22050},
+                          EncoderSetup{"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, AV_SAMPLE_FMT_S16, 44100}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).container) + (std::get<1>(info.param) ? "_in_archive" : "");
+    });
 
 TEST(MovieTest, RectangleIsClippedToTheTarget) {
     testing::TempFolder temp;

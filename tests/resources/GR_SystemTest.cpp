@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/FreeTypeGlyphs.h"
@@ -291,6 +292,32 @@ TEST(SystemGraphicFontsTest, JapaneseAndLatinTextInTheRealFonts) {
     graphic.SetFont(0);
     graphic.DrawText(sheet, 8, 56, 2, "HP 999/999  $F$G$J$K$L$M");
     EXPECT_TRUE(testing::MatchesGolden(sheet, "text_real_fonts"));
+}
+
+// A font of the player's choice in place of the bitmap fonts: the same
+// cells, colours and shadow; a half-width letter squeezed into its column;
+// what the font lacks (kana here) still from the bitmap fonts.
+TEST(SystemGraphicFontsTest, TheFontOfThePlayersChoiceKeepsTheCellsAndColours) {
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(dejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    platform::GlyphFontFiles files = platform::GlyphFontFiles::Installed();
+    files.Chosen = dejaVu;
+    platform::FreeTypeGlyphs full(files);
+    ASSERT_TRUE(full.ChosenFontOpen());
+    files.ChosenSize = 9;
+    platform::FreeTypeGlyphs small(files);
+    TLcfSystemGraphic graphic(full);
+    TLcfSystemGraphic smallGraphic(small);
+    TOrvaleSheet sheet;
+    testing::PrepareSheet(sheet, graphic.Skin, 200, 64);
+    graphic.DrawWindow(sheet, 0, 0, 200, 64);
+    graphic.DrawText(sheet, 8, 8, 0, "Hello, world! \x82\xb1\x82\xf1");  // "こん" from the bitmap font
+    graphic.DrawText(sheet, 8, 24, 1, "HP 999/999 Wg");
+    smallGraphic.DrawText(sheet, 8, 40, 2, "Size 9: quick fox");
+    EXPECT_TRUE(testing::MatchesGolden(sheet, "text_chosen_font"));
+
+    files.Chosen = "/nonexistent/font.ttf";
+    EXPECT_FALSE(platform::FreeTypeGlyphs(files).ChosenFontOpen());
 }
 
 }  // namespace

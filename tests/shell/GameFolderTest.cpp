@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/TestHelpers.h"
+#include "platform/ZipFixture.h"
 
 namespace vandrel::shell {
 namespace {
@@ -28,10 +29,10 @@ TEST(GameFolderTest, IsRiffFile) {
         std::string path;
         bool expected;
     } cases[] = {
-        {"wave file", temp.Write("a.wav", "RIFF\x24\x00\x00\x00WAVE"), true},
+        {"wave file", temp.Write("a.wav", std::string("RIFF\x24\x00\x00\x00WAVE", 12)), true},
         {"exactly four bytes", temp.Write("b.wav", "RIFF"), true},
         {"short file", temp.Write("c.wav", "RIF"), false},
-        {"other header", temp.Write("d.mid", "MThd\x00\x00\x00\x06"), false},
+        {"other header", temp.Write("d.mid", std::string("MThd\x00\x00\x00\x06", 8)), false},
         {"lower case", temp.Write("e.wav", "riff...."), false},
         {"missing", temp / "missing.wav", false},
         {"folder", temp / "folder", false},
@@ -201,6 +202,87 @@ TEST_F(GameFilesTest, ReadOnlyGameFolderSavesToUserData) {
     const GameFiles files = Files(std::nullopt);
     EXPECT_TRUE(files.ExeReadOnly());
     EXPECT_EQ(files.SaveFolder(), temp_ / "data/vandrel/game/");
+}
+
+// A game packed in a zip archive, its names stored as a Windows archiver
+// writes them: Shift-JIS bytes without the UTF-8 flag, except one in UTF-8.
+class GameInArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::WriteZip(temp_ / "Quest.zip", {{"Quest/VANDREL.ldb", "db"},
+                                                {"Quest/Title/Title.xyz", "t"},
+                                                {"Quest/Picture/\x95\x5c.png", "sjis"},      // "表"
+                                                {"Quest/Picture/\xe3\x82\xbf.png", "utf8"},  // "タ"
+                                                {"Quest/Picture/Sub/Inner.png", "inner"}});
+        temp_.Write("rtp/Title/OnlyPackage.png");
+        temp_.Write("secret.png");
+        const GameFolderChoice choice = ChooseGameFolder(temp_ / "Quest.zip", "", temp_ / "rtp");
+        ASSERT_EQ(choice.Error, "");
+        folder_ = choice.Folder;
+    }
+
+    GameFiles Files() const { return GameFiles(folder_, temp_ / "rtp", {temp_ / "config", temp_ / "data"}); }
+
+    testing::TempFolder temp_;
+    std::string folder_;
+};
+
+TEST_F(GameInArchiveTest, TheArchivesFolderHoldingTheDatabaseIsTheGameFolder) {
+    EXPECT_EQ(folder_, temp_ / "Quest.zip/Quest/");
+    EXPECT_EQ(Files().GameFolderName(), "Quest");
+    EXPECT_EQ(Files().GameFilePath("vandrel.ldb"), folder_ + "VANDREL.ldb");
+}
+
+TEST_F(GameInArchiveTest, NamesResolveAsInAFolder) {
+    const GameFiles files = Files();
+    const struct {
+        const char* name;
+        std::string resource;
+        const char* folder;
+        std::string expected;
+    } cases[] = {
+        {"letter case", "title", "TITLE", folder_ + "Title/Title.xyz"},
+        {"Shift-JIS name, raw entry", "\x95\x5c", "Picture", folder_ + "Picture/\x95\x5c.png"},
+        {"Shift-JIS name, UTF-8 entry", "\x83\x5e", "Picture", folder_ + "Picture/\xe3\x82\xbf.png"},
+        {"backslash inside the name", "sub\\inner", "Picture", folder_ + "Picture/Sub/Inner.png"},
+        {"falls back to the package folder", "OnlyPackage", "Title", temp_ / "rtp/Title/OnlyPackage.png"},
+        {"dot-dot out of the archive", "..\\..\\..\\secret", "Picture", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files.FindGameFile(c.resource, c.folder, ImageExtensions), c.expected) << c.name;
+    }
+}
+
+TEST_F(GameInArchiveTest, SavesGoToTheUserDataFolderOfTheGame) {
+    const GameFiles files = Files();
+    EXPECT_TRUE(files.ExeReadOnly());
+    EXPECT_EQ(files.SaveFolder(), temp_ / "data/vandrel/Quest/");
+    EXPECT_TRUE(fs::is_directory(temp_ / "data/vandrel/Quest"));
+}
+
+TEST(GameFolderTest, ChoosesTheGameInAnArchive) {
+    testing::TempFolder temp;
+    testing::WriteZip(temp / "flat.zip", {{"VANDREL.ldb", "db"}});
+    testing::WriteZip(temp / "second.zip", {{"Notes/readme.txt", "x"}, {"Game/VANDREL.ldb", "db"}});
+    testing::WriteZip(temp / "none.zip", {{"Game/readme.txt", "x"}});
+    testing::WriteZip(temp / "hostile.zip", {{"../evil.txt", "x"}});
+    const struct {
+        const char* name;
+        std::string archive;
+        std::string expectedFolder;  // empty for an error
+        std::string expectedError;
+    } cases[] = {
+        {"database at the top", "flat.zip", temp / "flat.zip/", ""},
+        {"database in one of the folders", "second.zip", temp / "second.zip/Game/", ""},
+        {"no database", "none.zip", "", "No game database VANDREL.ldb in the folder \"" + temp / "none.zip\""},
+        {"hostile archive", "hostile.zip", "",
+         "Cannot open archive \"" + temp / "hostile.zip" + "\": a name that climbs out of the archive \"../evil.txt\""},
+    };
+    for (const auto& c : cases) {
+        const GameFolderChoice choice = ChooseGameFolder(c.archive, "", temp.Path().string());
+        EXPECT_EQ(choice.Folder, c.expectedFolder) << c.name;
+        EXPECT_EQ(choice.Error.substr(0, c.expectedError.size()), c.expectedError) << c.name;
+    }
 }
 
 }  // namespace

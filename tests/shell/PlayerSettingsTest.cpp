@@ -45,7 +45,7 @@ struct Case {
 
 TEST(PlayerSettingsTest, GoodAndBadValues) {
     namespace B = InputButton;
-    const auto decisionIs = [](std::vector<Key> keys) {
+    const auto decisionIs = [](const std::vector<Key>& keys) {
         return [keys](const PlayerSettings& s) { EXPECT_EQ(Row(s, B::Decision), keys); };
     };
     const auto defaults = [](const PlayerSettings& s) {
@@ -162,6 +162,20 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         {"zoom out of range", "Zoom = 5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"5\""}},
         {"zoom 0 is no zoom", "Zoom = 0", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"0\""}},
         {"zoom not whole", "Zoom = 2.5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"2.5\""}},
+        {"a font and its size",
+         "Font = /usr/share/fonts/My Font.ttf \nFontSize = 8",
+         [](const PlayerSettings& s) {
+             EXPECT_EQ(s.Font, "/usr/share/fonts/My Font.ttf");
+             EXPECT_EQ(s.FontSize, 8);
+         },
+         {}},
+        {"a font size beyond the cell",
+         "FontSize = 13",
+         [](const PlayerSettings& s) {
+             EXPECT_EQ(s.Font, "");
+             EXPECT_EQ(s.FontSize, 12);
+         },
+         {"[Player] FontSize: needs a whole number from 8 to 12, not \"13\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

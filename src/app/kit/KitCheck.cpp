@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/kit/KitArchive.h"
 #include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitSaveFormat.h"
@@ -20,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "script/EventCode.h"
+#include "script/NamedFiles.h"
 #include "shell/GameFolder.h"
 
 namespace vandrel::kit {
@@ -63,18 +65,6 @@ const char* NameOf(Ref ref) {
     return "record";
 }
 
-enum class Media { Image, Music, Sound, Movie };
-
-shell::ExtensionList ExtensionsOf(Media media) {
-    switch (media) {
-        case Media::Music: return shell::MusicExtensions;
-        case Media::Sound: return shell::SoundExtensions;
-        case Media::Movie: return shell::MovieExtensions;
-        case Media::Image: break;
-    }
-    return shell::ImageExtensions;
-}
-
 // Game text is Shift-JIS; show it as UTF-8 where it converts.
 std::string Printable(const std::string& text) { return platform::DisplayText(text); }
 
@@ -88,7 +78,9 @@ public:
         if (!Load("VANDREL.ldb", [&] { database_.Load(files_.GameFolder()); })) return problems_;
         const bool treeLoaded = Load("VANDREL.lmt", [&] { tree_.Load(files_.GameFolder()); });
         CheckDatabase();
+        VisitDatabaseFiles(database_, FileCheck());
         if (treeLoaded) CheckTree();
+        if (!missing_.Empty()) out_ << DescribeMissingFiles(missing_) << "\n";
         return problems_;
     }
 
@@ -154,11 +146,13 @@ private:
         }
     }
 
-    void File(const std::string& where, const std::string& name, const char* folder, Media media) {
-        if (name.empty()) return;
-        if ((media == Media::Music || media == Media::Sound) && name == kOffFileName) return;
-        if (!files_.FindGameFile(name, folder, ExtensionsOf(media)).empty()) return;
-        Problem(where, std::string(folder) + " file \"" + Printable(name) + "\" not found");
+    void File(const NamedFile& file) {
+        if (!files_.FindGameFile(file.Name, file.Folder, file.Extensions).empty()) return;
+        missing_.ByFolder[file.Folder].insert(file.Name);
+        Problem(file.Where, std::string(file.Folder) + " file \"" + Printable(file.Name) + "\" not found");
+    }
+    [[nodiscard]] NamedFileVisitor FileCheck() {
+        return [this](const NamedFile& file) { File(file); };
     }
 
     // ------------------------------------------------------------ database
@@ -169,19 +163,10 @@ private:
         for (int i = 0; i < system.StartingMemberCount; ++i) {
             OptionalId(db + "starting party", Ref::Actor, system.StartingMember(i));
         }
-        File(db + "boat", system.BoatSheet, "CharSet", Media::Image);
-        File(db + "ship", system.ShipSheet, "CharSet", Media::Image);
-        File(db + "airship", system.AirshipSheet, "CharSet", Media::Image);
-        File(db + "title", system.TitlePicture, "Title", Media::Image);
-        File(db + "game over", system.GameOverPicture, "GameOver", Media::Image);
-        File(db + "system graphic", system.SystemGraphic, "System", Media::Image);
         for (int i = 0; i < TLcfSystem::kMusicCount; ++i) {
-            File(db + "system music " + std::to_string(i + 1), system.SystemMusic(i).FileName, "Music", Media::Music);
         }
         for (int i = 0; i < TLcfSystem::kSoundCount; ++i) {
-            File(db + "system sound " + std::to_string(i + 1), system.SystemSound(i).FileName, "Sound", Media::Sound);
         }
-        File(db + "test battle", system.TestBattleBackground, "Backdrop", Media::Image);
         for (int i = 0; i < system.TestPlayers.Count(); ++i) {
             const TLcfTestPlayerItem& member = *system.TestPlayers.Items(i);
             const std::string where = db + "test battle member " + std::to_string(member.Id);
@@ -193,8 +178,6 @@ private:
         for (int i = 0; i < actors.Count(); ++i) {
             const TLcfPlayerItem& actor = *actors.Items(i);
             const std::string where = db + "actor " + std::to_string(actor.Id);
-            File(where + " character sheet", actor.CharSetName, "CharSet", Media::Image);
-            File(where + " face", actor.FaceName, "FaceSet", Media::Image);
             for (int slot = 0; slot < 5; ++slot)
                 OptionalId(where + " equipment", Ref::Item, actor.InitialEquipment(slot));
             Id(where + " unarmed animation", Ref::Animation, actor.UnarmedAnimation);
@@ -212,7 +195,6 @@ private:
             if (skill.SkillKind() == TSkillKind::Ordinary)
                 OptionalId(where + " animation", Ref::Animation, skill.Animation);
             if (skill.SkillKind() == TSkillKind::Switch) Id(where + " switch", Ref::Switch, skill.SwitchId);
-            File(where + " sound", skill.Sound.FileName, "Sound", Media::Sound);
             IdArray(where + " states", Ref::State, skill.States);
             IdArray(where + " attributes", Ref::Attribute, skill.Attributes);
         }
@@ -236,7 +218,6 @@ private:
         for (int i = 0; i < monsters.Count(); ++i) {
             const TLcfMonsterItem& monster = *monsters.Items(i);
             const std::string where = db + "monster " + std::to_string(monster.Id);
-            File(where + " picture", monster.PictureName, "Monster", Media::Image);
             OptionalId(where + " dropped item", Ref::Item, monster.DropItem);
             IdArray(where + " state ranks", Ref::State, monster.StateRanks);
             IdArray(where + " attribute ranks", Ref::Attribute, monster.AttributeRanks);
@@ -275,20 +256,11 @@ private:
             }
         }
 
-        const TLcfGround& terrains = database_.Terrains();
-        for (int i = 0; i < terrains.Count(); ++i) {
-            const TLcfGroundItem& terrain = *terrains.Items(i);
-            File(db + "terrain " + std::to_string(terrain.Id) + " battle background", terrain.BattleBackground,
-                 "Backdrop", Media::Image);
-        }
-
         const TLcfAnimation& animations = database_.Animations();
         for (int i = 0; i < animations.Count(); ++i) {
             const TLcfAnimationItem& animation = *animations.Items(i);
             const std::string where = db + "battle animation " + std::to_string(animation.Id);
-            File(where + " picture", animation.SheetName, "Battle", Media::Image);
             for (int k = 0; k < animation.Timings.Count(); ++k) {
-                File(where + " timing sound", animation.Timings.Items(k)->Sound.FileName, "Sound", Media::Sound);
             }
         }
 
@@ -296,7 +268,6 @@ private:
         for (int i = 0; i < chipSets.Count(); ++i) {
             const TLcfChipSetItem& chipSet = *chipSets.Items(i);
             const std::string where = db + "tileset " + std::to_string(chipSet.Id);
-            File(where + " picture", chipSet.PictureName, "ChipSet", Media::Image);
             // Many chips share a terrain: one line per missing terrain, naming its first chip.
             std::set<std::int32_t> missing;
             for (std::int32_t chip = 0; chip < TLcfChipSetItem::LowerChips; ++chip) {
@@ -326,15 +297,10 @@ private:
                                           {"airship", start.AirshipMapId}}) {
             OptionalId(lmt + name + " start", Ref::Map, mapId);
         }
+        VisitMapTreeFiles(tree_, FileCheck());
         for (int i = 0; i < tree_.Count(); ++i) {
             const TLcfMapIndexItem& entry = *tree_.Items(i);
             const std::string where = lmt + "map " + std::to_string(entry.Id);
-            if (entry.MapMusicSetting() == TMapMusicSetting::Play) {
-                File(where + " music", entry.Music.FileName, "Music", Media::Music);
-            }
-            if (entry.MapBattleBackSetting() == TMapBattleBackSetting::Picture) {
-                File(where + " battle background", entry.BattleBackName, "Backdrop", Media::Image);
-            }
             for (int k = 0; k < entry.Encounters.Count(); ++k)
                 Id(where + " encounter", Ref::Troop, entry.Encounters.Items(k)->TroopId);
             if (entry.IsArea()) {
@@ -352,7 +318,7 @@ private:
         if (!Load(name, [&] { map.LoadMap(id); })) return;
         const std::string where = name + ": ";
         Id(where + "map tileset", Ref::ChipSet, map.ChipSetId);
-        if (map.PanoramaEnabled) File(where + "panorama", map.PanoramaName, "Panorama", Media::Image);
+        VisitMapFiles(where, map, FileCheck());
         for (int e = 0; e < map.Events.Count(); ++e) {
             const TLcfEventItem& event = *map.Events.Items(e);
             for (int p = 0; p < event.Pages.Count(); ++p) {
@@ -370,7 +336,6 @@ private:
         if (condition.Has(TEventConditionFlag::Variable)) Id(at, Ref::Variable, condition.VariableId);
         if (condition.Has(TEventConditionFlag::Item)) Id(at, Ref::Item, condition.ItemId);
         if (condition.Has(TEventConditionFlag::Actor)) Id(at, Ref::Actor, condition.ActorId);
-        File(where + " character sheet", page.CharsetName, "CharSet", Media::Image);
         CheckRoute(where + " move route", page.MoveRoute);
         CheckScript(where, page.Script);
     }
@@ -380,8 +345,7 @@ private:
             switch (static_cast<TMoveRouteCode>(command.Code)) {
                 case TMoveRouteCode::SwitchOn:
                 case TMoveRouteCode::SwitchOff: Id(where, Ref::Switch, command.Values[0]); break;
-                case TMoveRouteCode::ChangeGraphic: File(where, command.Name, "CharSet", Media::Image); break;
-                case TMoveRouteCode::PlaySound: File(where, command.Name, "Sound", Media::Sound); break;
+                default: break;
             }
         }
     }
@@ -402,9 +366,7 @@ private:
             if (p(kind) == 0) return;
             for (int value : values) Id(at, Ref::Variable, p(value));
         };
-        const auto image = [&](const char* folder) { File(at, line.Text, folder, Media::Image); };
         switch (static_cast<TEventCode>(line.Code)) {
-            case TEventCode::ChooseFaceGraphic: image("FaceSet"); break;
             case TEventCode::InputNumber: Id(at, Ref::Variable, p(1)); break;
             case TEventCode::ControlSwitches: Targets(at, line, Ref::Switch); break;
             case TEventCode::ControlVariables:
@@ -456,25 +418,12 @@ private:
                 break;
             case TEventCode::ChangeActorName:
             case TEventCode::ChangeActorTitle:
-            case TEventCode::NameInput: Id(at, Ref::Actor, p(0)); break;
+            case TEventCode::NameInput:
             case TEventCode::ChangeActorSprite:
-                Id(at, Ref::Actor, p(0));
-                image("CharSet");
-                break;
-            case TEventCode::ChangeActorFace:
-                Id(at, Ref::Actor, p(0));
-                image("FaceSet");
-                break;
-            case TEventCode::ChangeVehicleSprite: image("CharSet"); break;
-            case TEventCode::ChangeSystemMusic:
-            case TEventCode::PlayMusic: File(at, line.Text, "Music", Media::Music); break;
-            case TEventCode::ChangeSystemSound:
-            case TEventCode::PlaySound: File(at, line.Text, "Sound", Media::Sound); break;
-            case TEventCode::ChangeWindowSkin: image("System"); break;
+            case TEventCode::ChangeActorFace: Id(at, Ref::Actor, p(0)); break;
             case TEventCode::StartBattle:
                 if (p(0) == 0) Id(at, Ref::Troop, p(1));
                 if (p(0) == 1) Id(at, Ref::Variable, p(1));
-                if (p(2) == 1) image("Backdrop");
                 break;
             case TEventCode::OpenShop:
                 for (int k = 4; k < line.ParamCount(); ++k) Id(at, Ref::Item, p(k));
@@ -495,19 +444,15 @@ private:
                 Id(at, Ref::Variable, p(3));
                 break;
             case TEventCode::ShowPicture:
-                image("Picture");
-                variablesIf(1, {2, 3});
-                break;
             case TEventCode::MovePicture: variablesIf(1, {2, 3}); break;
             case TEventCode::ShowBattleAnimation: Id(at, Ref::Animation, p(0)); break;
-            case TEventCode::SetMoveRoute: CheckRoute(at, RouteOf(line)); break;
-            case TEventCode::PlayMovie:
-                File(at, line.Text, "Movie", Media::Movie);
-                variablesIf(0, {1, 2});
+            case TEventCode::SetMoveRoute:
+                ReadMoveRoute(line, commandRoute_);
+                CheckRoute(at, commandRoute_);
                 break;
+            case TEventCode::PlayMovie: variablesIf(0, {1, 2}); break;
             case TEventCode::KeyInput: Id(at, Ref::Variable, p(0)); break;
             case TEventCode::ChangeChipSet: Id(at, Ref::ChipSet, p(0)); break;
-            case TEventCode::ChangePanorama: image("Panorama"); break;
             case TEventCode::TeleportDestinations:
                 if (p(0) != 0) break;
                 Id(at, Ref::Map, p(1));
@@ -521,7 +466,6 @@ private:
             case TEventCode::ChangeMonsterHp:
             case TEventCode::ChangeMonsterSp: variablesIf(2, {3}); break;
             case TEventCode::ChangeMonsterState: Id(at, Ref::State, p(2)); break;
-            case TEventCode::ChangeBattleBackground: image("Backdrop"); break;
             case TEventCode::ShowBattleAnimationInBattle: Id(at, Ref::Animation, p(0)); break;
             case TEventCode::BattleConditionalBranch:
                 if (p(0) == 0) Id(at, Ref::Switch, p(1));
@@ -577,20 +521,13 @@ private:
         }
     }
 
-    // The route of a set-move-route command: one byte per parameter from 4 on.
-    const TLcfMoveRoute& RouteOf(const TLcfEventScriptLine& line) {
-        std::vector<std::uint8_t> bytes;
-        for (int k = 4; k < line.ParamCount(); ++k) bytes.push_back(static_cast<std::uint8_t>(line.Param(k)));
-        commandRoute_.ReplaceFromBytes(bytes);
-        return commandRoute_;
-    }
-
     shell::GameFiles files_;
     std::ostream& out_;
     TLcfGameDatabase database_;
     TLcfMapIndex tree_;
-    TLcfMoveRoute commandRoute_;
     int problems_ = 0;
+    MissingFiles missing_;
+    TLcfMoveRoute commandRoute_;
 };
 
 }  // namespace
@@ -618,6 +555,7 @@ int CheckSave(const std::string& saveFile, const std::string& gameFolder, std::o
 
 int RunCheck(const Arguments& options, std::ostream& out, std::ostream& err) {
     Arguments args = options;
+    if (!OpenArchiveArgument(args, err)) return 1;
     // The names the data gives its files are in the game's code page.
     const auto gameFolderOf = [](const Arguments& rest) {
         for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
@@ -649,7 +587,7 @@ int RunCheck(const Arguments& options, std::ostream& out, std::ostream& err) {
         }
     }
     if (!folder) {
-        err << "usage: vandrel-kit check GAMEDIR [--rtp DIR] [--codepage NAME]\n"
+        err << "usage: vandrel-kit check GAMEDIR|GAME.zip [--rtp DIR] [--codepage NAME]\n"
                "       vandrel-kit check SAVEFILE [--game GAMEDIR] [--codepage NAME]\n";
         return 2;
     }

@@ -18,11 +18,12 @@ constexpr Command kCommands[] = {
     {"build", "build FILE.json OUT       write the data file that a dump describes", RunBuild},
     {"convert", "convert IN OUT            convert between XYZ, PNG and 8-bit BMP images", RunConvert},
     {"info", "info FILE                 format, size and palette size of an image", RunInfo},
-    {"check", "check GAMEDIR             report missing files and ids out of range", RunCheck},
+    {"check", "check GAMEDIR|GAME.zip    report missing files and ids out of range", RunCheck},
     {"render-text", "render-text SKIN TEXT OUT.png  draw a window with text in the game's look", RunRenderText},
     {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--panorama]  draw a whole map as one picture",
      RunRenderMap},
-    {"unpack", "unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]  write a game folder as a source tree", RunUnpack},
+    {"unpack", "unpack GAMEDIR|GAME.zip SRCDIR [--force] [--exclude PATTERN]  write a game folder as a source tree",
+     RunUnpack},
     {"pack", "pack SRCDIR GAMEDIR [--force] [--exclude PATTERN]    build a game folder from a source tree", RunPack},
 };
 

@@ -21,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/KitArchive.h"
 #include "app/kit/KitCodePage.h"
 #include "app/kit/KitCommands.h"
 #include "app/kit/KitFormats.h"
 #include "app/kit/SourceTree.h"
 #include "orvale/OrvaleImage.h"
+#include "platform/ArchiveMounts.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -93,6 +95,7 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 // A regular file's bytes. O_NONBLOCK keeps a FIFO put in place of the file
 // from stalling the open; anything but a regular file is refused.
 Bytes ReadInputFile(const std::string& path) {
+    if (platform::LocateInArchive(path)) return platform::ReadWholeFile(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw EFileError(SystemError("cannot be read"));
     struct stat info {};
@@ -212,10 +215,15 @@ public:
 void Walk(const std::string& root, const std::string& relative, const Options& options, Report& report,
           TreeWalk& walk) {
     const std::string folder = relative.empty() ? root : root + "/" + relative;
+    const bool inArchive = platform::LocateInArchive(folder).has_value();
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
+    if (inArchive) {
+        names = platform::FolderEntries(folder);
+    } else {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            names.push_back(it->path().filename().string());
+        }
     }
     if (error) {
         report.Problem(folder, "cannot be listed: " + error.message());
@@ -224,13 +232,18 @@ void Walk(const std::string& root, const std::string& relative, const Options& o
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = Join(relative, name);
-        const std::string full = root + "/" + path;
+        std::string full = root;
+        full.append("/").append(path);
         if (IsHiddenName(name)) {
             walk.Hidden(path);
             continue;
         }
         if (MatchesAny(options.Excludes, path)) continue;
-        const fs::file_status status = fs::symlink_status(full, error);
+        // An archive holds only folders and regular files.
+        const fs::file_status status =
+            !inArchive
+                ? fs::symlink_status(full, error)
+                : fs::file_status(platform::IsDirectory(full) ? fs::file_type::directory : fs::file_type::regular);
         if (error) {
             report.Problem(full, "cannot be examined: " + error.message());
         } else if (fs::is_symlink(status)) {
@@ -351,13 +364,15 @@ bool Within(const fs::path& inner, const fs::path& outer) {
 // Returns 0 when the command may go on, else its exit status.
 int Prepare(const Options& options, const char* what, std::ostream& err) {
     std::error_code error;
-    if (!fs::is_directory(options.From, error)) {
+    if (!platform::IsDirectory(options.From)) {
         err << "vandrel-kit: " << options.From << ": no such folder\n";
         return 1;
     }
+    // Nothing can be written into an archive, so only folders can overlap.
+    const bool fromArchive = platform::LocateInArchive(options.From).has_value();
     const fs::path from = fs::weakly_canonical(options.From, error);
     const fs::path to = fs::weakly_canonical(options.To, error);
-    if (error || Within(from, to) || Within(to, from)) {
+    if (!fromArchive && (error || Within(from, to) || Within(to, from))) {
         err << "vandrel-kit: " << options.From << " and " << options.To << ": one folder lies inside the other\n";
         return 2;
     }
@@ -573,6 +588,7 @@ int Run(const Arguments& args, const char* usage, const char* what, std::ostream
     // The game's code page, as dump and build find it: --codepage, else the
     // input folder's VANDREL.ini, else a guess from its database.
     Arguments rest = args;
+    if (!OpenArchiveArgument(rest, err)) return 1;
     if (!TakeCodePage(rest, err, FirstFolder)) return 2;
     Options options;
     if (!ParseOptions(rest, usage, options, err)) return 2;
@@ -597,8 +613,8 @@ int Run(const Arguments& args, const char* usage, const char* what, std::ostream
 
 int RunUnpack(const Arguments& args, std::ostream& out, std::ostream& err) {
     return Run<Unpacker>(
-        args, "usage: vandrel-kit unpack GAMEDIR SRCDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n", "unpack",
-        out, err);
+        args, "usage: vandrel-kit unpack GAMEDIR|GAME.zip SRCDIR [--force] [--exclude PATTERN]... [--codepage NAME]\n",
+        "unpack", out, err);
 }
 
 int RunPack(const Arguments& args, std::ostream& out, std::ostream& err) {

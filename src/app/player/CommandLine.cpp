@@ -1,10 +1,13 @@
 #include "app/player/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace vandrel::player {
 namespace {
@@ -120,6 +123,15 @@ void ApplyPositional(PlayerOptions& options, std::size_t position, const std::st
     }
 }
 
+// "vandrel Game.zip" plays the archive, as a file manager starts it.
+bool NamesArchive(const std::string& argument) {
+    constexpr std::string_view kSuffix = ".zip";
+    if (argument.size() <= kSuffix.size()) return false;
+    const std::string_view tail = std::string_view(argument).substr(argument.size() - kSuffix.size());
+    return std::equal(tail.begin(), tail.end(), kSuffix.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 PlayerOptions Parse(const std::vector<std::string>& arguments) {
     PlayerOptions options;
     std::size_t positional = 0;
@@ -127,6 +139,10 @@ PlayerOptions Parse(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            if (positional == 0 && !options.GameFolder && NamesArchive(argument)) {
+                options.GameFolder = argument;
+                continue;
+            }
             ApplyPositional(options, positional++, argument);
             continue;
         }
@@ -168,14 +184,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [options] [BattleTest|TestPlay] [HideTitle] [Window] [troop id]\n"
+           " [options] [GAME.zip] [BattleTest|TestPlay] [HideTitle] [Window] [troop id]\n"
            "\n"
-           "Plays the game in the game folder. The positional arguments are those the\n"
+           "Plays the game in the game folder or zip archive. The positional arguments are those the\n"
            "game editor passes: a test play or battle test, no title screen, a window\n"
            "instead of full screen, and the troop of a battle test.\n"
            "\n"
            "Options:\n"
-           "  --game DIR                 the game folder (default: the program's folder\n"
+           "  --game DIR|GAME.zip        the game folder or a zip archive holding it\n"
+           "                             (default: the program's folder\n"
            "                             when it holds VANDREL.ldb, else the current folder)\n"
            "  --rtp DIR                  the runtime package folder, over the config file\n"
            "  --window, --fullscreen     display mode, over the Window argument\n"

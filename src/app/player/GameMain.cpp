@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/Movie.h"
 #include "platform/Version.h"
+#include "script/NamedFiles.h"
 #include "shell/LS_Base.h"
 #include "shell/PlayerSettings.h"
 
@@ -46,6 +47,14 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
     game.CloseQuery();
     game.Draw().Close();
     throw EOrvaleDrawAbort();
+}
+
+// Said once before the title, so a game that lacks the runtime package is
+// named as such rather than failing at the first missing picture; play goes
+// on, and a file still missing when it is needed stays an error then.
+void ReportMissingFiles(GameObjects& game, platform::MessageBox& messageBox) {
+    const MissingFiles missing = FindMissingFiles(game.Files(), game.Database(), game.MapTree());
+    if (!missing.Empty()) messageBox.ShowError(Messages::StartupCaption, DescribeMissingFiles(missing));
 }
 
 }  // namespace
@@ -150,6 +159,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     for (const std::string& warning : settings.Warnings) {
         err << "vandrel: " << settingsFile << ": " << warning << "\n";
     }
+    platform::GlyphFontFiles fontFiles = platform::GlyphFontFiles::Installed();
+    fontFiles.Chosen = settings.Settings.Font;
+    fontFiles.ChosenSize = settings.Settings.FontSize;
     controls.Settings = std::move(settings.Settings);
     controls.ScreenshotFolder = [files = &startup->Files()] { return files->SaveFolder(); };
     controls.Notices = &err;
@@ -164,10 +176,16 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::unique_ptr<GameObjects> game;
     try {
+        auto glyphs = std::make_unique<platform::FreeTypeGlyphs>(fontFiles);
+        if (!fontFiles.Chosen.empty() && !glyphs->ChosenFontOpen()) {
+            err << "vandrel: " << settingsFile << ": [Player] Font: cannot open \"" << fontFiles.Chosen
+                << "\" as a font; the bitmap fonts stay\n";
+        }
         game = std::make_unique<GameObjects>(startup->Files(), startup->Flags, host->Draw(), host->Input(),
-                                             std::move(audio), std::make_unique<platform::FreeTypeGlyphs>());
+                                             std::move(audio), std::move(glyphs));
         game->Show();
         InstallScenes(*game);
+        ReportMissingFiles(*game, *messageBox);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }

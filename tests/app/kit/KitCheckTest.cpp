@@ -13,6 +13,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileSystem.h"
+#include "platform/ZipFixture.h"
 
 namespace vandrel::kit {
 namespace {
@@ -116,7 +117,42 @@ TEST_F(KitCheckTest, ReportsEveryProblemOnALineOfItsOwn) {
     };
     for (const std::string& line : expected)
         EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+    // Then the missing files once more, by folder, and where the package goes.
+    EXPECT_NE(report.find("2 files the game names are in neither the game folder nor the runtime package:\n"
+                          "  CharSet: Ghost\n"
+                          "  Title: Title\n"
+                          "Install the runtime package"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 8) << report;
+}
+
+TEST_F(KitCheckTest, ChecksAGameInAZipArchive) {
+    std::string report;
+    ASSERT_EQ(Check(report), 0) << report;
+    std::vector<testing::ZipEntry> entries;
+    for (const char* file :
+         {"VANDREL.ldb", "VANDREL.lmt", "Map0001.lmu", "CharSet/Hero.png", "ChipSet/World.png", "System/Window.png"}) {
+        const auto bytes = platform::ReadWholeFile((folder_ / file).string());
+        entries.push_back({std::string("Game/") + file, std::string(bytes.begin(), bytes.end())});
+    }
+    const std::string archive = (folder_ / "rtp" / "Game.zip").string();
+    testing::WriteZip(archive, entries);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheck({archive, "--rtp", (folder_ / "rtp").string()}, out, err), 1) << "the music is missing";
+    EXPECT_EQ(out.str(),
+              "VANDREL.lmt: map 1 music: Music file \"town\" not found\n"
+              "1 file the game names is in neither the game folder nor the runtime package:\n"
+              "  Music: town\n"
+              "Install the runtime package and name its folder with RuntimePackagePath in the section [VandrelStudio] "
+              "of the user settings file, or with --rtp DIR.\n");
+
+    const std::string hostile = (folder_ / "rtp" / "Hostile.zip").string();
+    testing::WriteZip(hostile, {{"/Game/VANDREL.ldb", "x"}});
+    std::ostringstream hostileOut, hostileErr;
+    EXPECT_EQ(RunCheck({hostile}, hostileOut, hostileErr), 1);
+    EXPECT_EQ(hostileErr.str(),
+              "vandrel-kit: Cannot open archive \"" + hostile + "\": an absolute name \"/Game/VANDREL.ldb\"\n");
 }
 
 // A translated game names its files in its code page; a file unpacked on

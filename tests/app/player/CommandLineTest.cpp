@@ -35,6 +35,27 @@ TEST(CommandLineTest, PositionalArguments) {
     }
 }
 
+TEST(CommandLineTest, AnArchiveBeforeThePositionalArgumentsNamesTheGame) {
+    const struct {
+        const char* name;
+        Arguments arguments;
+        std::optional<std::string> game;
+        bool testPlay;
+    } cases[] = {
+        {"archive alone", {"Quest.zip"}, "Quest.zip", false},
+        {"extension in capitals, then test play", {"/g/QUEST.ZIP", "TestPlay"}, "/g/QUEST.ZIP", true},
+        {"--game wins; the archive is then a positional", {"--game", "dir", "Quest.zip"}, "dir", false},
+        {"only the first argument", {"TestPlay", "x.zip"}, std::nullopt, true},
+        {"a bare extension is no archive", {".zip"}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const CommandLineResult result = ParseCommandLine(c.arguments);
+        ASSERT_EQ(result.Error, "") << c.name;
+        EXPECT_EQ(result.Options.GameFolder, c.game) << c.name;
+        EXPECT_EQ(result.Options.TestPlayMode, c.testPlay) << c.name;
+    }
+}
+
 TEST(CommandLineTest, Options) {
     const CommandLineResult result = ParseCommandLine({"--game",
                                                        "/games/a",

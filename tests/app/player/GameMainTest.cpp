@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "app/player/SceneSet.h"
 #include "battle/LS_Battle.h"
@@ -15,6 +16,7 @@
 #include "platform/Messages.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Title.h"
+#include "script/EventCode.h"
 #include "shell/LS_Base.h"
 
 namespace vandrel::player {
@@ -66,7 +68,7 @@ private:
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    explicit FrameLoopTest(shell::RunFlags flags = {.Seed = 7}) : player(flags) {
+    explicit FrameLoopTest(shell::RunFlags flags = {.Seed = 7}) : player(std::move(flags)) {
         for (int n = 0; n < kSceneCount; ++n) {
             scenes_[n] = std::make_unique<ScriptedScene>(*player.game, static_cast<std::uint8_t>(20 * (n + 1)));
             table[n] = scenes_[n].get();
@@ -244,6 +246,7 @@ TEST(GameObjectsTest, ASeedRepeatsTheRandomSequence) {
         HeadlessGame player;
         player.game->Show();
         std::vector<int> values;
+        values.reserve(8);
         for (int i = 0; i < 8; ++i) values.push_back(player.game->Random().Next(1000));
         return values;
     };
@@ -256,6 +259,7 @@ protected:
     int Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"vandrel", "--game", folder_ / "game", "--headless"});
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
         return RunPlayer(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
@@ -294,6 +298,36 @@ TEST_F(RunPlayerTest, AGameWithoutAStartPositionEndsWithItsMessage) {
     vandrel::testing::WriteSmallGame(folder_ / "game", false);
     EXPECT_EQ(Run({"--frames", "500", "--input", NewGameInput()}), 1);
     EXPECT_EQ(err_.str(), std::string(Messages::CreateStartPartyPosition) + "\n");
+}
+
+TEST_F(RunPlayerTest, FilesTheGameNamesButLacksAreNamedOnceAtStartAndPlayGoesOn) {
+    TLcfMapIndex tree;
+    tree.LoadFile(folder_ / "game/VANDREL.lmt");
+    tree.Obtain(1).MusicSetting = static_cast<std::uint8_t>(TMapMusicSetting::Play);
+    tree.Obtain(1).Music.FileName = "Dungeon";
+    tree.Save(folder_ / "game/VANDREL.lmt");
+    // Two events that would knock, never started: the name counts once.
+    TLcfMap map;
+    map.ResizeLayers();
+    for (const std::int32_t id : {1, 2}) {
+        TLcfEventScriptList& script = map.Events.Obtain(id).Pages.Obtain(1).Script;
+        script.Clear();
+        TLcfEventScriptLine& knock = script.AddLine();
+        knock.Code = static_cast<std::int32_t>(TEventCode::PlaySound);
+        knock.Text = "Knock";
+        script.AddLine();
+    }
+    map.SaveToFile(folder_ / "game/Map0001.lmu");
+
+    EXPECT_EQ(Run({"--frames", "600", "--input", NewGameInput()}), 0) << err_.str();
+    EXPECT_EQ(err_.str().rfind("2 files the game names are in neither the game folder nor the runtime package:\n"
+                               "  Music: Dungeon\n"
+                               "  Sound: Knock\n"
+                               "Install the runtime package and name its folder with RuntimePackagePath in the section "
+                               "[VandrelStudio] of the user settings file, or with --rtp DIR.\n",
+                               0),
+              0u)
+        << err_.str();
 }
 
 TEST_F(RunPlayerTest, BrokenGameFilesEndWithTheirMessage) {

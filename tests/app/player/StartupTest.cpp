@@ -87,7 +87,7 @@ TEST_F(StartupTest, RunPlayerExitStatus) {
         std::string out;  // a part of standard output
         std::string err;  // a part of standard error
     } cases[] = {
-        {"help", {"--help"}, 0, "Usage: vandrel [options] [BattleTest|TestPlay]", ""},
+        {"help", {"--help"}, 0, "Usage: vandrel [options] [GAME.zip] [BattleTest|TestPlay]", ""},
         {"version", {"--version"}, 0, "vandrel 0.1.0", ""},
         {"bad option",
          {"--zoom", "5"},
@@ -105,6 +105,7 @@ TEST_F(StartupTest, RunPlayerExitStatus) {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), "vandrel");
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
         std::ostringstream out;
         std::ostringstream err;
