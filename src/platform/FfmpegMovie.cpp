@@ -17,30 +17,11 @@ extern "C" {
 
 #include "platform/Audio.h"
 #include "platform/AudioStream.h"
+#include "platform/FfmpegHandles.h"
 #include "platform/Mixer.h"
 
 namespace vandrel::platform {
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
 // Only what a game's movie folder holds: AVI, MPEG program streams and raw
 // MPEG video.
@@ -117,16 +98,10 @@ bool FfmpegMovie::Open(const std::string& path) {
     state_ = std::make_unique<State>();
     if (!state_->Packet || !state_->Decoded) return Fail("out of memory", 0);
 
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
-    AVFormatContext* format = nullptr;
-    // The explicit "file:" keeps a name with a colon from being read as
-    // another protocol.
-    const int opened = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) return Fail("cannot open movie " + path, opened);
-    state_->Format.reset(format);
+    int opened = 0;
+    state_->Format = OpenInputFile(path, AllowedFormats, opened);
+    if (!state_->Format) return Fail("cannot open movie " + path, opened);
+    AVFormatContext* format = state_->Format.get();
     if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
         return Fail("cannot read movie " + path, found);
     }

@@ -259,6 +259,7 @@ PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
         settings.FastForwardSpeed = *speed;
     }
     if (const auto zoom = ReadZoom(reader)) settings.Zoom = *zoom;
+    if (const auto font = reader.Value("SoundFont")) settings.SoundFont = std::string(Trimmed(*font));
     return {std::move(settings), std::move(reader.Warnings)};
 }
 

@@ -2,7 +2,7 @@
 // The player's own settings, from the section [Player] of the per-user
 // settings file (beside RuntimePackagePath): keys and pad buttons for the
 // game's buttons, the screenshot and fast-forward keys, the fast-forward
-// speed and the window zoom. docs/settings.md describes the format. A value
+// speed, the window zoom and the sound font. docs/settings.md describes the format. A value
 // that cannot be used is reported and its default kept, so a typing error
 // never leaves the game unplayable.
 
@@ -32,6 +32,9 @@ struct PlayerSettings {
     int FastForwardSpeed = 4;
     // 1 to 4, or 0 for the largest that fits the screen.
     int Zoom = 2;
+    // The sound font for MIDI music where the game folder has none; empty
+    // for the system's.
+    std::string SoundFont;
 };
 
 inline constexpr int kMinFastForwardSpeed = 2;

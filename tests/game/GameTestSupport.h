@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TestHelpers.h"
 #include "resources/FakeGlyphs.h"
+#include "script/EventCode.h"
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
@@ -35,6 +36,17 @@ namespace vandrel::testing {
 // classes save them, and a settings file that needs no runtime package.
 // With `startMap` a new game can begin: the map tree starts the party at
 // (0, 0) of map 1, a plain 20 x 15 map without a tileset picture.
+// Appends one line of event script to `page`.
+inline void AddScriptLine(TLcfEventPageItem& page, TEventCode code, std::initializer_list<int> params,
+                          const std::string& text = {}) {
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = CodeNumber(code);
+    line.Text = text;
+    line.SetParamCount(static_cast<int>(params.size()));
+    int i = 0;
+    for (const int value : params) line.SetParam(i++, value);
+}
+
 inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
     TLcfGameDatabase database;
     database.Save(folder + "/" + TLcfGameDatabase::kFileName);

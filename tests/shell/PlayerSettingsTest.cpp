@@ -61,6 +61,7 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         EXPECT_EQ(s.FastForwardButtons, (std::vector<PadButton>{PadButton::RightShoulder}));
         EXPECT_EQ(s.FastForwardSpeed, 4);
         EXPECT_EQ(s.Zoom, 2);
+        EXPECT_EQ(s.SoundFont, "");
     };
     const auto speedIs = [](int speed) {
         return [speed](const PlayerSettings& s) { EXPECT_EQ(s.FastForwardSpeed, speed); };
@@ -162,6 +163,10 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         {"zoom out of range", "Zoom = 5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"5\""}},
         {"zoom 0 is no zoom", "Zoom = 0", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"0\""}},
         {"zoom not whole", "Zoom = 2.5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"2.5\""}},
+        {"sound font, spaces around it dropped",
+         "SoundFont =  /fonts/My Font.sf2 ",
+         [](const PlayerSettings& s) { EXPECT_EQ(s.SoundFont, "/fonts/My Font.sf2"); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
