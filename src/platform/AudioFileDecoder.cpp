@@ -44,9 +44,11 @@ void SettleChannelLayout(AVCodecContext* codec) {
     av_channel_layout_default(&codec->ch_layout, channels);
 }
 
+// Every other format, through FFmpeg's demuxers and decoders.
 class FfmpegFileDecoder : public AudioFileDecoder {
 public:
     [[nodiscard]] static std::unique_ptr<AudioFileDecoder> Open(const std::string& path);
+    ~FfmpegFileDecoder() override;
     [[nodiscard]] int Rate() const override;
     bool DecodeMore(std::vector<float>& out) override;
     bool Rewind() override;
@@ -55,9 +57,6 @@ private:
     struct State;
     explicit FfmpegFileDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
     std::unique_ptr<State> state_;
-
-public:
-    ~FfmpegFileDecoder() override;
 };
 
 struct FfmpegFileDecoder::State {
