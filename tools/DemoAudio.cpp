@@ -187,6 +187,7 @@ std::vector<double> Render(const std::vector<Plucked>& notes, double seconds, in
 std::vector<double> Skirmish(int rate) {
     const double beat = 60.0 / 150.0;
     std::vector<Plucked> notes;
+    notes.reserve(32);
     const int bass[] = {45, 45, 52, 45, 43, 43, 50, 43, 41, 41, 48, 41, 40, 40, 47, 44};
     for (int i = 0; i < 16; ++i) notes.push_back({i * beat, bass[i], 0.7});
     const int figure[] = {69, 72, 76, 74, 72, 71, 69, 71, 72, 74, 76, 77, 76, 74, 71, 68};
@@ -197,6 +198,7 @@ std::vector<double> Skirmish(int rate) {
 // Victory: a rising C major arpeggio and a held chord, then a rest.
 std::vector<double> Fanfare(int rate) {
     std::vector<Plucked> notes;
+    notes.reserve(9);
     const int rise[] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i) notes.push_back({i * 0.15, rise[i], 0.6});
     for (int key : {60, 64, 67, 72, 76}) notes.push_back({0.6, key, 0.4});
@@ -236,11 +238,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const auto& mp3 = vandrel::tools::AudioFormatNamed("MP3");
-    const auto& ogg = vandrel::tools::AudioFormatNamed("Ogg Vorbis");
-    const bool written = Write(folder / "Music" / "Beacon.mid", Midi()) &&
-                         Encode(folder / "Music" / "Skirmish.mp3", mp3.Name, Skirmish(mp3.Rate)) &&
-                         Encode(folder / "Music" / "Fanfare.ogg", ogg.Name, Fanfare(ogg.Rate)) &&
-                         Encode(folder / "Sound" / "Thunder.wav", "wave IMA ADPCM", Thunder());
-    return written ? 0 : 1;
+    try {
+        const auto& mp3 = vandrel::tools::AudioFormatNamed("MP3");
+        const auto& ogg = vandrel::tools::AudioFormatNamed("Ogg Vorbis");
+        const bool written = Write(folder / "Music" / "Beacon.mid", Midi()) &&
+                             Encode(folder / "Music" / "Skirmish.mp3", mp3.Name, Skirmish(mp3.Rate)) &&
+                             Encode(folder / "Music" / "Fanfare.ogg", ogg.Name, Fanfare(ogg.Rate)) &&
+                             Encode(folder / "Sound" / "Thunder.wav", "wave IMA ADPCM", Thunder());
+        return written ? 0 : 1;
+    } catch (const std::exception& failure) {
+        std::cerr << "DemoAudio: " << failure.what() << "\n";
+        return 1;
+    }
 }

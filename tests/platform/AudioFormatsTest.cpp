@@ -36,7 +36,7 @@ protected:
 
     std::string WriteTone(const AudioFormat& format, double seconds, double hertz = Pitch,
                           const std::string& name = "tone") {
-        const std::string path = temp_ / (name + "." + format.Extension);
+        std::string path = temp_ / (name + "." + format.Extension);
         tools::WriteTone(path, format, hertz, seconds, Level);
         return path;
     }

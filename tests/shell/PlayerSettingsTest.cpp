@@ -45,7 +45,7 @@ struct Case {
 
 TEST(PlayerSettingsTest, GoodAndBadValues) {
     namespace B = InputButton;
-    const auto decisionIs = [](std::vector<Key> keys) {
+    const auto decisionIs = [](const std::vector<Key>& keys) {
         return [keys](const PlayerSettings& s) { EXPECT_EQ(Row(s, B::Decision), keys); };
     };
     const auto defaults = [](const PlayerSettings& s) {

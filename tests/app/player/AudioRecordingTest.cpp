@@ -59,6 +59,7 @@ protected:
             "vandrel",        "--game",  folder_ / "game", "--headless", "--frames", std::to_string(frames),
             "--record-audio", recording, "--input",        input,        "TestPlay", "HideTitle"};
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
         std::ostringstream out, err;
         EXPECT_EQ(RunPlayer(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
