@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/AudioFixtures.h"
 #include "platform/HeadlessAudio.h"
 
 namespace {
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 
 void PutLittle(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutBig(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // Two seconds of a tone at 22050 Hz, mono, 16 bits.
@@ -70,14 +67,7 @@ std::string ChordMidi() {
         }
     }
     track += std::string("\x00\xff\x2f\x00", 4);
-    std::string file = "MThd";
-    PutBig(file, 6, 4);
-    PutBig(file, 0, 2);
-    PutBig(file, 1, 2);
-    PutBig(file, 480, 2);
-    file += "MTrk";
-    PutBig(file, static_cast<std::uint32_t>(track.size()), 4);
-    return file + track;
+    return vandrel::testing::StandardMidi({track});
 }
 
 void BM_MixOneSecond(benchmark::State& state) {

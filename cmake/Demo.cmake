@@ -102,8 +102,14 @@ add_custom_command(
 list(APPEND vandrel_demo_outputs ${vandrel_demo_movie})
 
 # The demo's music and sounds are written by tools/DemoAudio.cpp.
+# The Ogg and MP3 music and the ADPCM sound go through FFmpeg's encoders.
 add_executable(vandrel_demoaudio ${CMAKE_SOURCE_DIR}/tools/DemoAudio.cpp)
-set(vandrel_demo_audio ${vandrel_demo_folder}/Music/Beacon.mid ${vandrel_demo_folder}/Sound/Thunder.wav)
+target_link_libraries(vandrel_demoaudio PRIVATE PkgConfig::FFMPEG)
+set(vandrel_demo_audio
+  ${vandrel_demo_folder}/Music/Beacon.mid
+  ${vandrel_demo_folder}/Music/Skirmish.mp3
+  ${vandrel_demo_folder}/Music/Fanfare.ogg
+  ${vandrel_demo_folder}/Sound/Thunder.wav)
 add_custom_command(
   OUTPUT ${vandrel_demo_audio}
   COMMAND vandrel_demoaudio ${vandrel_demo_folder}

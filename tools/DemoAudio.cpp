@@ -1,7 +1,9 @@
 // Writes the demo's music and sound effects into the game folder at build
 // time: Music/Beacon.mid, a slow tune for the night at Beacon Point (a
-// standard MIDI file, played with the General MIDI sound font), and
-// Sound/Thunder.wav, a crack of lightning that rolls away (16-bit PCM).
+// standard MIDI file, played with the General MIDI sound font);
+// Music/Skirmish.mp3, the battle music, and Music/Fanfare.ogg, the victory
+// tune (plucked notes rendered here, then encoded); and Sound/Thunder.wav, a
+// crack of lightning that rolls away (IMA ADPCM, as old games store it).
 // Everything is computed here, so the files are the same on every build.
 // Usage: DemoAudio GAMEDIR
 
@@ -15,16 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "AudioEncoder.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 void PutBigEndian(Bytes& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void PutLittleEndian(Bytes& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 // A MIDI variable-length quantity: seven bits a byte, high bit on all but
@@ -121,7 +121,7 @@ constexpr int kRate = 22050;
 // The crack of a close strike (bright noise, gone in a tenth of a second)
 // and its rumble (noise with the highs filtered away, swelling and fading
 // over 1.8 seconds).
-Bytes Thunder() {
+std::vector<double> Thunder() {
     const int count = kRate * 18 / 10;
     std::uint32_t seed = 20261213;
     auto noise = [&seed] {
@@ -142,26 +142,80 @@ Bytes Thunder() {
     }
     double peak = 1e-9;
     for (double s : samples) peak = std::max(peak, std::abs(s));
+    for (double& s : samples) s = s / peak * 0.92;
+    return samples;
+}
 
-    Bytes data;
-    for (double s : samples) {
-        const auto value = static_cast<std::int16_t>(std::lround(s / peak * 30000.0));
-        PutLittleEndian(data, static_cast<std::uint16_t>(value), 2);
+// A plucked note: a few harmonics under a quick attack and a long decay.
+double Pluck(double hertz, double t) {
+    const double envelope = std::min(1.0, t * 200.0) * std::exp(-t * 3.0);
+    double sum = 0.0;
+    for (int harmonic = 1; harmonic <= 4; ++harmonic) {
+        sum += std::sin(2.0 * std::numbers::pi * hertz * harmonic * t) / (harmonic * harmonic);
     }
-    Bytes file{'R', 'I', 'F', 'F'};
-    PutLittleEndian(file, static_cast<std::uint32_t>(36 + data.size()), 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittleEndian(file, 16, 4);
-    PutLittleEndian(file, 1, 2);  // PCM
-    PutLittleEndian(file, 1, 2);  // mono
-    PutLittleEndian(file, kRate, 4);
-    PutLittleEndian(file, kRate * 2, 4);
-    PutLittleEndian(file, 2, 2);
-    PutLittleEndian(file, 16, 2);
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    PutLittleEndian(file, static_cast<std::uint32_t>(data.size()), 4);
-    file.insert(file.end(), data.begin(), data.end());
-    return file;
+    return envelope * sum;
+}
+
+double KeyHertz(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+
+struct Plucked {
+    double start;  // seconds
+    int key;
+    double level;
+};
+
+// Renders the notes, each ringing for up to two seconds, into `seconds` of
+// sound at `rate`; notes that ring past the end wrap round to the start, so
+// the piece loops without a seam.
+std::vector<double> Render(const std::vector<Plucked>& notes, double seconds, int rate) {
+    const auto count = static_cast<std::size_t>(seconds * rate);
+    std::vector<double> samples(count);
+    for (const Plucked& note : notes) {
+        const auto first = static_cast<std::size_t>(note.start * rate);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(2 * rate); ++i) {
+            samples[(first + i) % count] += note.level * Pluck(KeyHertz(note.key), static_cast<double>(i) / rate);
+        }
+    }
+    double peak = 1e-9;
+    for (double s : samples) peak = std::max(peak, std::abs(s));
+    for (double& s : samples) s = s / peak * 0.8;
+    return samples;
+}
+
+// Battle: A minor at 150 beats a minute, a running bass under a short
+// figure, four bars.
+std::vector<double> Skirmish(int rate) {
+    const double beat = 60.0 / 150.0;
+    std::vector<Plucked> notes;
+    notes.reserve(32);
+    const int bass[] = {45, 45, 52, 45, 43, 43, 50, 43, 41, 41, 48, 41, 40, 40, 47, 44};
+    for (int i = 0; i < 16; ++i) notes.push_back({i * beat, bass[i], 0.7});
+    const int figure[] = {69, 72, 76, 74, 72, 71, 69, 71, 72, 74, 76, 77, 76, 74, 71, 68};
+    for (int i = 0; i < 16; ++i) notes.push_back({i * beat + beat / 2, figure[i], 0.45});
+    return Render(notes, 16 * beat, rate);
+}
+
+// Victory: a rising C major arpeggio and a held chord, then a rest.
+std::vector<double> Fanfare(int rate) {
+    std::vector<Plucked> notes;
+    notes.reserve(9);
+    const int rise[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) notes.push_back({i * 0.15, rise[i], 0.6});
+    for (int key : {60, 64, 67, 72, 76}) notes.push_back({0.6, key, 0.4});
+    return Render(notes, 3.0, rate);
+}
+
+bool Encode(const std::filesystem::path& path, const char* formatName, const std::vector<double>& samples) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    try {
+        vandrel::tools::AudioEncoder::Write(path.string(), vandrel::tools::AudioFormatNamed(formatName), samples.size(),
+                                            [&samples](std::size_t i) { return samples[i]; });
+    } catch (const std::exception& failure) {
+        std::cerr << path.string() << ": " << failure.what() << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
@@ -184,7 +238,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool written =
-        Write(folder / "Music" / "Beacon.mid", Midi()) && Write(folder / "Sound" / "Thunder.wav", Thunder());
-    return written ? 0 : 1;
+    try {
+        const auto& mp3 = vandrel::tools::AudioFormatNamed("MP3");
+        const auto& ogg = vandrel::tools::AudioFormatNamed("Ogg Vorbis");
+        const bool written = Write(folder / "Music" / "Beacon.mid", Midi()) &&
+                             Encode(folder / "Music" / "Skirmish.mp3", mp3.Name, Skirmish(mp3.Rate)) &&
+                             Encode(folder / "Music" / "Fanfare.ogg", ogg.Name, Fanfare(ogg.Rate)) &&
+                             Encode(folder / "Sound" / "Thunder.wav", "wave IMA ADPCM", Thunder());
+        return written ? 0 : 1;
+    } catch (const std::exception& failure) {
+        std::cerr << "DemoAudio: " << failure.what() << "\n";
+        return 1;
+    }
 }

@@ -23,6 +23,11 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
 
+    // The sound font for MIDI music, by path; empty for the system's
+    // General MIDI font, which also stands in when this one cannot be
+    // loaded. Stops the music when the synthesiser has started already.
+    virtual void SetSoundFont(const std::string& path) = 0;
+
     // Wave output can be suspended (around a movie): every wave sound and
     // wave music stops, and wave plays are ignored until it resumes.
     virtual void SetWaveEnabled(bool enabled) = 0;
@@ -53,6 +58,13 @@ public:
     // Plays sound that arrives while it plays (a movie's), at full volume,
     // until the stream ends.
     virtual void PlayStream(std::shared_ptr<AudioStream> stream) = 0;
+
+    // Writes everything played from now on into a wave file (stereo,
+    // 16-bit, MixerRate) that is complete once the output is destroyed.
+    // Only the headless output records, since only its sound follows the
+    // frames; the real one raises Exception. Raises EFileError when the
+    // file cannot be created.
+    virtual void RecordTo(const std::string& path) = 0;
 
     // Called once per frame of the game loop. The real output runs on its
     // own clock and ignores it; the headless output renders one frame of

@@ -18,94 +18,11 @@ extern "C" {
 #include "platform/ArchiveMounts.h"
 #include "platform/Audio.h"
 #include "platform/AudioStream.h"
-#include "platform/Exception.h"
-#include "platform/FileSystem.h"
+#include "platform/FfmpegHandles.h"
 #include "platform/Mixer.h"
 
 namespace vandrel::platform {
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-
-// A movie inside an archive has no path FFmpeg could open; it is read
-// whole (the archive caps its size) and handed over from memory.
-struct MemoryInput {
-    std::vector<std::uint8_t> Bytes;
-    std::size_t Position = 0;
-};
-
-int ReadMemory(void* opaque, std::uint8_t* buffer, int size) {
-    auto& input = *static_cast<MemoryInput*>(opaque);
-    const std::size_t count =
-        std::min(static_cast<std::size_t>(std::max(size, 0)), input.Bytes.size() - input.Position);
-    if (count == 0) return AVERROR_EOF;
-    std::copy_n(input.Bytes.begin() + static_cast<std::ptrdiff_t>(input.Position), count, buffer);
-    input.Position += count;
-    return static_cast<int>(count);
-}
-
-std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
-    auto& input = *static_cast<MemoryInput*>(opaque);
-    const auto size = static_cast<std::int64_t>(input.Bytes.size());
-    if (whence & AVSEEK_SIZE) return size;
-    std::int64_t target = offset;
-    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) target += static_cast<std::int64_t>(input.Position);
-    if ((whence & ~AVSEEK_FORCE) == SEEK_END) target += size;
-    if (target < 0 || target > size) return AVERROR(EINVAL);
-    input.Position = static_cast<std::size_t>(target);
-    return target;
-}
-
-struct InputCloser {
-    void operator()(AVIOContext* context) const {
-        av_freep(&context->buffer);
-        avio_context_free(&context);
-    }
-};
-using InputPtr = std::unique_ptr<AVIOContext, InputCloser>;
-
-// Sets up `format` to read the movie at `path` from memory; the error text,
-// or nothing.
-std::optional<std::string> OpenFromMemory(const std::string& path, std::unique_ptr<MemoryInput>& memory,
-                                          InputPtr& input, AVFormatContext*& format) {
-    try {
-        memory = std::make_unique<MemoryInput>(MemoryInput{ReadWholeFile(path)});
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    constexpr int kBufferSize = 1 << 16;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-    if (buffer != nullptr) {
-        input.reset(avio_alloc_context(buffer, kBufferSize, 0, memory.get(), ReadMemory, nullptr, SeekMemory));
-    }
-    if (!input) {
-        av_free(buffer);
-        return "out of memory";
-    }
-    format = avformat_alloc_context();
-    if (format == nullptr) return "out of memory";
-    format->pb = input.get();
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    return std::nullopt;
-}
 
 // Only what a game's movie folder holds: AVI, MPEG program streams and raw
 // MPEG video.
@@ -137,8 +54,8 @@ struct Picture {
 struct FfmpegMovie::State {
     // Before Format, which reads through them until it is closed.
     std::unique_ptr<MemoryInput> Memory;
-    InputPtr Input;
-    std::unique_ptr<AVFormatContext, FormatCloser> Format;
+    IoPtr Io;
+    FormatPtr Format;
     std::unique_ptr<AVCodecContext, CodecCloser> Video;
     std::unique_ptr<AVCodecContext, CodecCloser> Sound;
     std::unique_ptr<SwsContext, ScalerFreer> Scaler;
@@ -185,23 +102,13 @@ bool FfmpegMovie::Open(const std::string& path) {
     state_ = std::make_unique<State>();
     if (!state_->Packet || !state_->Decoded) return Fail("out of memory", 0);
 
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", AllowedFormats, 0);
-    AVFormatContext* format = nullptr;
-    if (LocateInArchive(path)) {
-        if (const auto error = OpenFromMemory(path, state_->Memory, state_->Input, format)) {
-            av_dict_free(&options);
-            return Fail(*error, 0);
-        }
-    }
-    // The explicit "file:" keeps a name with a colon from being read as
-    // another protocol.
-    const std::string url = format != nullptr ? std::string() : "file:" + path;
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) return Fail("cannot open movie " + path, opened);
-    state_->Format.reset(format);
+    int opened = 0;
+    InputFile input = OpenInputFile(path, AllowedFormats, opened);
+    state_->Memory = std::move(input.Memory);
+    state_->Io = std::move(input.Io);
+    state_->Format = std::move(input.Format);
+    if (!state_->Format) return Fail("cannot open movie " + path, opened);
+    AVFormatContext* format = state_->Format.get();
     if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
         return Fail("cannot read movie " + path, found);
     }

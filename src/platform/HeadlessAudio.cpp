@@ -21,6 +21,9 @@ void HeadlessAudio::FrameElapsed() {
     } else {
         std::fill(lastFrame_.begin(), lastFrame_.end(), 0.0f);
     }
+    if (recorder_) recorder_->Append(lastFrame_);
 }
+
+void HeadlessAudio::RecordTo(const std::string& path) { recorder_ = std::make_unique<WaveRecorder>(path); }
 
 }  // namespace vandrel::platform

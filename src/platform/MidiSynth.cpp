@@ -3,6 +3,8 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 namespace vandrel::platform {
@@ -26,10 +28,71 @@ struct PlayerDeleter {
 };
 using PlayerHandle = std::unique_ptr<fluid_player_t, PlayerDeleter>;
 
+constexpr std::uint8_t LoopController = 111;
+constexpr int NoteOn = 0x90;
+
 std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
+
+// Reads one track's events; every read checks the end of the track.
+class TrackReader {
+public:
+    explicit TrackReader(std::span<const std::uint8_t> track) : track_(track) {}
+
+    // The tick of the first controller 111 event of the track.
+    std::optional<std::uint32_t> FindLoop() {
+        std::uint32_t tick = 0;
+        std::uint8_t status = 0;
+        while (at_ < track_.size()) {
+            const auto delta = Variable();
+            if (!delta) return std::nullopt;
+            tick += *delta;
+            if (track_[at_] & 0x80) status = track_[at_++];
+            if (status == 0xFF) {
+                if (!Skip(1) || !SkipVariableLength()) return std::nullopt;
+            } else if (status == 0xF0 || status == 0xF7) {
+                if (!SkipVariableLength()) return std::nullopt;
+            } else if ((status & 0xF0) == 0xB0) {
+                if (at_ + 2 > track_.size()) return std::nullopt;
+                if (track_[at_] == LoopController) return tick;
+                at_ += 2;
+            } else if (status >= 0x80) {
+                // Program change and channel pressure carry one data byte.
+                if (!Skip((status & 0xE0) == 0xC0 ? 1 : 2)) return std::nullopt;
+            } else {
+                return std::nullopt;  // data before any status byte
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::uint32_t> Variable() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4 && at_ < track_.size(); ++i) {
+            const std::uint8_t byte = track_[at_++];
+            value = value << 7 | (byte & 0x7F);
+            if (!(byte & 0x80)) return value;
+        }
+        return std::nullopt;
+    }
+
+    bool Skip(std::size_t count) {
+        if (count > track_.size() - at_) return false;
+        at_ += count;
+        return true;
+    }
+
+    bool SkipVariableLength() {
+        const auto length = Variable();
+        return length && Skip(*length);
+    }
+
+    std::span<const std::uint8_t> track_;
+    std::size_t at_ = 0;
+};
 
 // The synthesiser reports unreadable files and missing instruments on its
 // own; the player treats those as silence, so the messages would be noise.
@@ -40,11 +103,11 @@ void SilenceSynthLog() {
 }
 
 // Plays one file; when its player finishes, a fresh player on the same bytes
-// takes over, which restarts the file from its first tick.
+// takes over from the loop mark, or from the first tick without one.
 class MidiSource : public SampleSource {
 public:
     MidiSource(fluid_synth_t* synth, std::shared_ptr<const std::vector<std::uint8_t>> file)
-        : synth_(synth), file_(std::move(file)) {
+        : synth_(synth), file_(std::move(file)), loopTick_(MidiLoopTick(*file_)) {
         Restart();
     }
 
@@ -66,8 +129,10 @@ public:
                 }
                 restarted = true;
                 looped_ = true;
+                muteNotes_ = LoopsFromMark();
             }
             fluid_synth_write_float(synth_, static_cast<int>(block), left_.data(), 0, 1, right_.data(), 0, 1);
+            if (muteNotes_) SeekToMark();
             for (std::size_t i = 0; i < block; ++i) {
                 out[2 * (done + i)] = left_[i];
                 out[2 * (done + i) + 1] = right_[i];
@@ -109,14 +174,38 @@ private:
         // Played once per player: the synthesiser's own endless loop would
         // spin forever on a file that fails to load.
         if (fluid_player_add_mem(player.get(), file_->data(), file_->size()) != FLUID_OK) return false;
+        fluid_player_set_playback_callback(player.get(), &MidiSource::Send, this);
         fluid_player_set_tempo(player.get(), FLUID_PLAYER_TEMPO_INTERNAL, tempo_ / 100.0);
         if (fluid_player_play(player.get()) != FLUID_OK) return false;
         player_ = std::move(player);
         return true;
     }
 
+    [[nodiscard]] bool LoopsFromMark() const { return loopTick_ && *loopTick_ > 0; }
+
+    // A fresh player loads its file in its first block and plays the notes
+    // at its first tick at once; those are held back, and the player then
+    // seeks to just before the mark. Seeking plays no notes but sends every
+    // program and controller change up to there, so the loop sounds as it
+    // did the first time; the notes on the mark itself then play as usual.
+    void SeekToMark() {
+        muteNotes_ = false;
+        const int total = fluid_player_get_total_ticks(player_.get());
+        const auto target = static_cast<int>(std::min<std::uint32_t>(*loopTick_, INT32_MAX)) - 1;
+        // A mark at or past the end would only end the file again.
+        if (target < total) fluid_player_seek(player_.get(), target);
+    }
+
+    static int Send(void* data, fluid_midi_event_t* event) {
+        auto* self = static_cast<MidiSource*>(data);
+        if (self->muteNotes_ && fluid_midi_event_get_type(event) == NoteOn) return FLUID_OK;
+        return fluid_synth_handle_midi_event(self->synth_, event);
+    }
+
     fluid_synth_t* synth_;
     std::shared_ptr<const std::vector<std::uint8_t>> file_;
+    std::optional<std::uint32_t> loopTick_;
+    bool muteNotes_ = false;
     PlayerHandle player_;
     int tempo_ = 100;
     bool looped_ = false;
@@ -185,6 +274,24 @@ std::unique_ptr<SampleSource> MidiSynth::CreateSource(std::shared_ptr<const std:
     auto source = std::make_unique<MidiSource>(handles_->Synth.get(), std::move(file));
     if (!source->Started()) return nullptr;
     return source;
+}
+
+std::optional<std::uint32_t> MidiLoopTick(std::span<const std::uint8_t> bytes) {
+    if (!LooksLikeMidi(bytes)) return std::nullopt;
+    std::optional<std::uint32_t> earliest;
+    std::size_t at = 8 + BigEndian32(bytes, 4);
+    while (at <= bytes.size() && bytes.size() - at >= 8) {
+        const std::uint32_t length = BigEndian32(bytes, at + 4);
+        const std::size_t start = at + 8;
+        const std::size_t available = std::min<std::size_t>(length, bytes.size() - start);
+        if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4, "MTrk")) {
+            const auto tick = TrackReader(bytes.subspan(start, available)).FindLoop();
+            if (tick && (!earliest || *tick < *earliest)) earliest = tick;
+        }
+        at = start + available;
+    }
+    return earliest;
 }
 
 bool LooksLikeMidi(std::span<const std::uint8_t> bytes) {

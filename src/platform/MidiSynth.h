@@ -1,9 +1,12 @@
 #pragma once
-// MIDI music: a General MIDI synthesiser with an installed sound font, and a
-// mixer source that plays one MIDI file on it in a loop.
+// MIDI music: a General MIDI synthesiser with a sound font, and a mixer
+// source that plays one MIDI file on it in a loop. Games mark where their
+// music loops with controller 111: at the end of the file play goes on from
+// that event, not from the start.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +42,10 @@ private:
     bool ready_ = false;
     std::string error_;
 };
+
+// The tick of the earliest controller 111 event in any track; nothing when
+// the file has none or cannot be read as far as it.
+[[nodiscard]] std::optional<std::uint32_t> MidiLoopTick(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes start like a standard MIDI file with at least one track.
 [[nodiscard]] bool LooksLikeMidi(std::span<const std::uint8_t> bytes);

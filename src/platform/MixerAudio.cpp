@@ -2,12 +2,15 @@
 
 #include <iostream>
 
+#include "platform/AudioFileDecoder.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
-#include "platform/WaveDecoder.h"
 
 namespace vandrel::platform {
 namespace {
+
+// "MThd", header length, format, track count, division.
+constexpr std::size_t MidiHeaderBytes = 14;
 
 std::shared_ptr<const std::vector<std::uint8_t>> ReadFileQuietly(const std::string& path) {
     if (path.empty() || !IsRegularFile(path)) return nullptr;
@@ -18,6 +21,20 @@ std::shared_ptr<const std::vector<std::uint8_t>> ReadFileQuietly(const std::stri
     }
 }
 
+// Only MIDI music is read whole: other music streams from the file.
+bool IsMidiFile(const std::string& path) {
+    if (path.empty() || !IsRegularFile(path)) return false;
+    const auto head = ReadFileHead(path, MidiHeaderBytes);
+    return head && LooksLikeMidi(*head);
+}
+
+std::unique_ptr<SampleSource> StreamFile(const std::string& path, bool loop) {
+    if (path.empty() || !IsRegularFile(path)) return nullptr;
+    auto decoder = AudioFileDecoder::Open(path);
+    if (!decoder) return nullptr;
+    return std::make_unique<StreamingFileSource>(std::move(decoder), loop);
+}
+
 }  // namespace
 
 MixerAudio::MixerAudio() = default;
@@ -26,16 +43,32 @@ MixerAudio::~MixerAudio() = default;
 MidiSynth* MixerAudio::Synth() {
     if (!synthTried_) {
         synthTried_ = true;
-        synth_ = std::make_unique<MidiSynth>(FindGeneralMidiSoundFont());
+        if (!soundFont_.empty()) {
+            synth_ = std::make_unique<MidiSynth>(soundFont_);
+            if (!synth_->Ready()) std::cerr << "vandrel: " << synth_->Error() << "; using the system's\n";
+        }
+        if (!synth_ || !synth_->Ready()) synth_ = std::make_unique<MidiSynth>(FindGeneralMidiSoundFont());
         if (!synth_->Ready()) std::cerr << "vandrel: MIDI music is silent: " << synth_->Error() << "\n";
     }
     return synth_->Ready() ? synth_.get() : nullptr;
 }
 
-std::shared_ptr<const PcmBuffer> MixerAudio::LoadWave(const std::string& path) {
-    if (const auto found = reserved_.find(path); found != reserved_.end()) return found->second;
-    const auto bytes = ReadFileQuietly(path);
-    return bytes ? DecodeWave(*bytes) : nullptr;
+std::unique_ptr<SampleSource> MixerAudio::SoundSource(const std::string& path) {
+    if (const auto found = reserved_.find(path); found != reserved_.end()) {
+        return std::make_unique<PcmSource>(found->second, false);
+    }
+    return StreamFile(path, false);
+}
+
+void MixerAudio::SetSoundFont(const std::string& path) {
+    Record("SetSoundFont " + path);
+    if (path == soundFont_) return;
+    soundFont_ = path;
+    if (!synthTried_) return;
+    // The music's source plays on the old synthesiser, so it goes first.
+    mixer_.StopMusic();
+    synth_.reset();
+    synthTried_ = false;
 }
 
 void MixerAudio::SetWaveEnabled(bool enabled) {
@@ -47,22 +80,18 @@ void MixerAudio::SetWaveEnabled(bool enabled) {
 void MixerAudio::PlayMusic(const std::string& path) {
     Record("PlayMusic " + path);
     if (!Active()) return;
-    const auto file = ReadFileQuietly(path);
-    if (!file) {
-        mixer_.StopMusic();
-        return;
-    }
-    if (LooksLikeMidi(*file)) {
-        MidiSynth* synth = Synth();
+    if (IsMidiFile(path)) {
+        const auto file = ReadFileQuietly(path);
+        MidiSynth* synth = file ? Synth() : nullptr;
         mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> {
             return synth ? synth->CreateSource(file) : nullptr;
         });
         return;
     }
-    std::shared_ptr<const PcmBuffer> buffer = waveEnabled_ ? DecodeWave(*file) : nullptr;
-    mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> {
-        return buffer ? std::make_unique<PcmSource>(buffer, true) : nullptr;
-    });
+    // Opened before the mixer is locked, so the output never waits for a
+    // file to open.
+    std::unique_ptr<SampleSource> source = waveEnabled_ ? StreamFile(path, true) : nullptr;
+    mixer_.StartMusic([&]() { return std::move(source); });
 }
 
 void MixerAudio::FadeInMusic(int milliseconds) {
@@ -105,9 +134,7 @@ void MixerAudio::PlaySound(const std::string& path, int volume, int tempo, int b
     Record("PlaySound " + path + " " + std::to_string(volume) + " " + std::to_string(tempo) + " " +
            std::to_string(balance));
     if (!Active() || !waveEnabled_) return;
-    if (const auto buffer = LoadWave(path)) {
-        mixer_.PlayEffect(std::make_unique<PcmSource>(buffer, false), volume, tempo, balance);
-    }
+    mixer_.PlayEffect(SoundSource(path), volume, tempo, balance);
 }
 
 void MixerAudio::StopSounds() {
@@ -118,8 +145,8 @@ void MixerAudio::StopSounds() {
 void MixerAudio::ReserveSound(const std::string& path) {
     Record("ReserveSound " + path);
     if (reserved_.contains(path)) return;
-    const auto bytes = ReadFileQuietly(path);
-    if (const auto buffer = bytes ? DecodeWave(*bytes) : nullptr) reserved_.emplace(path, buffer);
+    if (path.empty() || !IsRegularFile(path)) return;
+    if (const auto buffer = DecodeWholeFile(path)) reserved_.emplace(path, buffer);
 }
 
 void MixerAudio::CancelSound(const std::string& path) {

@@ -20,6 +20,7 @@ public:
     MixerAudio();
     ~MixerAudio() override;
 
+    void SetSoundFont(const std::string& path) override;
     void SetWaveEnabled(bool enabled) override;
     void PlayMusic(const std::string& path) override;
     void FadeInMusic(int milliseconds) override;
@@ -46,13 +47,15 @@ protected:
     virtual void Record(const std::string& call) { (void)call; }
 
 private:
-    std::shared_ptr<const PcmBuffer> LoadWave(const std::string& path);
+    // A reserved sound from memory, any other streamed from its file.
+    std::unique_ptr<SampleSource> SoundSource(const std::string& path);
     MidiSynth* Synth();
 
     // Declared before the mixer: MIDI sources in the mixer use the synth, so
     // the mixer must go first.
     std::unique_ptr<MidiSynth> synth_;
     bool synthTried_ = false;
+    std::string soundFont_;
     Mixer mixer_;
     std::map<std::string, std::shared_ptr<const PcmBuffer>> reserved_;
     bool waveEnabled_ = true;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <iostream>
 
+#include "platform/Exception.h"
+
 namespace vandrel::platform {
 namespace {
 
@@ -57,6 +59,10 @@ void SdlAudio::Close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
     }
+}
+
+void SdlAudio::RecordTo(const std::string&) {
+    throw Exception("the sound of a run can be recorded only without a window (--headless)");
 }
 
 void SdlAudio::Callback(void* self, unsigned char* stream, int length) {

@@ -18,6 +18,7 @@ public:
     void Open() override;
     void Close() override;
     void FrameElapsed() override {}
+    void RecordTo(const std::string& path) override;
 
 protected:
     [[nodiscard]] bool Active() const override { return device_ != 0; }

@@ -30,14 +30,15 @@ void Play(TLcfgSystem& system, const TLcfMusic& music) {
     system.PlayMusic(silence, false);
 }
 
-// The music's file starts as a wave file does.
+// The music is sampled sound, which stops with the wave output: any file
+// but MIDI (wave, MP3, Ogg, FLAC).
 bool IsWaveMusic(const TLcfgSystem& system, const TLcfMusic& music) {
     if (music.FileName.empty() || music.IsOff()) return false;
     const std::string path = system.FindMusicFile(music.FileName);
     if (path.empty()) return false;
-    constexpr std::array<std::uint8_t, 4> kRiff = {'R', 'I', 'F', 'F'};
-    const auto head = platform::ReadFileHead(path, kRiff.size());
-    return head && head->size() == kRiff.size() && std::equal(kRiff.begin(), kRiff.end(), head->begin());
+    constexpr std::array<std::uint8_t, 4> kMidi = {'M', 'T', 'h', 'd'};
+    const auto head = platform::ReadFileHead(path, kMidi.size());
+    return head && !(head->size() == kMidi.size() && std::equal(kMidi.begin(), kMidi.end(), head->begin()));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ namespace vandrel::shell {
 inline constexpr char PathDelimiter = '/';
 
 inline constexpr std::array<const char*, 3> ImageExtensions = {"bmp", "png", "xyz"};
-inline constexpr std::array<const char*, 2> MusicExtensions = {"mid", "wav"};
-inline constexpr std::array<const char*, 1> SoundExtensions = {"wav"};
+// A name that several files answer resolves to the first extension listed.
+inline constexpr std::array<const char*, 6> MusicExtensions = {"mid", "wav", "mp3", "ogg", "opus", "flac"};
+inline constexpr std::array<const char*, 5> SoundExtensions = {"wav", "mp3", "ogg", "opus", "flac"};
 inline constexpr std::array<const char*, 2> MovieExtensions = {"avi", "mpg"};
 using ExtensionList = std::span<const char* const>;
 

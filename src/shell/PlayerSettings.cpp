@@ -261,6 +261,7 @@ PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
     if (const auto zoom = ReadZoom(reader)) settings.Zoom = *zoom;
     if (const auto font = reader.Value("Font")) settings.Font = std::string(Trimmed(*font));
     if (const auto size = reader.Number("FontSize", kMinFontSize, kMaxFontSize)) settings.FontSize = *size;
+    if (const auto font = reader.Value("SoundFont")) settings.SoundFont = std::string(Trimmed(*font));
     return {std::move(settings), std::move(reader.Warnings)};
 }
 

@@ -2,7 +2,8 @@
 // The player's own settings, from the section [Player] of the per-user
 // settings file (beside RuntimePackagePath): keys and pad buttons for the
 // game's buttons, the screenshot and fast-forward keys, the fast-forward
-// speed, the window zoom and the font of game text. docs/settings.md describes the format. A value
+// speed, the window zoom, the font of game text and the sound font.
+// docs/settings.md describes the format. A value
 // that cannot be used is reported and its default kept, so a typing error
 // never leaves the game unplayable.
 
@@ -37,6 +38,9 @@ struct PlayerSettings {
     // bitmap fonts; empty for those. Drawn in the same 12-pixel cells.
     std::string Font;
     int FontSize = platform::kGlyphSize;
+    // The sound font for MIDI music where the game folder has none; empty
+    // for the system's.
+    std::string SoundFont;
 };
 
 inline constexpr int kMinFastForwardSpeed = 2;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataBaseObj.h"
@@ -24,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TestHelpers.h"
 #include "resources/FakeGlyphs.h"
+#include "script/EventCode.h"
 #include "shell/GameFolder.h"
 #include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
@@ -35,6 +37,17 @@ namespace vandrel::testing {
 // classes save them, and a settings file that needs no runtime package.
 // With `startMap` a new game can begin: the map tree starts the party at
 // (0, 0) of map 1, a plain 20 x 15 map without a tileset picture.
+// Appends one line of event script to `page`.
+inline void AddScriptLine(TLcfEventPageItem& page, TEventCode code, std::initializer_list<int> params,
+                          const std::string& text = {}) {
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = CodeNumber(code);
+    line.Text = text;
+    line.SetParamCount(static_cast<int>(params.size()));
+    int i = 0;
+    for (const int value : params) line.SetParam(i++, value);
+}
+
 inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
     TLcfGameDatabase database;
     database.Save(folder + "/" + TLcfGameDatabase::kFileName);
@@ -53,7 +66,7 @@ inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
 class HeadlessGame {
 public:
     explicit HeadlessGame(shell::RunFlags runFlags = {.Seed = 7}) : box_(messages), draw(display, clock, events, box_) {
-        flags = runFlags;
+        flags = std::move(runFlags);
         std::filesystem::create_directories(folder.Path() / "game");
         WriteSmallGame(folder / "game");
         files = std::make_unique<shell::GameFiles>(folder / "game/", std::nullopt,

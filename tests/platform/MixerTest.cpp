@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/AudioFileDecoder.h"
 #include "platform/AudioFixtures.h"
-#include "platform/WaveDecoder.h"
+#include "platform/TestHelpers.h"
 
 namespace vandrel::platform {
 namespace {
@@ -20,8 +21,6 @@ std::vector<float> MixFrames(Mixer& mixer, std::size_t frames) {
     mixer.Mix(out.data(), frames);
     return out;
 }
-
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(MixerTest, GainChangesRampInsteadOfJumping) {
     Mixer mixer;
@@ -76,6 +75,11 @@ TEST(MixerTest, ResamplesForRateAndTempo) {
     }
 }
 
+std::shared_ptr<const PcmBuffer> DecodeBytes(const std::string& bytes) {
+    const testing::TempFolder folder;
+    return DecodeWholeFile(folder.Write("sound.wav", bytes));
+}
+
 TEST(WaveDecoderTest, DecodesToStereoFloat) {
     const struct {
         const char* name;
@@ -90,7 +94,7 @@ TEST(WaveDecoderTest, DecodesToStereoFloat) {
         const std::string file = testing::WaveFile(c.rate, c.channels, c.bits, 100, [&](std::size_t, int channel) {
             return channel == 0 ? c.left : c.right;
         });
-        const auto buffer = DecodeWave(Bytes(file));
+        const auto buffer = DecodeBytes(file);
         ASSERT_NE(buffer, nullptr) << c.name;
         EXPECT_EQ(buffer->Rate, c.rate) << c.name;
         ASSERT_EQ(buffer->Frames(), 100U) << c.name;
@@ -112,7 +116,7 @@ TEST(WaveDecoderTest, RejectsWhatIsNoWave) {
         {"zero channels", good.substr(0, 22) + std::string("\0\0", 2) + good.substr(24)},
         {"empty data chunk", good.substr(0, 40) + std::string(4, '\0')},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeWave(Bytes(c.bytes)), nullptr) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(DecodeBytes(c.bytes), nullptr) << c.name;
 }
 
 TEST(WaveDecoderTest, SizesBeyondTheFileAreCut) {
@@ -121,7 +125,7 @@ TEST(WaveDecoderTest, SizesBeyondTheFileAreCut) {
     std::string file = testing::WaveFile(22050, 1, 16, 100, [](std::size_t, int) { return 0.5; });
     file.replace(4, 4, std::string("\xf0\xff\xff\xff", 4));   // RIFF size
     file.replace(40, 4, std::string("\x00\x00\x00\xb8", 4));  // data size
-    const auto buffer = DecodeWave(Bytes(file));
+    const auto buffer = DecodeBytes(file);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->Frames(), 100U);
 }

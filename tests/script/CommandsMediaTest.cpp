@@ -25,7 +25,8 @@ constexpr int kPlaySound = Code(TEventCode::PlaySound);
 class MediaWorld : public MapScriptWorld {
 public:
     MediaWorld() {
-        song = world.game.Write("Music/song.mid");
+        // Only the start of a MIDI file tells it from sampled music.
+        song = world.game.Write("Music/song.mid", "MThd");
         ding = world.game.Write("Sound/ding.wav");
         Audio().ClearCalls();
     }

@@ -61,6 +61,7 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         EXPECT_EQ(s.FastForwardButtons, (std::vector<PadButton>{PadButton::RightShoulder}));
         EXPECT_EQ(s.FastForwardSpeed, 4);
         EXPECT_EQ(s.Zoom, 2);
+        EXPECT_EQ(s.SoundFont, "");
     };
     const auto speedIs = [](int speed) {
         return [speed](const PlayerSettings& s) { EXPECT_EQ(s.FastForwardSpeed, speed); };
@@ -176,6 +177,10 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
              EXPECT_EQ(s.FontSize, 12);
          },
          {"[Player] FontSize: needs a whole number from 8 to 12, not \"13\""}},
+        {"sound font, spaces around it dropped",
+         "SoundFont =  /fonts/My Font.sf2 ",
+         [](const PlayerSettings& s) { EXPECT_EQ(s.SoundFont, "/fonts/My Font.sf2"); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

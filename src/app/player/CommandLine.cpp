@@ -95,6 +95,11 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
              RequireNonEmpty(n, v);
              SetOnce(o.DumpStateFile, n, v);
          }},
+        {"--record-audio",
+         [](PlayerOptions& o, const std::string& n, const std::string& v) {
+             RequireNonEmpty(n, v);
+             SetOnce(o.RecordAudioFile, n, v);
+         }},
     };
     return handlers;
 }
@@ -169,6 +174,9 @@ PlayerOptions Parse(const std::vector<std::string>& arguments) {
             throw UsageError("unknown option " + name);
         }
     }
+    // The real output's sound runs on the device's clock, not the frames',
+    // so only a headless run records what the frames played.
+    if (options.RecordAudioFile && !options.Headless) throw UsageError("option --record-audio needs --headless");
     return options;
 }
 
@@ -203,6 +211,7 @@ std::string UsageText(const std::string& programName) {
            "  --seed N                   seed of the random generator\n"
            "  --screenshot FRAME:FILE.png  save the screen at a frame (repeatable)\n"
            "  --dump-state FILE          write a JSON summary of the game state at exit\n"
+           "  --record-audio FILE.wav    write the sound of a headless run to a wave file\n"
            "  --help                     show this text\n"
            "  --version                  show the version\n";
 }

@@ -38,6 +38,8 @@ struct PlayerOptions {
     std::optional<std::uint32_t> Seed;
     std::vector<ScreenshotRequest> Screenshots;
     std::optional<std::string> DumpStateFile;
+    // Headless only: 44.1 kHz stereo 16-bit, one frame of sound per frame.
+    std::optional<std::string> RecordAudioFile;
     bool ShowHelp = false;
     bool ShowVersion = false;
 

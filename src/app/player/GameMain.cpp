@@ -9,10 +9,12 @@
 #include "app/player/DisplayHost.h"
 #include "app/player/MoviePlayback.h"
 #include "app/player/SceneSet.h"
+#include "app/player/SoundFontChoice.h"
 #include "app/player/Startup.h"
 #include "app/player/StateDump.h"
 #include "platform/Backends.h"
 #include "platform/ErrorHandler.h"
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/FreeTypeGlyphs.h"
 #include "platform/Messages.h"
@@ -162,6 +164,15 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     platform::GlyphFontFiles fontFiles = platform::GlyphFontFiles::Installed();
     fontFiles.Chosen = settings.Settings.Font;
     fontFiles.ChosenSize = settings.Settings.FontSize;
+    audio->Backend().SetSoundFont(ChooseSoundFont(startup->Files().GameFolder(), settings.Settings.SoundFont));
+    if (const auto& recording = parsed.Options.RecordAudioFile) {
+        try {
+            audio->Backend().RecordTo(*recording);
+        } catch (const Exception& error) {
+            messageBox->ShowError(Messages::StartupCaption, error.what());
+            return 1;
+        }
+    }
     controls.Settings = std::move(settings.Settings);
     controls.ScreenshotFolder = [files = &startup->Files()] { return files->SaveFolder(); };
     controls.Notices = &err;

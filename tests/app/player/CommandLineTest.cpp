@@ -72,6 +72,8 @@ TEST(CommandLineTest, Options) {
                                                        "--screenshot=20:dir/b.png",
                                                        "--dump-state",
                                                        "state.json",
+                                                       "--record-audio",
+                                                       "run.wav",
                                                        "--zoom",
                                                        "2",
                                                        "--fullscreen",
@@ -88,6 +90,7 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.Seed, 4294967295U);
     EXPECT_EQ(o.Screenshots, (std::vector<ScreenshotRequest>{{10, "a.png"}, {20, "dir/b.png"}}));
     EXPECT_EQ(o.DumpStateFile, "state.json");
+    EXPECT_EQ(o.RecordAudioFile, "run.wav");
     EXPECT_EQ(o.Zoom, 2);
     EXPECT_FALSE(o.StartWindowed()) << "--fullscreen wins over the Window argument";
     EXPECT_EQ(ParseCommandLine({"--zoom=4"}).Options.Zoom, 4);
@@ -117,6 +120,8 @@ TEST(CommandLineTest, BadArguments) {
         {{"--screenshot", "a.png"}, "option --screenshot needs FRAME:FILE.png, not \"a.png\""},
         {{"--screenshot", ":a.png"}, "option --screenshot needs a non-negative integer, not \"\""},
         {{"--screenshot", "5:a.bmp"}, "option --screenshot needs a file name ending in .png, not \"a.bmp\""},
+        {{"--record-audio", "run.wav"}, "option --record-audio needs --headless"},
+        {{"--headless", "--record-audio="}, "option --record-audio needs a value"},
         {{"a", "b", "c", "d", "e"}, "too many arguments (at most 4 besides options): \"e\""},
     };
     for (const auto& c : cases) {

@@ -246,13 +246,8 @@ void WriteMovieGame(const std::string& folder) {
     TLcfEventPageItem& page = *event.Pages.Items(0);
     page.Trigger = static_cast<std::uint8_t>(TEventTrigger::Autostart);
     page.Script.Clear();
-    const auto add = [&](TEventCode code, std::initializer_list<int> params, const std::string& text = {}) {
-        TLcfEventScriptLine& line = page.Script.AddLine();
-        line.Code = CodeNumber(code);
-        line.Text = text;
-        line.SetParamCount(static_cast<int>(params.size()));
-        int i = 0;
-        for (const int value : params) line.SetParam(i++, value);
+    const auto add = [&page](TEventCode code, std::initializer_list<int> params, const std::string& text = {}) {
+        vandrel::testing::AddScriptLine(page, code, params, text);
     };
     add(TEventCode::PlayMusic, {0, 100, 100, 50}, "tone");
     add(TEventCode::Wait, {1});

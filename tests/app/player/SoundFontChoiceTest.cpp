@@ -1,0 +1,35 @@
+#include "app/player/SoundFontChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/TestHelpers.h"
+
+namespace vandrel::player {
+namespace {
+
+TEST(SoundFontChoiceTest, TheGameFolderFontWinsOverTheSetting) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;  // in the game folder
+        std::string setting;
+        std::string chosen;  // relative to the game folder when it is there
+    } cases[] = {
+        {"nothing anywhere: the system's", {}, "", ""},
+        {"the setting", {"VANDREL.ldb"}, "/fonts/Concert.sf2", "/fonts/Concert.sf2"},
+        {"the game's own over the setting", {"VANDREL.ldb", "Orchestra.sf2"}, "/fonts/Concert.sf2", "Orchestra.sf2"},
+        {"any letter case of the extension", {"Orchestra.SF2"}, "", "Orchestra.SF2"},
+        {"the first by name among several", {"b.sf2", "a.sf2", "c.sf2"}, "", "a.sf2"},
+        {"a folder so named is no font", {"Fonts.sf2/inside"}, "/fonts/Concert.sf2", "/fonts/Concert.sf2"},
+        {"other extensions are not fonts", {"Orchestra.sf3", "sf2"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const vandrel::testing::TempFolder folder;
+        for (const std::string& file : c.files) folder.Write("game/" + file);
+        const std::string game = folder / "game/";
+        const std::string expected = c.chosen.empty() || c.chosen[0] == '/' ? c.chosen : game + c.chosen;
+        EXPECT_EQ(ChooseSoundFont(game, c.setting), expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vandrel::player
