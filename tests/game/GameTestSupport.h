@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataBaseObj.h"
@@ -53,7 +54,7 @@ inline void WriteSmallGame(const std::string& folder, bool startMap = false) {
 class HeadlessGame {
 public:
     explicit HeadlessGame(shell::RunFlags runFlags = {.Seed = 7}) : box_(messages), draw(display, clock, events, box_) {
-        flags = runFlags;
+        flags = std::move(runFlags);
         std::filesystem::create_directories(folder.Path() / "game");
         WriteSmallGame(folder / "game");
         files = std::make_unique<shell::GameFiles>(folder / "game/", std::nullopt,

@@ -105,6 +105,7 @@ TEST_F(StartupTest, RunPlayerExitStatus) {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), "vandrel");
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
         std::ostringstream out;
         std::ostringstream err;
