@@ -33,7 +33,7 @@ constexpr int kSlimeColour = 70;
 // at 0 %. Curves are 0, so each actor stat is its bonus.
 class BattleGame {
 public:
-    explicit BattleGame(std::vector<std::uint16_t> members = {1, 2}, std::uint64_t seed = 7)
+    explicit BattleGame(const std::vector<std::uint16_t>& members = {1, 2}, std::uint64_t seed = 7)
         : player(SeededFlags(seed)) {
         const std::string folder = (player.folder.Path() / "game").string();
         TLcfGameDatabase database;
@@ -195,7 +195,7 @@ public:
 
 // Troop 1's page 1, run while switch 1 is on, with `codes` as its lines
 // (a text for the message line).
-void TroopPage(GameObjects& game, std::vector<std::pair<TEventCode, std::string>> codes) {
+void TroopPage(GameObjects& game, const std::vector<std::pair<TEventCode, std::string>>& codes) {
     TLcfBattleEventPageItem& page = game.Database().Troops().Obtain(1).Pages.Obtain(1);
     page.Trigger.Flags = BattleEventFlag::SwitchA;
     page.Trigger.SwitchA = 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "app/player/SceneSet.h"
 #include "battle/LS_Battle.h"
@@ -66,7 +67,7 @@ private:
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    explicit FrameLoopTest(shell::RunFlags flags = {.Seed = 7}) : player(flags) {
+    explicit FrameLoopTest(shell::RunFlags flags = {.Seed = 7}) : player(std::move(flags)) {
         for (int n = 0; n < kSceneCount; ++n) {
             scenes_[n] = std::make_unique<ScriptedScene>(*player.game, static_cast<std::uint8_t>(20 * (n + 1)));
             table[n] = scenes_[n].get();
@@ -246,6 +247,7 @@ TEST(GameObjectsTest, ASeedRepeatsTheRandomSequence) {
         HeadlessGame player;
         player.game->Show();
         std::vector<int> values;
+        values.reserve(8);
         for (int i = 0; i < 8; ++i) values.push_back(player.game->Random().Next(1000));
         return values;
     };
@@ -258,6 +260,7 @@ protected:
     int Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"vandrel", "--game", folder_ / "game", "--headless"});
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
         return RunPlayer(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
