@@ -93,11 +93,11 @@ public:
         harness_.Key(platform::Key::Return, false);
         Run();
         TLcfBattleScene& battle = *battle_;
-        battle.ActorCommandWindow.Open(76, {{"Attack", 0}, {"Magic", 0}, {"Defend", 0}, {"Item", 0}});
-        battle.MonsterWindow.Open();
-        battle.MessageWindow.Open();
+        battle.Windows().ActorCommandWindow.Open(76, {{"Attack", 0}, {"Magic", 0}, {"Defend", 0}, {"Item", 0}});
+        battle.Windows().MonsterWindow.Open();
+        battle.Windows().MessageWindow.Open();
         for (int line = 0; line < TLcfBattleMessageWindow::kLines; ++line) {
-            battle.MessageWindow.SetLine(line, "Bench monster takes 123 damage!");
+            battle.Windows().MessageWindow.SetLine(line, "Bench monster takes 123 damage!");
         }
         for (int i = 0; i < 30; ++i) Run();
     }
@@ -106,7 +106,7 @@ public:
     // monster whenever it has run out, so one is always playing.
     void Run() {
         GameObjects& game = harness_.Game();
-        if (battle_->Started && !game.Troop().Animating) {
+        if (battle_->Started() && !game.Troop().Animating) {
             battle_->PlayAnimation(1, next_);
             next_ = (next_ + 1) % kMonsters;
         }
@@ -125,13 +125,14 @@ private:
 void BM_BattleFrame(benchmark::State& state) {
     BattleFrame frame;
     TLcfBattleScene& battle = frame.Battle();
-    if (frame.Game().CurrentScene() != SceneNumber::Battle || battle.Phase != TLcfBattleScene::kPartyCommand) {
+    if (frame.Game().CurrentScene() != SceneNumber::Battle || battle.Phase() != TLcfBattleScene::kPartyCommand) {
         state.SkipWithError("the battle is not in its command phase");
     }
     if (frame.Game().Troop().Count() != kMonsters || frame.Game().Party().MemberCount() != kMembers) {
         state.SkipWithError("the battle does not hold 8 monsters and 4 actors");
     }
-    if (!battle.MonsterWindow.IsShown() || !battle.ActorCommandWindow.IsShown() || !battle.MessageWindow.IsShown()) {
+    if (!battle.Windows().MonsterWindow.IsShown() || !battle.Windows().ActorCommandWindow.IsShown() ||
+        !battle.Windows().MessageWindow.IsShown()) {
         state.SkipWithError("a window is not open");
     }
     int animating = 0;

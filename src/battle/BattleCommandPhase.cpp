@@ -1,19 +1,30 @@
 #include "battle/BattleCommandPhase.h"
 
+#include <functional>
 #include <string>
 
-#include "battle/LS_Battle.h"
+#include "battle/BattlePhaseHost.h"
+#include "battle/BattleWindows.h"
 #include "data/DataBaseObj.h"
+#include "game/GameObjects.h"
 #include "orvale/OrvaleDraw.h"
+#include "script/SceneCalls.h"
 #include "shell/MultiInput.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 namespace vandrel {
+namespace {
 
-TLcfBattleCommandPhase::TLcfBattleCommandPhase(TLcfBattleScene& scene, GameObjects& game)
-    : scene_(scene), game_(game) {}
+// The windows slide by 8 pixels a frame between the party's and an actor's
+// commands.
+constexpr int kSlideFrames = 9;
+
+}  // namespace
+
+TLcfBattleCommandPhase::TLcfBattleCommandPhase(TLcfBattlePhaseHost& host, GameObjects& game)
+    : host_(host), game_(game), windows_(host.Windows()) {}
 
 void TLcfBattleCommandPhase::Reset() {
     actorIndex_ = 0;
@@ -32,38 +43,38 @@ void TLcfBattleCommandPhase::Open() {
         NextActor();
         return;
     }
-    scene_.ActorCommandWindow.SetActive(false);
-    scene_.StatusWindow.Refresh();
-    scene_.StatusWindow.SetActive(false);
+    windows_.ActorCommandWindow.SetActive(false);
+    windows_.StatusWindow.Refresh();
+    windows_.StatusWindow.SetActive(false);
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    scene_.PartyCommandWindow.Open(0, {{words.Word(VocabularyWord::FightCommand), 0},
-                                       {words.Word(VocabularyWord::AutoBattleCommand), 0},
-                                       {words.Word(VocabularyWord::EscapeCommand), scene_.CanEscape ? 0 : 3}});
-    scene_.PartyCommandWindow.SetCursor(0);
-    scene_.PartyCommandWindow.SetInputEnabled(true);
-    scene_.Phase = TLcfBattleScene::kPartyCommand;
+    windows_.PartyCommandWindow.Open(0,
+                                     {{words.Word(VocabularyWord::FightCommand), 0},
+                                      {words.Word(VocabularyWord::AutoBattleCommand), 0},
+                                      {words.Word(VocabularyWord::EscapeCommand), host_.HandOver().CanEscape ? 0 : 3}});
+    windows_.PartyCommandWindow.SetCursor(0);
+    windows_.PartyCommandWindow.SetInputEnabled(true);
+    host_.SetPhase(TLcfBattlePhaseHost::kPartyCommand);
 }
 
 void TLcfBattleCommandPhase::UpdatePartyCommand() {
     const std::uint16_t pressed = game_.Input().NewPress();
-    if ((pressed & InputButton::Decision) == 0 || !scene_.PartyCommandWindow.InputEnabled) return;
+    if ((pressed & InputButton::Decision) == 0 || !windows_.PartyCommandWindow.InputEnabled) return;
     TLcfgSystem& system = game_.System();
-    switch (scene_.PartyCommandWindow.CursorIndex) {
+    switch (windows_.PartyCommandWindow.CursorIndex) {
         case 0:
             system.PlaySystemSound(TLcfSystemSoundKind::Decision);
             actorIndex_ = -1;
-            NextActor();
-            if (scene_.Phase == TLcfBattleScene::kActorCommand) SlideCommandWindowsIn();
+            if (NextActor()) SlideCommandWindowsIn();
             break;
         case 1: {
             system.PlaySystemSound(TLcfSystemSoundKind::Decision);
             const TLcfgPartyInfo& party = game_.Party();
             for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->Action.Kind = TLcfgUnitActItem::kAutomatic;
-            scene_.StartTurn();
+            host_.StartTurn();
             break;
         }
         default:
-            if (scene_.CanEscape) {
+            if (host_.HandOver().CanEscape) {
                 system.PlaySystemSound(TLcfSystemSoundKind::Decision);
                 AttemptEscape();
             } else {
@@ -74,16 +85,16 @@ void TLcfBattleCommandPhase::UpdatePartyCommand() {
 }
 
 void TLcfBattleCommandPhase::UpdateActorCommand() {
-    if (currentActor_ == nullptr || !scene_.ActorCommandWindow.InputEnabled) return;
+    if (currentActor_ == nullptr || !windows_.ActorCommandWindow.InputEnabled) return;
     const std::uint16_t pressed = game_.Input().NewPress();
     TLcfgSystem& system = game_.System();
     if ((pressed & InputButton::Decision) != 0) {
         system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-        scene_.ActorCommandWindow.SetActive(false);
+        windows_.ActorCommandWindow.SetActive(false);
         TLcfgPlayerItem& actor = *currentActor_;
         TLcfgUnitActItem& action = actor.Action;
         bool chosen = true;
-        switch (scene_.ActorCommandWindow.CursorIndex) {
+        switch (windows_.ActorCommandWindow.CursorIndex) {
             case 0:
                 action.Kind = TLcfgUnitActItem::kBasic;
                 action.BasicType = TLcfgUnitActItem::kAttack;
@@ -106,11 +117,11 @@ void TLcfBattleCommandPhase::UpdateActorCommand() {
                 chosen = ChooseItem(actor);
                 break;
         }
-        if (scene_.BattleOver()) return;
+        if (host_.BattleOver()) return;
         if (chosen) {
             NextActor();
         } else {
-            scene_.ActorCommandWindow.SetInputEnabled(true);
+            windows_.ActorCommandWindow.SetInputEnabled(true);
         }
     } else if ((pressed & InputButton::Cancel) != 0) {
         system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
@@ -118,18 +129,18 @@ void TLcfBattleCommandPhase::UpdateActorCommand() {
     }
 }
 
-void TLcfBattleCommandPhase::NextActor() {
+bool TLcfBattleCommandPhase::NextActor() {
     const TLcfgPartyInfo& party = game_.Party();
     while (true) {
         ++actorIndex_;
         if (actorIndex_ >= party.MemberCount()) {
-            scene_.StartTurn();
-            return;
+            host_.StartTurn();
+            return false;
         }
         TLcfgPlayerItem& member = *party.Member(actorIndex_);
         if (member.CanReceiveCommands()) {
             OpenActorCommands(member);
-            return;
+            return true;
         }
         member.Action.Kind = member.IsComputerControlled() ? TLcfgUnitActItem::kAutomatic : TLcfgUnitActItem::kNone;
     }
@@ -140,7 +151,7 @@ void TLcfBattleCommandPhase::PreviousActor() {
     do {
         --actorIndex_;
         if (actorIndex_ < 0) {
-            if (scene_.BeginCommandPhase()) SlideCommandWindowsOut();
+            if (host_.BeginCommandPhase()) SlideCommandWindowsOut();
             return;
         }
     } while (!party.Member(actorIndex_)->CanReceiveCommands());
@@ -148,84 +159,68 @@ void TLcfBattleCommandPhase::PreviousActor() {
 }
 
 void TLcfBattleCommandPhase::OpenActorCommands(TLcfgPlayerItem& actor) {
-    scene_.PartyCommandWindow.SetActive(false);
+    windows_.PartyCommandWindow.SetActive(false);
     currentActor_ = &actor;
-    scene_.StatusWindow.SetCursor(actorIndex_);
-    scene_.StatusWindow.SetActive(true);
+    windows_.StatusWindow.SetCursor(actorIndex_);
+    windows_.StatusWindow.SetActive(true);
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    const int x = scene_.ActorCommandWindow.IsShown() ? scene_.ActorCommandWindow.X() : 244;
-    scene_.ActorCommandWindow.Open(x, {{words.Word(VocabularyWord::AttackCommand), 0},
-                                       {actor.GetSkillCommandName(), 0},
-                                       {words.Word(VocabularyWord::DefendCommand), 0},
-                                       {words.Word(VocabularyWord::ItemCommand), 0}});
-    scene_.ActorCommandWindow.SetCursor(0);
-    scene_.ActorCommandWindow.SetInputEnabled(true);
-    scene_.Phase = TLcfBattleScene::kActorCommand;
+    const int x = windows_.ActorCommandWindow.IsShown() ? windows_.ActorCommandWindow.X() : 244;
+    windows_.ActorCommandWindow.Open(x, {{words.Word(VocabularyWord::AttackCommand), 0},
+                                         {actor.GetSkillCommandName(), 0},
+                                         {words.Word(VocabularyWord::DefendCommand), 0},
+                                         {words.Word(VocabularyWord::ItemCommand), 0}});
+    windows_.ActorCommandWindow.SetCursor(0);
+    windows_.ActorCommandWindow.SetInputEnabled(true);
+    host_.SetPhase(TLcfBattlePhaseHost::kActorCommand);
 }
 
-void TLcfBattleCommandPhase::SlideCommandWindowsIn() {
-    game_.Draw().ResetTiming();
-    for (int i = 1; i <= 9; ++i) {
-        scene_.PartyCommandWindow.MoveTo(-8 * i - 4, kBattleWindowTop);
-        scene_.StatusWindow.MoveTo(72 - 8 * i, kBattleWindowTop);
-        scene_.ActorCommandWindow.MoveTo(316 - 8 * i, kBattleWindowTop);
-        if (!scene_.UpdateBattle()) return;
-        scene_.FrameStep();
-    }
-    game_.Input().Flush();
-}
+void TLcfBattleCommandPhase::SlideCommandWindowsIn() { SlideCommandWindows(-12, -8); }
 
-void TLcfBattleCommandPhase::SlideCommandWindowsOut() {
+void TLcfBattleCommandPhase::SlideCommandWindowsOut() { SlideCommandWindows(-64, 8); }
+
+void TLcfBattleCommandPhase::SlideCommandWindows(int firstShift, int step) {
     game_.Draw().ResetTiming();
-    for (int n = 8; n >= 0; --n) {
-        scene_.PartyCommandWindow.MoveTo(-8 * n, kBattleWindowTop);
-        scene_.StatusWindow.MoveTo(76 - 8 * n, kBattleWindowTop);
-        scene_.ActorCommandWindow.MoveTo(320 - 8 * n, kBattleWindowTop);
-        if (!scene_.UpdateBattle()) return;
-        scene_.FrameStep();
+    for (int frame = 0; frame < kSlideFrames; ++frame) {
+        const int shift = firstShift + step * frame;
+        windows_.PartyCommandWindow.MoveTo(shift, kBattleWindowTop);
+        windows_.StatusWindow.MoveTo(TLcfBattleStatusWindow::kX + shift, kBattleWindowTop);
+        windows_.ActorCommandWindow.MoveTo(kScreenWidth + shift, kBattleWindowTop);
+        if (!host_.UpdateBattle()) return;
+        host_.ShowFrame();
     }
     game_.Input().Flush();
 }
 
 bool TLcfBattleCommandPhase::ChooseMonster(TLcfgPlayerItem& actor) {
-    scene_.MonsterWindow.Open();
-    TLcfgSystem& system = game_.System();
-    while (true) {
-        if (!scene_.SelectionFrame()) return false;
-        const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0 && scene_.MonsterWindow.Selected() >= 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            actor.Action.TargetKind = TLcfgUnitActItem::kOneMonster;
-            actor.Action.TargetIndex = scene_.MonsterWindow.Selected();
-            scene_.MonsterWindow.Hide();
-            return true;
-        }
-        if ((pressed & InputButton::Cancel) != 0) {
-            system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            scene_.MonsterWindow.Hide();
-            return false;
-        }
-    }
+    TLcfBattleMonsterWindow& window = windows_.MonsterWindow;
+    window.Open();
+    return ChooseTarget(actor, window, TLcfgUnitActItem::kOneMonster, [&window] { return window.Selected(); });
 }
 
 bool TLcfBattleCommandPhase::ChoosePartyMember(TLcfgPlayerItem& actor) {
-    scene_.TargetStatusWindow.Refresh();
-    scene_.TargetStatusWindow.MoveTo(0, kBattleWindowTop);
-    scene_.TargetStatusWindow.SetInputEnabled(true);
+    TLcfBattleStatusWindow& window = windows_.TargetStatusWindow;
+    window.Refresh();
+    window.MoveTo(0, kBattleWindowTop);
+    window.SetInputEnabled(true);
+    return ChooseTarget(actor, window, TLcfgUnitActItem::kOneActor, [&window] { return window.CursorIndex; });
+}
+
+bool TLcfBattleCommandPhase::ChooseTarget(TLcfgPlayerItem& actor, TLcfWindow& window, std::uint8_t targetKind,
+                                          const std::function<int()>& chosenIndex) {
     TLcfgSystem& system = game_.System();
     while (true) {
-        if (!scene_.SelectionFrame()) return false;
+        if (!host_.SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
-        if ((pressed & InputButton::Decision) != 0) {
+        if ((pressed & InputButton::Decision) != 0 && chosenIndex() >= 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-            actor.Action.TargetKind = TLcfgUnitActItem::kOneActor;
-            actor.Action.TargetIndex = scene_.TargetStatusWindow.CursorIndex;
-            scene_.TargetStatusWindow.Hide();
+            actor.Action.TargetKind = targetKind;
+            actor.Action.TargetIndex = chosenIndex();
+            window.Hide();
             return true;
         }
         if ((pressed & InputButton::Cancel) != 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            scene_.TargetStatusWindow.Hide();
+            window.Hide();
             return false;
         }
     }
@@ -233,34 +228,34 @@ bool TLcfBattleCommandPhase::ChoosePartyMember(TLcfgPlayerItem& actor) {
 
 bool TLcfBattleCommandPhase::ChooseSkill(TLcfgPlayerItem& actor) {
     TLcfgUnitActItem& action = actor.Action;
-    scene_.SkillWindow.SetUpForActor(actor.Id);
+    windows_.SkillWindow.SetUpForActor(actor.Id);
     if (action.SkillId > 0) {
-        scene_.SkillWindow.SetTopRow(action.SkillListTop);
-        scene_.SkillWindow.SelectSkill(action.SkillId);
+        windows_.SkillWindow.SetTopRow(action.SkillListTop);
+        windows_.SkillWindow.SelectSkill(action.SkillId);
     }
-    scene_.SkillWindow.SetInputEnabled(true);
+    windows_.SkillWindow.SetInputEnabled(true);
     TLcfgSystem& system = game_.System();
     while (true) {
-        if (!scene_.SelectionFrame()) return false;
+        if (!host_.SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0) {
-            action.SkillListTop = scene_.SkillWindow.TopRow;
-            action.SkillId = scene_.SkillWindow.SelectedSkill();
+            action.SkillListTop = windows_.SkillWindow.TopRow;
+            action.SkillId = windows_.SkillWindow.SelectedSkill();
             if (action.SkillId > 0 && actor.CanUseSkill(action.SkillId)) {
                 system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-                scene_.SkillWindow.SetActive(false);
+                windows_.SkillWindow.SetActive(false);
                 if (ChooseSkillTarget(actor, action.SkillId)) {
-                    scene_.SkillWindow.Hide();
+                    windows_.SkillWindow.Hide();
                     return true;
                 }
-                if (scene_.BattleOver()) return false;
-                scene_.SkillWindow.SetInputEnabled(true);
+                if (host_.BattleOver()) return false;
+                windows_.SkillWindow.SetInputEnabled(true);
             } else {
                 system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
             }
         } else if ((pressed & InputButton::Cancel) != 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            scene_.SkillWindow.Hide();
+            windows_.SkillWindow.Hide();
             return false;
         }
     }
@@ -289,23 +284,23 @@ bool TLcfBattleCommandPhase::ChooseSkillTarget(TLcfgPlayerItem& actor, std::int3
 
 bool TLcfBattleCommandPhase::ChooseItem(TLcfgPlayerItem& actor) {
     TLcfgUnitActItem& action = actor.Action;
-    scene_.ItemWindow.SetUpForActor(actor.Id);
+    windows_.ItemWindow.SetUpForActor(actor.Id);
     if (itemListCursor_ > 0) {
-        scene_.ItemWindow.SetTopRow(itemListTop_);
-        scene_.ItemWindow.SetCursor(itemListCursor_);
+        windows_.ItemWindow.SetTopRow(itemListTop_);
+        windows_.ItemWindow.SetCursor(itemListCursor_);
     }
-    scene_.ItemWindow.SetInputEnabled(true);
+    windows_.ItemWindow.SetInputEnabled(true);
     TLcfgSystem& system = game_.System();
     while (true) {
-        if (!scene_.SelectionFrame()) return false;
+        if (!host_.SelectionFrame()) return false;
         const std::uint16_t pressed = game_.Input().NewPress();
         if ((pressed & InputButton::Decision) != 0) {
-            itemListTop_ = scene_.ItemWindow.TopRow;
-            itemListCursor_ = scene_.ItemWindow.CursorIndex;
-            action.ItemId = scene_.ItemWindow.SelectedItem();
+            itemListTop_ = windows_.ItemWindow.TopRow;
+            itemListCursor_ = windows_.ItemWindow.CursorIndex;
+            action.ItemId = windows_.ItemWindow.SelectedItem();
             if (action.ItemId > 0 && actor.CanUseItem(action.ItemId)) {
                 system.PlaySystemSound(TLcfSystemSoundKind::Decision);
-                scene_.ItemWindow.SetActive(false);
+                windows_.ItemWindow.SetActive(false);
                 const TLcfItemItem& item = game_.Database().Items().Item(action.ItemId);
                 bool chosen = true;
                 if (item.ItemKind() == TItemKind::Medicine) {
@@ -320,17 +315,17 @@ bool TLcfBattleCommandPhase::ChooseItem(TLcfgPlayerItem& actor) {
                     action.TargetKind = TLcfgUnitActItem::kNoTarget;
                 }
                 if (chosen) {
-                    scene_.ItemWindow.Hide();
+                    windows_.ItemWindow.Hide();
                     return true;
                 }
-                if (scene_.BattleOver()) return false;
-                scene_.ItemWindow.SetInputEnabled(true);
+                if (host_.BattleOver()) return false;
+                windows_.ItemWindow.SetInputEnabled(true);
             } else {
                 system.PlaySystemSound(TLcfSystemSoundKind::Buzzer);
             }
         } else if ((pressed & InputButton::Cancel) != 0) {
             system.PlaySystemSound(TLcfSystemSoundKind::Cancel);
-            scene_.ItemWindow.Hide();
+            windows_.ItemWindow.Hide();
             return false;
         }
     }
@@ -339,19 +334,19 @@ bool TLcfBattleCommandPhase::ChooseItem(TLcfgPlayerItem& actor) {
 void TLcfBattleCommandPhase::AttemptEscape() {
     const TLcfgPartyInfo& party = game_.Party();
     for (int i = 0; i < party.MemberCount(); ++i) party.Member(i)->Action.Kind = TLcfgUnitActItem::kNone;
-    scene_.MessageWindow.Open();
+    windows_.MessageWindow.Open();
     const TLcfVocabulary& words = game_.Database().Vocabulary();
-    if (game_.Random().Next(100) < escapeChance_ || scene_.FirstStrike) {
-        scene_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeSucceeded));
-        if (!scene_.Wait(10, 40)) return;
+    if (game_.Random().Next(100) < escapeChance_ || host_.HandOver().FirstStrike) {
+        windows_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeSucceeded));
+        if (!host_.Wait(10, 40)) return;
         game_.System().PlaySystemSound(TLcfSystemSoundKind::Escape);
-        scene_.EndBattle(TLcfBattleScene::kEscape);
+        host_.EndBattle(TLcfBattlePhaseHost::kEscape);
         return;
     }
-    scene_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeFailed));
-    if (!scene_.Wait(10, 40)) return;
+    windows_.MessageWindow.SetLine(0, words.Word(VocabularyWord::EscapeFailed));
+    if (!host_.Wait(10, 40)) return;
     escapeChance_ += 10;
-    scene_.StartTurn();
+    host_.StartTurn();
 }
 
 }  // namespace vandrel

@@ -3,21 +3,24 @@
 // then each actor's (attack, skill, defend, item) with the choice of a
 // skill, an item and a target, and the window slides between them. It ends
 // by starting the turn, by a successful escape, or when the battle ends
-// during one of its choices; every choice loop stops once the scene's
+// during one of its choices; every choice loop stops once the host's
 // BattleOver answers true.
 
 #include <cstdint>
+#include <functional>
 
 namespace vandrel {
 
 class GameObjects;
-class TLcfBattleScene;
+class TLcfBattlePhaseHost;
+class TLcfWindow;
 class TLcfgPlayerItem;
+struct TLcfBattleWindows;
 
 class TLcfBattleCommandPhase {
 public:
     // Both outlive the phase; the scene owns it.
-    TLcfBattleCommandPhase(TLcfBattleScene& scene, GameObjects& game);
+    TLcfBattleCommandPhase(TLcfBattlePhaseHost& host, GameObjects& game);
 
     // Forgets the actor choosing, the item list's place and the escape chance.
     void Reset();
@@ -35,22 +38,30 @@ public:
     void UpdateActorCommand();
 
 private:
-    void NextActor();
+    // Whether an actor's commands opened; false when the turn started.
+    bool NextActor();
     void PreviousActor();
     void OpenActorCommands(TLcfgPlayerItem& actor);
     void SlideCommandWindowsIn();
     void SlideCommandWindowsOut();
+    // Moves the three windows `firstShift` pixels left of their resting
+    // places and on by `step` a frame.
+    void SlideCommandWindows(int firstShift, int step);
     // Each returns whether a choice was made; false also when cancelled or
     // when the battle ended meanwhile.
     bool ChooseMonster(TLcfgPlayerItem& actor);
     bool ChoosePartyMember(TLcfgPlayerItem& actor);
+    // Decision takes `chosenIndex` as the target unless it is negative.
+    bool ChooseTarget(TLcfgPlayerItem& actor, TLcfWindow& window, std::uint8_t targetKind,
+                      const std::function<int()>& chosenIndex);
     bool ChooseSkill(TLcfgPlayerItem& actor);
     bool ChooseSkillTarget(TLcfgPlayerItem& actor, std::int32_t skillId);
     bool ChooseItem(TLcfgPlayerItem& actor);
     void AttemptEscape();
 
-    TLcfBattleScene& scene_;
+    TLcfBattlePhaseHost& host_;
     GameObjects& game_;
+    TLcfBattleWindows& windows_;
     std::int32_t actorIndex_ = 0;
     TLcfgPlayerItem* currentActor_ = nullptr;
     std::int32_t itemListTop_ = 0;

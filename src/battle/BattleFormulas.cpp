@@ -51,7 +51,9 @@ std::int32_t TLcfBattleFormulas::SkillEffectAmount(const TLcfgUnitItem& user, st
 
 double TLcfBattleFormulas::AttackMissChance(const TLcfgUnitItem& attacker, const TLcfgUnitItem& target) const {
     if (!target.CanAct()) return 0;
-    double miss = 100 - std::int64_t{attacker.GetHitRate()} * attacker.GetStateHitRate() / 100;
+    // The hit rate is truncated to whole percent before the speed factor.
+    const std::int64_t hit = std::int64_t{attacker.GetHitRate()} * attacker.GetStateHitRate() / 100;
+    auto miss = static_cast<double>(100 - hit);
     if (!attacker.IgnoresEvasion()) {
         miss *= SpeedFactor(attacker, target);
         if (target.RaisesEvasion()) miss += 25;
@@ -68,7 +70,8 @@ int TLcfBattleFormulas::SkillSuccessRate(const TLcfgUnitItem& user, const TLcfSk
                                          const TLcfgUnitItem& target) const {
     const int rate = skill.SuccessRate;
     if (skill.FailureMessage != 3 || !skill.TargetsEnemies()) return rate;
-    double miss = 100 - std::int64_t{rate} * user.GetStateHitRate() / 100;
+    const std::int64_t hit = std::int64_t{rate} * user.GetStateHitRate() / 100;
+    auto miss = static_cast<double>(100 - hit);
     if (!user.IgnoresEvasion()) {
         miss *= SpeedFactor(user, target);
         if (target.RaisesEvasion()) miss += 25;

@@ -161,4 +161,34 @@ int TLcfGamePartyView::ItemIdAt(int index) const { return party_.ItemIdAt(index)
 int TLcfGamePartyView::ItemCountAt(int index) const { return party_.ItemCountAt(index); }
 bool TLcfGamePartyView::CanUseNow(int itemId) const { return party_.CanUseItem(itemId); }
 
+// ----------------------------------------------------------- TLcfBattleWindows
+
+TLcfBattleWindows::TLcfBattleWindows(TLcfWindowServices services, TLcfgPartyInfo& party, const TLcfgMonster& troop,
+                                     TLcfGamePartyView& views)
+    : StatusWindow(services, party),
+      PartyCommandWindow(services),
+      ActorCommandWindow(services),
+      SkillWindow(services, views),
+      ItemWindow(services, views, views),
+      TargetStatusWindow(services, party),
+      MonsterWindow(services, troop),
+      MessageWindow(services) {}
+
+std::array<TLcfWindow*, 8> TLcfBattleWindows::All() {
+    return {&StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow,
+            &ItemWindow,   &TargetStatusWindow, &MonsterWindow,      &MessageWindow};
+}
+
+void TLcfBattleWindows::HideAll() {
+    for (TLcfWindow* window : All()) window->Hide();
+}
+
+void TLcfBattleWindows::UpdateAll() {
+    for (TLcfWindow* window : All()) window->Update();
+}
+
+void TLcfBattleWindows::DrawAll(TOrvaleBoard& screen) {
+    for (TLcfWindow* window : All()) window->Draw(screen);
+}
+
 }  // namespace vandrel

@@ -1,9 +1,11 @@
 #pragma once
 // The windows only the battle uses: the party's status rows, the list of
 // monsters to aim at and the four-line battle message window, all in the
-// 80-pixel band at the bottom of the screen. Also the views through which
-// the shared item and skill windows read the running game's party.
+// 80-pixel band at the bottom of the screen; the views through which the
+// shared item and skill windows read the running game's party; and the set
+// of eight windows a battle shows.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 namespace vandrel {
 
+class TOrvaleBoard;
 class TLcfgMonster;
 class TLcfgPartyInfo;
 class TLcfgPlayer;
@@ -158,6 +161,30 @@ private:
     TLcfgPartyInfo& party_;
     // One view per actor asked for, kept so the windows may hold on to it.
     mutable std::vector<std::unique_ptr<TLcfGameActorView>> views_;
+};
+
+// The eight windows of a battle, updated and drawn together in this order
+// (later ones on top).
+struct TLcfBattleWindows {
+    // The party, troop and views outlive the windows.
+    TLcfBattleWindows(TLcfWindowServices services, TLcfgPartyInfo& party, const TLcfgMonster& troop,
+                      TLcfGamePartyView& views);
+
+    void HideAll();
+    void UpdateAll();
+    void DrawAll(TOrvaleBoard& screen);
+
+    TLcfBattleStatusWindow StatusWindow;
+    TLcfBattleCommandWindow PartyCommandWindow;
+    TLcfBattleCommandWindow ActorCommandWindow;
+    TLcfSkillWindow SkillWindow;
+    TLcfItemWindow ItemWindow;
+    TLcfBattleStatusWindow TargetStatusWindow;
+    TLcfBattleMonsterWindow MonsterWindow;
+    TLcfBattleMessageWindow MessageWindow;
+
+private:
+    [[nodiscard]] std::array<TLcfWindow*, 8> All();
 };
 
 }  // namespace vandrel

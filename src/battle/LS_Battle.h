@@ -7,19 +7,23 @@
 // victory with its rewards, defeat, escape or abort, writes the result for
 // the event that started it and returns to the field or to game over.
 //
-// Every pause runs nested frames inside Update. Once the battle has ended,
-// every pause and step answers false (or returns at once), and the loops
-// return one by one back to Update; the scene number says where the game
-// goes.
+// The scene runs the frames and holds what the phases share; set-up,
+// commands, turns and results are units of their own that reach it through
+// TLcfBattlePhaseHost. Every pause runs nested frames inside Update. Once the
+// battle has ended, every pause and step answers false (or returns at once),
+// and the loops return one by one back to Update; the scene number says
+// where the game goes.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/BattleActions.h"
 #include "battle/BattleCommandPhase.h"
-#include "battle/BattleStage.h"
+#include "battle/BattlePhaseHost.h"
+#include "battle/BattleResults.h"
+#include "battle/BattleSetUp.h"
+#include "battle/BattleTurn.h"
 #include "battle/BattleWindows.h"
 #include "game/GameObjects.h"
 #include "orvale/OrvaleSheet.h"
@@ -34,15 +38,10 @@
 
 namespace vandrel {
 
-class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
-class TLcfBattleScene : public TLcfScene, public TLcfBattleStage, public TLcfgBattleHost {
+class TLcfBattleScene : public TLcfScene, public TLcfBattlePhaseHost, public TLcfgBattleHost {
 public:
-    enum : std::uint8_t { kPartyCommand = 0, kActorCommand = 1, kTurnExecution = 2 };
-    enum : std::uint8_t { kVictory = 0, kEscape = 1, kDefeat = 2, kAbort = 3 };
-    static constexpr int kBackdropWidth = 320;
-    static constexpr int kBackdropHeight = 160;
     static constexpr int kTimerX = 4;
     static constexpr int kTimerY = 140;
 
@@ -55,24 +54,29 @@ public:
     void Update() override;
     void Draw() override;
 
-    // The backdrop becomes picture BackdropName of the "Backdrop" folder
-    // (empty without a name).
-    void LoadBackdrop();
-    // Ends the battle with result 3 once the troop's interpreter has
-    // returned from the command that asked.
-    void AbortBattle() override;
-    [[nodiscard]] bool EndRequested() const override { return abortRequested_; }
-    // The per-frame bookkeeping of every pause and loop: screen effects,
-    // monsters and animation, windows, the troop's events, the timer.
-    // False once the battle has ended (in this frame or before).
-    bool UpdateBattle();
+    // --- what the phases share ---
+    [[nodiscard]] TLcfBattleWindows& Windows() override { return windows_; }
+    [[nodiscard]] TLcfgBattleCall& HandOver() override { return handOver_; }
+    [[nodiscard]] const TLcfgBattleCall& HandOver() const { return handOver_; }
+    void SetPhase(std::uint8_t phase) override { phase_ = phase; }
+    bool UpdateBattle() override;
+    void ShowFrame() override { FrameStep(); }
+    bool SelectionFrame() override;
+    void BeginBattle() override;
+    void ResetBattle() override { Reset(); }
+    void ShowBattle(std::uint8_t transition) override { ShowScreen(transition); }
+    void EraseBattle(std::uint8_t transition) override { EraseScreen(transition); }
+    bool BeginCommandPhase() override;
+    bool RunTroopEventsAndEndChecks() override { return results_.RunTroopEventsAndEndChecks(); }
+    void StartTurn() override { turn_.Start(); }
+    void EndBattle(std::uint8_t result) override { results_.EndBattle(result); }
 
     // --- the stage the actions play on ---
     void WriteMessage(int line, const std::string& text) override;
     void ClearMessagesFrom(int line) override;
     int& MessageLine() override { return messageLine_; }
     [[nodiscard]] bool Wait(int minFrames, int maxFrames) override;
-    [[nodiscard]] bool BattleOver() const override { return over_; }
+    [[nodiscard]] bool BattleOver() const override { return results_.Over(); }
     void PlayAnimation(std::int32_t animationId, std::int32_t target) override;
     [[nodiscard]] bool AnimationRunning() const override;
     void ShakeScreen(int strength, int speed, int frames) override;
@@ -80,44 +84,27 @@ public:
     void PlaySound(const TLcfSound& sound) override;
 
     // --- what the troop's events ask ---
-    void ChangeBackdrop(const std::string& name) override;
+    void ChangeBackdrop(const std::string& name) override { setUp_.ChangeBackdrop(name); }
+    // Ends the battle with result 3 once the troop's interpreter has
+    // returned from the command that asked.
+    void AbortBattle() override;
+    [[nodiscard]] bool EndRequested() const override { return abortRequested_; }
     void SceneSwitched(std::uint8_t scene) override;
 
-    // Set by the starter (through the hand-over) before the first Update.
-    std::int32_t TroopId = 0;
-    std::string BackdropName;
-    bool CanEscape = true;
-    bool ContinueOnDefeat = false;
-    bool FirstStrike = false;
-    TLcfgBranchResult ResultTarget;
-
-    TOrvaleSheet Backdrop;
-    std::uint8_t Phase = kPartyCommand;
-    TLcfBattleStatusWindow StatusWindow;
-    TLcfBattleCommandWindow PartyCommandWindow;
-    TLcfBattleCommandWindow ActorCommandWindow;
-    TLcfSkillWindow SkillWindow;
-    TLcfItemWindow ItemWindow;
-    TLcfBattleStatusWindow TargetStatusWindow;
-    TLcfBattleMonsterWindow MonsterWindow;
-    TLcfBattleMessageWindow MessageWindow;
+    // --- for a look from outside ---
+    // A battle has been set up and not yet ended.
+    [[nodiscard]] bool Started() const { return started_; }
+    [[nodiscard]] std::uint8_t Phase() const { return phase_; }
+    [[nodiscard]] const TOrvaleSheet& Backdrop() const { return setUp_.Backdrop(); }
     // The battlers still to act this turn, in order.
-    std::vector<TLcfgUnitItem*> TurnOrder;
-    // The field was black when the battle began: the end does not show it.
-    bool FieldHidden = false;
-    bool Started = false;
-
-    // The message window of events and of the victory lines, and its pool.
+    [[nodiscard]] const std::vector<TLcfgUnitItem*>& TurnOrder() const { return turn_.Order(); }
+    // The message window of events and of the victory lines.
     [[nodiscard]] TLcfMessageWindow& EventMessageWindow() { return message_; }
-    [[nodiscard]] TLcfMessagePool& MessagePool() { return pool_; }
     [[nodiscard]] const TLcfBattleCommandPhase& Commands() const { return commands_; }
     // The interpreter of the troop's battle event pages.
     [[nodiscard]] TLcfgBattleScripter& Scripter() { return scripter_; }
 
 private:
-    // The command phase plays on the scene's windows and pauses.
-    friend class TLcfBattleCommandPhase;
-
     // What the troop's events see of the scene: the message window of
     // events, and the hand-overs that make sense in a battle.
     class ScriptHost final : public TLcfgScriptHost {
@@ -153,36 +140,13 @@ private:
         TLcfBattleScene& scene_;
     };
 
-    // Copies the pending hand-over (if any) into the starter's fields.
-    void TakeHandOver();
-    // These and the loops below return false once the battle has ended.
-    bool SetUpBattle();
-    bool ShowAnnouncements(const std::vector<std::string>& lines);
-    bool BeginCommandPhase();
-    void UpdateTurnExecution();
-    // One frame of a selection loop: input, bookkeeping, drawing.
-    bool SelectionFrame();
-    void StartTurn();
-    void ExecuteTurn(TLcfgUnitItem& battler);
-    [[nodiscard]] bool SkipsTurn(const TLcfgUnitItem& battler) const;
-    bool PassStateTurns(TLcfgUnitItem& battler);
-    bool ShowStateLine(const std::string& text);
-    void CarryOutAction(TLcfgUnitItem& battler);
-    // The troop's pages between actions and the checks for victory and
-    // defeat (which end the battle).
-    bool RunTroopEventsAndEndChecks();
-    bool CheckBattleEnd();
-    void Victory();
-    void Defeat();
-    // Shows the pooled lines a page at a time in the event message window.
-    bool ShowQueuedMessages();
-    // The end sequence: result, counters, erase, reset, the next scene.
-    void EndBattle(std::uint8_t result);
+    // The game's script environment with this scene as the host.
+    void ConnectScriptEnvironment();
     void RunDebugScene();
-    [[nodiscard]] TLcfgUnitItem* ActionTarget(const TLcfgUnitItem& battler) const;
 
     GameObjects& game_;
     TLcfGamePartyView views_;
+    TLcfBattleWindows windows_;
     TLcfGameMessageContext messageContext_;
     TLcfMessagePool pool_;
     TLcfMessageWindow message_;
@@ -190,15 +154,18 @@ private:
     // After the animation player and the stage it plays on.
     TLcfBattleActions actions_;
     ScriptHost scriptHost_;
-    TLcfBattleCommandPhase commands_;
-    // The game's script environment with this scene as the host; filled
-    // from the game's at every battle start.
+    // Filled from the game's at every battle start.
     TLcfgScriptEnvironment environment_;
     TLcfgBattleScripter scripter_;
+    TLcfgBattleCall handOver_;
+    // The phases, after everything they are given.
+    TLcfBattleCommandPhase commands_;
+    TLcfBattleSetUp setUp_;
+    TLcfBattleTurn turn_;
+    TLcfBattleResults results_;
+    std::uint8_t phase_ = kPartyCommand;
     int messageLine_ = 0;
-    bool ending_ = false;
-    // The battle has ended; cleared when the next one is set up.
-    bool over_ = false;
+    bool started_ = false;
     // A troop page asked for the end (AbortBattle).
     bool abortRequested_ = false;
 };

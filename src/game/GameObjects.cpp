@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -143,11 +144,13 @@ void GameObjects::NewGame() {
     ResetGameState();
     const TLcfMapStartPosition& start = mapTree_.StartPosition;
     if (start.PartyMapId == 0) throw Exception(Messages::CreateStartPartyPosition);
-    if (TransferParty) {
-        TransferParty(start.PartyMapId, start.PartyX, start.PartyY);
-    } else {
-        party_->Hero().SetPosition(start.PartyMapId, start.PartyX, start.PartyY);
-    }
+    if (transfer_ == nullptr) throw std::logic_error("a new game needs a map scene, and none is connected");
+    transfer_->TransferParty(start.PartyMapId, start.PartyX, start.PartyY);
+}
+
+void GameObjects::ConnectField(FieldHosts hosts) {
+    transfer_ = &hosts.Transfer;
+    party_->ConnectBattleStart(hosts.Battle);
 }
 
 std::string GameObjects::SlotPath(int slot) const {

@@ -22,6 +22,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/FieldHosts.h"
 #include "game/GameEvents.h"
 #include "game/GameMap.h"
 #include "game/GameParty.h"
@@ -94,9 +95,9 @@ public:
     [[nodiscard]] GameEvents& Events() { return *events_; }
 
     // A new game: every saved object reset, then the party moved to the
-    // map tree's start position and the map entered through TransferParty.
-    // Raises "Create Start Party Position" when the map tree has no start
-    // map.
+    // map tree's start position and the map entered through the connected
+    // field's transfer. Raises "Create Start Party Position" when the map
+    // tree has no start map, and a logic error when no field is connected.
     void NewGame();
     // Save slots 1 to 15, files "SaveNN.lsd" in the save folder.
     static constexpr int kFirstSlot = 1;
@@ -135,9 +136,10 @@ public:
     // the local date and time.
     std::function<double()> SaveClock;
 
-    // The field scene's transfer: request and perform at once. Installed
-    // by the field scene; without it NewGame only places the party.
-    std::function<void(std::int32_t mapId, std::int32_t x, std::int32_t y)> TransferParty;
+    // The map scene's transfer and battle start, connected once when the
+    // scenes are installed; they must outlive this object's use of them.
+    void ConnectField(FieldHosts hosts);
+    [[nodiscard]] bool FieldConnected() const { return transfer_ != nullptr; }
     // Set by the field scene's battle start: the battle began on a black
     // screen, so the battle scene fades in by itself.
     bool BattleStartsOnBlack = false;
@@ -209,6 +211,7 @@ private:
     std::unique_ptr<GameEvents> events_;
 
     std::array<std::unique_ptr<TLcfScene>, kSceneCount> scenes_;
+    PartyTransfer* transfer_ = nullptr;
 };
 
 }  // namespace vandrel

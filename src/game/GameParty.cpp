@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 #include "data/CharacterReference.h"
 #include "game/GameEvents.h"
@@ -106,7 +107,8 @@ void GameParty::OpenMenu() {
 }
 
 bool GameParty::StartBattle(const TLcfgEncounter& encounter) {
-    if (!StartBattleScene || events_ == nullptr) return false;
+    if (battleStart_ == nullptr) throw std::logic_error("an encounter needs a map scene, and none is connected");
+    if (events_ == nullptr) return false;
     TLcfgBattleCall battle;
     battle.TroopId = encounter.TroopId;
     const std::string& backdropOverride = System().BattleBackdropOverride;
@@ -115,7 +117,7 @@ bool GameParty::StartBattle(const TLcfgEncounter& encounter) {
     battle.ContinueOnDefeat = false;
     battle.FirstStrike = encounter.FirstStrike;
     events_->Environment().Calls.Battle = std::move(battle);
-    StartBattleScene();
+    battleStart_->StartBattleScene();
     return System().Scene == SceneNumber::Battle;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/LD_MapTree.h"
+#include "game/FieldHosts.h"
 #include "game/GameMap.h"
 #include "shell/MultiInput.h"
 #include "shell/RunFlags.h"
@@ -60,10 +61,9 @@ public:
     void SetPartyPosition(int mapId, int x, int y) override { hero_.SetPosition(mapId, x, y); }
     void SetPartyDirection(int direction) override;
 
-    // The field scene's battle start; a random encounter has been handed
-    // over as the battle call of the events' environment before it runs.
-    // Without it, or without the events, no battle starts.
-    std::function<void()> StartBattleScene;
+    // The map scene's battle start, for random encounters; connected once
+    // (GameObjects::ConnectField) and outliving this object's use of it.
+    void ConnectBattleStart(BattleStart& start) { battleStart_ = &start; }
 
     // TLcfgCharacterHost.
     [[nodiscard]] bool ForegroundEventRunning() const override;
@@ -88,6 +88,7 @@ public:
     [[nodiscard]] bool CommonEventWantsAutostart() const override;
     [[nodiscard]] bool MapEventPending() const override;
     void OpenMenu() override;
+    // Through the connected battle start; a logic error without one.
     bool StartBattle(const TLcfgEncounter& encounter) override;
     void StepTaken() override;
     void TerrainDamage(std::int32_t d) override;
@@ -141,6 +142,7 @@ private:
     TLcfgShip& ship_;
     TLcfgShip& airship_;
     GameEvents* events_ = nullptr;
+    BattleStart* battleStart_ = nullptr;
 };
 
 }  // namespace vandrel

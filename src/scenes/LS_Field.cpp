@@ -40,21 +40,19 @@ TLcfFieldScene::TLcfFieldScene(GameObjects& game)
       messageContext_(
           game.Context(), [&game] { return game.Walkers().Hero().ScreenY(); }, game.Flags().TestPlayMode),
       message_(TLcfWindowServices{game.System(), game.Input(), game.Database()}, inventory_, messageContext_) {
-    game.TransferParty = [this](std::int32_t mapId, std::int32_t x, std::int32_t y) {
-        RequestTransfer(mapId, x, y);
-        PerformTransfer();
-    };
-    game.Walkers().StartBattleScene = [this] { StartBattle(); };
     game.Events().SetScene(this);
     game.Context().SetMessageLines(&pool_);
     message_.VariablesChanged = [&game] { game.Context().Refresh(); };
 }
 
 TLcfFieldScene::~TLcfFieldScene() {
-    game_.TransferParty = nullptr;
-    game_.Walkers().StartBattleScene = nullptr;
     game_.Events().SetScene(nullptr);
     game_.Context().SetMessageLines(nullptr);
+}
+
+void TLcfFieldScene::TransferParty(std::int32_t mapId, std::int32_t x, std::int32_t y) {
+    RequestTransfer(mapId, x, y);
+    PerformTransfer();
 }
 
 int TLcfFieldScene::Inventory::Gold() const { return game_.Party().Gold; }

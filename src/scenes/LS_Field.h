@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/FieldHosts.h"
 #include "game/GameObjects.h"
 #include "scenes/FieldTileCache.h"
 #include "scenes/MessageWindow.h"
@@ -21,12 +22,12 @@ namespace vandrel {
 
 class TLcfgCharacter;
 
-class TLcfFieldScene : public TLcfScene, public TLcfgScriptHost {
+class TLcfFieldScene : public TLcfScene, public TLcfgScriptHost, public PartyTransfer, public BattleStart {
 public:
     // The owner outlives the scene.
-    // Installs itself as the owner's transfer, the party's battle start, the
-    // events' scene and the queue of pooled messages; the destructor
-    // removes them.
+    // Installs itself as the events' scene and the queue of pooled messages;
+    // the destructor removes them. The owner's transfer and battle start
+    // are connected by whoever installs the scene (GameObjects::ConnectField).
     explicit TLcfFieldScene(GameObjects& game);
     ~TLcfFieldScene() override;
 
@@ -51,6 +52,11 @@ public:
     // erase transition; the battle call of the events' environment already
     // names the troop.
     void StartBattle();
+
+    // PartyTransfer: request and perform at once.
+    void TransferParty(std::int32_t mapId, std::int32_t x, std::int32_t y) override;
+    // BattleStart.
+    void StartBattleScene() override { StartBattle(); }
     // With at least one member and all of them dead: the message window
     // finishes closing, then the game-over music, scene 7 and a fade-out.
     void CheckGameOver() override;

@@ -57,7 +57,7 @@ std::uint32_t NextScreenshotNumber(const std::vector<std::string>& fileNames) {
 std::string SaveScreenshot(const std::string& folder, const std::vector<std::uint8_t>& png) {
     std::uint32_t number = NextScreenshotNumber(platform::FolderEntries(folder));
     for (int attempt = 0; attempt < kAttempts && number <= kMaxNumber; ++attempt, ++number) {
-        const std::string path = folder + ScreenshotFileName(number);
+        std::string path = folder + ScreenshotFileName(number);
         if (platform::WriteNewFile(path, png)) return path;
     }
     throw EFileError("Cannot save a screenshot in \"" + folder + "\": no free screenshot name");

@@ -33,7 +33,7 @@ constexpr int kSlimeColour = 70;
 // at 0 %. Curves are 0, so each actor stat is its bonus.
 class BattleGame {
 public:
-    explicit BattleGame(std::vector<std::uint16_t> members = {1, 2}, std::uint64_t seed = 7)
+    explicit BattleGame(const std::vector<std::uint16_t>& members = {1, 2}, std::uint64_t seed = 7)
         : player(SeededFlags(seed)) {
         const std::string folder = (player.folder.Path() / "game").string();
         TLcfGameDatabase database;
@@ -195,7 +195,7 @@ public:
 
 // Troop 1's page 1, run while switch 1 is on, with `codes` as its lines
 // (a text for the message line).
-void TroopPage(GameObjects& game, std::vector<std::pair<TEventCode, std::string>> codes) {
+void TroopPage(GameObjects& game, const std::vector<std::pair<TEventCode, std::string>>& codes) {
     TLcfBattleEventPageItem& page = game.Database().Troops().Obtain(1).Pages.Obtain(1);
     page.Trigger.Flags = BattleEventFlag::SwitchA;
     page.Trigger.SwitchA = 1;
@@ -225,31 +225,31 @@ TEST(BattleSceneTest, SetUpTakesTheEventsHandOverAndOpensThePartyCommands) {
     TLcfBattleScene& battle = *game.battle;
 
     EXPECT_FALSE(game.Game().Events().Environment().Calls.Battle.has_value()) << "the hand-over is taken once";
-    EXPECT_TRUE(battle.Started);
-    EXPECT_EQ(battle.TroopId, 2);
-    EXPECT_EQ(battle.BackdropName, "Field");
-    EXPECT_FALSE(battle.CanEscape);
-    EXPECT_TRUE(battle.ContinueOnDefeat);
-    EXPECT_EQ(battle.Backdrop.Width(), 320);
-    EXPECT_EQ(battle.Backdrop.Height(), 160);
+    EXPECT_TRUE(battle.Started());
+    EXPECT_EQ(battle.HandOver().TroopId, 2);
+    EXPECT_EQ(battle.HandOver().BackdropName, "Field");
+    EXPECT_FALSE(battle.HandOver().CanEscape);
+    EXPECT_TRUE(battle.HandOver().ContinueOnDefeat);
+    EXPECT_EQ(battle.Backdrop().Width(), 320);
+    EXPECT_EQ(battle.Backdrop().Height(), 160);
     ASSERT_EQ(game.Troop().Count(), 3);
     EXPECT_FALSE(game.Troop().Items(2)->Present);
     EXPECT_EQ(game.Party().Turn, 0);
-    EXPECT_EQ(battle.Phase, TLcfBattleScene::kPartyCommand);
+    EXPECT_EQ(battle.Phase(), TLcfBattleScene::kPartyCommand);
 
-    EXPECT_EQ(Box(battle.PartyCommandWindow), (WindowBox{0, 160, 76, 80}));
-    EXPECT_EQ(Box(battle.StatusWindow), (WindowBox{76, 160, 244, 80}));
-    EXPECT_TRUE(battle.PartyCommandWindow.InputEnabled);
-    EXPECT_FALSE(battle.StatusWindow.Active) << "no member's row is marked yet";
-    EXPECT_FALSE(battle.MessageWindow.IsShown());
-    const auto& commands = battle.PartyCommandWindow.Commands();
+    EXPECT_EQ(Box(battle.Windows().PartyCommandWindow), (WindowBox{0, 160, 76, 80}));
+    EXPECT_EQ(Box(battle.Windows().StatusWindow), (WindowBox{76, 160, 244, 80}));
+    EXPECT_TRUE(battle.Windows().PartyCommandWindow.InputEnabled);
+    EXPECT_FALSE(battle.Windows().StatusWindow.Active) << "no member's row is marked yet";
+    EXPECT_FALSE(battle.Windows().MessageWindow.IsShown());
+    const auto& commands = battle.Windows().PartyCommandWindow.Commands();
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[0].Text, "Fight");
     EXPECT_EQ(commands[1].Text, "Auto");
     EXPECT_EQ(commands[2].Text, "Escape");
     EXPECT_EQ(commands[2].Colour, 3) << "greyed: this battle cannot be escaped";
-    EXPECT_EQ(battle.StatusWindow.ItemCount, 2);
-    EXPECT_EQ(battle.StatusWindow.VisibleLines, 2);
+    EXPECT_EQ(battle.Windows().StatusWindow.ItemCount, 2);
+    EXPECT_EQ(battle.Windows().StatusWindow.VisibleLines, 2);
 }
 
 TEST(BattleSceneTest, AnnouncementsNameTheVisibleMonstersFourToAPage) {
@@ -258,7 +258,7 @@ TEST(BattleSceneTest, AnnouncementsNameTheVisibleMonstersFourToAPage) {
     std::vector<std::string> lines(4);
     game.Pilot = [&](std::int64_t) {
         for (int line = 0; line < 4; ++line) {
-            const std::string& text = game.battle->MessageWindow.Line(line);
+            const std::string& text = game.battle->Windows().MessageWindow.Line(line);
             if (!text.empty()) lines[static_cast<std::size_t>(line)] = text;
         }
     };
@@ -300,22 +300,23 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     game.StartBattle();
     TLcfBattleScene& battle = *game.battle;
     std::vector<int> statusSteps;
-    game.Pilot = [&](std::int64_t) { statusSteps.push_back(battle.StatusWindow.X()); };
+    game.Pilot = [&](std::int64_t) { statusSteps.push_back(battle.Windows().StatusWindow.X()); };
 
     game.Tap(platform::Key::Return);
     game.Frame();
     statusSteps.resize(9);
     EXPECT_EQ(statusSteps, (std::vector<int>{64, 56, 48, 40, 32, 24, 16, 8, 0}));
-    EXPECT_EQ(battle.Phase, TLcfBattleScene::kActorCommand);
+    EXPECT_EQ(battle.Phase(), TLcfBattleScene::kActorCommand);
     EXPECT_EQ(battle.Commands().ActorIndex(), 0);
-    EXPECT_EQ(battle.PartyCommandWindow.X(), -76);
-    EXPECT_EQ(battle.StatusWindow.X(), 0);
-    EXPECT_EQ(battle.ActorCommandWindow.X(), 244) << "the status window's right edge meets it";
-    EXPECT_EQ(battle.StatusWindow.X() + battle.StatusWindow.Width(), battle.ActorCommandWindow.X());
-    ASSERT_EQ(battle.ActorCommandWindow.Commands().size(), 4u);
-    EXPECT_EQ(battle.ActorCommandWindow.Commands()[1].Text, "Magic");
-    EXPECT_EQ(battle.StatusWindow.CursorIndex, 0);
-    EXPECT_TRUE(battle.StatusWindow.Active);
+    EXPECT_EQ(battle.Windows().PartyCommandWindow.X(), -76);
+    EXPECT_EQ(battle.Windows().StatusWindow.X(), 0);
+    EXPECT_EQ(battle.Windows().ActorCommandWindow.X(), 244) << "the status window's right edge meets it";
+    EXPECT_EQ(battle.Windows().StatusWindow.X() + battle.Windows().StatusWindow.Width(),
+              battle.Windows().ActorCommandWindow.X());
+    ASSERT_EQ(battle.Windows().ActorCommandWindow.Commands().size(), 4u);
+    EXPECT_EQ(battle.Windows().ActorCommandWindow.Commands()[1].Text, "Magic");
+    EXPECT_EQ(battle.Windows().StatusWindow.CursorIndex, 0);
+    EXPECT_TRUE(battle.Windows().StatusWindow.Active);
 
     // Defend (third entry) for Ann moves on to Bo.
     game.Tap(platform::Key::Down);
@@ -327,7 +328,7 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     EXPECT_EQ(battle.Commands().ActorIndex(), 1);
     EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kBasic);
     EXPECT_EQ(game.Party().Member(0)->Action.BasicType, TLcfgUnitActItem::kDefend);
-    EXPECT_EQ(battle.StatusWindow.CursorIndex, 1);
+    EXPECT_EQ(battle.Windows().StatusWindow.CursorIndex, 1);
 
     // Cancel twice: back to Ann, then out to the party's commands.
     game.Tap(platform::Key::Escape);
@@ -338,10 +339,10 @@ TEST(BattleSceneTest, FightSlidesTheCommandWindowsInAndCancelSlidesThemOut) {
     game.Frame();
     statusSteps.resize(9);
     EXPECT_EQ(statusSteps, (std::vector<int>{12, 20, 28, 36, 44, 52, 60, 68, 76}));
-    EXPECT_EQ(battle.Phase, TLcfBattleScene::kPartyCommand);
-    EXPECT_EQ(battle.PartyCommandWindow.X(), 0);
-    EXPECT_EQ(battle.StatusWindow.X(), 76);
-    EXPECT_EQ(battle.ActorCommandWindow.X(), 320);
+    EXPECT_EQ(battle.Phase(), TLcfBattleScene::kPartyCommand);
+    EXPECT_EQ(battle.Windows().PartyCommandWindow.X(), 0);
+    EXPECT_EQ(battle.Windows().StatusWindow.X(), 76);
+    EXPECT_EQ(battle.Windows().ActorCommandWindow.X(), 320);
 }
 
 TEST(BattleSceneTest, AttackChoosesAMonsterFromTheVisibleLivingOnes) {
@@ -355,10 +356,10 @@ TEST(BattleSceneTest, AttackChoosesAMonsterFromTheVisibleLivingOnes) {
     int step = 0;
     // Fight, Attack, then in the monster window: note it, move down, choose.
     game.Pilot = [&](std::int64_t) {
-        if (!battle.MonsterWindow.IsShown()) return;
+        if (!battle.Windows().MonsterWindow.IsShown()) return;
         if (step == 0) {
-            listed = battle.MonsterWindow.Positions();
-            box = Box(battle.MonsterWindow);
+            listed = battle.Windows().MonsterWindow.Positions();
+            box = Box(battle.Windows().MonsterWindow);
             game.Tap(platform::Key::Down);
         } else if (step == 2) {
             game.Tap(platform::Key::Return);
@@ -375,7 +376,7 @@ TEST(BattleSceneTest, AttackChoosesAMonsterFromTheVisibleLivingOnes) {
     EXPECT_EQ(action.TargetKind, TLcfgUnitActItem::kOneMonster);
     EXPECT_EQ(action.TargetIndex, 1) << "with one monster listed the cursor cannot move";
     EXPECT_EQ(battle.Commands().ActorIndex(), 1);
-    EXPECT_FALSE(battle.MonsterWindow.IsShown());
+    EXPECT_FALSE(battle.Windows().MonsterWindow.IsShown());
 }
 
 TEST(BattleSceneTest, AutoSortsTheTurnByTurnKeysPartyFirstOnTies) {
@@ -388,12 +389,12 @@ TEST(BattleSceneTest, AutoSortsTheTurnByTurnKeysPartyFirstOnTies) {
     game.Frame();
     std::vector<TLcfgUnitItem*> order;
     game.Pilot = [&](std::int64_t) {
-        if (order.empty() && battle.Phase == TLcfBattleScene::kTurnExecution) order = battle.TurnOrder;
+        if (order.empty() && battle.Phase() == TLcfBattleScene::kTurnExecution) order = battle.TurnOrder();
     };
     game.Tap(platform::Key::Return);
     game.Frame();
-    ASSERT_EQ(battle.Phase, TLcfBattleScene::kTurnExecution);
-    if (order.empty()) order = battle.TurnOrder;
+    ASSERT_EQ(battle.Phase(), TLcfBattleScene::kTurnExecution);
+    if (order.empty()) order = battle.TurnOrder();
     EXPECT_EQ(game.Party().Turn, 1);
     ASSERT_EQ(order.size(), 4u) << "two members and the two visible slimes";
     for (std::size_t i = 1; i < order.size(); ++i) EXPECT_GE(order[i - 1]->TurnKey, order[i]->TurnKey) << i;
@@ -433,7 +434,7 @@ TEST(BattleSceneTest, StatesPassTheirTurnsHurtingSpeakingAndWearingOff) {
     ann.AddState(4);
     std::vector<std::string> lines;
     game.Pilot = [&](std::int64_t) {
-        const std::string line = game.battle->MessageWindow.Line(0);
+        const std::string line = game.battle->Windows().MessageWindow.Line(0);
         const bool stateLine = line.starts_with("Ann ") && line != "Ann attacks!";
         if (stateLine && (lines.empty() || lines.back() != line)) lines.push_back(line);
     };
@@ -444,7 +445,7 @@ TEST(BattleSceneTest, StatesPassTheirTurnsHurtingSpeakingAndWearingOff) {
         game.Frame();
         game.Tap(platform::Key::Return);
         game.Frame();
-        for (int i = 0; i < 200 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        for (int i = 0; i < 200 && game.battle->Phase() != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
     };
 
     // Turn 1: daze has been held 1 turn, not more: it stays and speaks, as the
@@ -498,7 +499,7 @@ TEST(BattleSceneTest, ABattlerWhoseActionNoLongerHoldsSkipsItsTurn) {
         ann.Hp = 5;
         bool changed = false;
         game.Pilot = [&](std::int64_t) {
-            if (changed || game.battle->Phase != TLcfBattleScene::kTurnExecution) return;
+            if (changed || game.battle->Phase() != TLcfBattleScene::kTurnExecution) return;
             changed = true;
             ann.Action.Kind = TLcfgUnitActItem::kBasic;
             ann.Action.BasicType = TLcfgUnitActItem::kDefend;
@@ -514,7 +515,7 @@ TEST(BattleSceneTest, ABattlerWhoseActionNoLongerHoldsSkipsItsTurn) {
         game.Frame();
         game.Tap(platform::Key::Return);
         game.Frame();
-        for (int i = 0; i < 300 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        for (int i = 0; i < 300 && game.battle->Phase() != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
         ASSERT_TRUE(changed);
         EXPECT_EQ(ann.Hp, c.annHp);
     }
@@ -543,8 +544,8 @@ TEST(BattleSceneTest, AMonstersActionTurnsItsSwitchesOnAndOffAndOneThatCannotAct
         game.Frame();
         game.Tap(platform::Key::Return);
         game.Frame();
-        for (int i = 0; i < 200 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
-        ASSERT_EQ(game.battle->Phase, TLcfBattleScene::kPartyCommand);
+        for (int i = 0; i < 200 && game.battle->Phase() != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+        ASSERT_EQ(game.battle->Phase(), TLcfBattleScene::kPartyCommand);
         EXPECT_EQ(system.Switch(3), !asleep);
         EXPECT_EQ(system.Switch(4), asleep);
     }
@@ -556,10 +557,10 @@ TEST(BattleSceneTest, NobodyAbleToTakeCommandsStartsTheTurnAtOnce) {
     game.Call(1);
     game.Key(platform::Key::Return, true);
     game.Frame();
-    EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kTurnExecution);
+    EXPECT_EQ(game.battle->Phase(), TLcfBattleScene::kTurnExecution);
     EXPECT_EQ(game.Party().Turn, 1);
-    EXPECT_FALSE(game.battle->PartyCommandWindow.IsShown());
-    EXPECT_FALSE(game.battle->StatusWindow.IsShown());
+    EXPECT_FALSE(game.battle->Windows().PartyCommandWindow.IsShown());
+    EXPECT_FALSE(game.battle->Windows().StatusWindow.IsShown());
     EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kNone);
 }
 
@@ -575,7 +576,7 @@ TEST(BattleSceneTest, EscapeFailsByChanceGrowsByTenAndAlwaysSucceedsOnFirstStrik
         game.Tap(platform::Key::Return);
         game.Frame();
         EXPECT_EQ(game.battle->Commands().EscapeChance(), 10);
-        EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kTurnExecution) << "the monsters act";
+        EXPECT_EQ(game.battle->Phase(), TLcfBattleScene::kTurnExecution) << "the monsters act";
         EXPECT_EQ(game.Party().Member(0)->Action.Kind, TLcfgUnitActItem::kNone);
         EXPECT_EQ(game.Game().CurrentScene(), SceneNumber::Battle);
     }
@@ -603,22 +604,22 @@ TEST(BattleSceneTest, OnAFirstStrikeTheMonstersWaitOutTheFirstTurn) {
     std::vector<int> monsterKinds;
     game.Pilot = [&](std::int64_t) {
         TLcfBattleScene& battle = *game.battle;
-        shown = shown || battle.MessageWindow.Line(0) == "First strike!";
-        if (monsterKinds.empty() && battle.Phase == TLcfBattleScene::kTurnExecution && game.Troop().Count() > 0) {
+        shown = shown || battle.Windows().MessageWindow.Line(0) == "First strike!";
+        if (monsterKinds.empty() && battle.Phase() == TLcfBattleScene::kTurnExecution && game.Troop().Count() > 0) {
             monsterKinds.push_back(game.Troop().Items(0)->Action.Kind);
         }
     };
     game.StartBattle();
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(game.battle->FirstStrike);
+    EXPECT_TRUE(game.battle->HandOver().FirstStrike);
     game.Tap(platform::Key::Down);  // Auto
     game.Frame();
     game.Tap(platform::Key::Return);
     game.Frame();
-    for (int i = 0; i < 20 && game.battle->Phase != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
+    for (int i = 0; i < 20 && game.battle->Phase() != TLcfBattleScene::kPartyCommand; ++i) game.Frame();
     EXPECT_EQ(monsterKinds, (std::vector<int>{TLcfgUnitActItem::kNone}));
-    EXPECT_EQ(game.battle->Phase, TLcfBattleScene::kPartyCommand);
-    EXPECT_FALSE(game.battle->FirstStrike) << "cleared when the first turn's list is done";
+    EXPECT_EQ(game.battle->Phase(), TLcfBattleScene::kPartyCommand);
+    EXPECT_FALSE(game.battle->HandOver().FirstStrike) << "cleared when the first turn's list is done";
     EXPECT_EQ(game.Party().Turn, 1);
 }
 
@@ -664,7 +665,7 @@ TEST(BattleSceneTest, VictoryHandsOutExperienceGoldAndDropsAndReturnsToTheFields
     EXPECT_EQ(game.Game().System().CurrentMusic.FileName, "town");
     EXPECT_EQ(game.Game().System().CurrentMusic.FadeIn, 0);
     EXPECT_EQ(game.Troop().Count(), 0) << "the troop goes with the battle";
-    EXPECT_FALSE(game.battle->Started);
+    EXPECT_FALSE(game.battle->Started());
 }
 
 TEST(BattleSceneTest, ADropChanceOfZeroNeverDrops) {
@@ -785,7 +786,7 @@ TEST(BattleSceneTest, ATroopPageThatEndsTheGameLeavesTheBattleAtOnce) {
     EXPECT_EQ(game.result->at(0), 0xEE) << "no result for a battle the game left";
     EXPECT_EQ(game.Party().Battles, 0);
     EXPECT_EQ(game.Troop().Count(), 0);
-    EXPECT_FALSE(game.battle->Started);
+    EXPECT_FALSE(game.battle->Started());
 }
 
 TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
@@ -801,7 +802,7 @@ TEST(BattleSceneTest, StatusRowsShowEachMemberWithHpColours) {
     EXPECT_NE(party.Member(3)->GetSpColor(), 5) << "SP is never shown knocked out";
     game.Call(1);
     game.StartBattle();
-    TLcfBattleStatusWindow& status = game.battle->StatusWindow;
+    TLcfBattleStatusWindow& status = game.battle->Windows().StatusWindow;
     EXPECT_EQ(status.ItemCount, 4);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(status.ItemRect(row).Top, 8 + 16 * row) << row;
 
@@ -851,7 +852,7 @@ TEST(BattleSceneTest, PicturesOfAMessageAndOfAMonsterAboutToAct) {
     bool flashTaken = false;
     game.Pilot = [&](std::int64_t) {
         TLcfBattleScene& battle = *game.battle;
-        if (!messageTaken && battle.MessageWindow.Line(0) == "Slime appears!") {
+        if (!messageTaken && battle.Windows().MessageWindow.Line(0) == "Slime appears!") {
             battle.Draw();
             EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_message"));
             messageTaken = true;
@@ -922,7 +923,7 @@ TEST(BattleSceneTest, PictureOfTheVictoryMessage) {
             EXPECT_EQ(window.Lines(), (std::vector<std::string>{"Victory!\\|", "14\001EXP gained\\.",
                                                                 "Found\00110G!\\.", "Herb found!\\."}));
             EXPECT_EQ(Box(window), (WindowBox{0, 160, 320, 80})) << "at the bottom in any scene but the map";
-            EXPECT_FALSE(game.battle->MessageWindow.IsShown()) << "the battle's own lines give way";
+            EXPECT_FALSE(game.battle->Windows().MessageWindow.IsShown()) << "the battle's own lines give way";
             game.battle->Draw();
             EXPECT_TRUE(testing::MatchesGolden(*game.player.draw.ScreenBoard(), "battle_victory"));
             taken = true;

@@ -518,6 +518,7 @@ TEST(Catalog, EmptyListSavesAsOneZeroByte) {
 
 std::vector<std::int32_t> IdsOf(const SampleList& list) {
     std::vector<std::int32_t> ids;
+    ids.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) ids.push_back(list.Items(i)->Id);
     return ids;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "game/GameTestSupport.h"
@@ -107,6 +108,30 @@ TEST(GameObjectsTest, ClosingBlacksBothDisplayBuffersAndReleasesTheAudio) {
     EXPECT_TRUE(AllBlack(display.buffers[0]));
     EXPECT_TRUE(AllBlack(display.buffers[1]));
     EXPECT_EQ(audio.Calls(), std::vector<std::string>{"Close"});
+}
+
+// A new game goes through the map scene; without one connected it stops
+// with a logic error instead of leaving the party somewhere unseen.
+TEST(GameObjectsTest, ANewGamePlacesThePartyThroughTheConnectedFieldAndFailsWithoutOne) {
+    HeadlessGame player;
+    testing::WriteSmallGame((player.folder.Path() / "game").string(), true);
+    GameObjects& game = *player.game;
+    game.Show();
+    EXPECT_THROW(game.NewGame(), std::logic_error);
+
+    class Field final : public PartyTransfer, public BattleStart {
+    public:
+        void TransferParty(std::int32_t mapId, std::int32_t x, std::int32_t y) override {
+            places.push_back({mapId, x, y});
+        }
+        void StartBattleScene() override {}
+        std::vector<std::array<std::int32_t, 3>> places;
+    } field;
+    game.ConnectField({.Transfer = field, .Battle = field});
+    EXPECT_TRUE(game.FieldConnected());
+    game.NewGame();
+    // The small game starts the party at (0, 0) of map 1.
+    EXPECT_EQ(field.places, (std::vector<std::array<std::int32_t, 3>>{{1, 0, 0}}));
 }
 
 }  // namespace

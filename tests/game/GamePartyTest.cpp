@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "game/GameTestSupport.h"
 #include "state/LGD_Event.h"
 
@@ -100,17 +102,29 @@ TEST_F(GamePartyTest, BoardingKeepsTheMusicToReturnTo) {
     EXPECT_EQ(game().System().CurrentMusic.FadeIn, 0);
 }
 
-TEST_F(GamePartyTest, WithoutABattleSceneNoBattleStarts) {
+TEST_F(GamePartyTest, AnEncounterStartsTheBattleThroughTheConnectedBattleStartAndFailsWithoutOne) {
     TLcfgEncounter encounter;
     encounter.TroopId = 1;
-    EXPECT_FALSE(walkers().StartBattle(encounter));
-    int started = 0;
-    walkers().StartBattleScene = [&] {
-        ++started;
-        game().SetCurrentScene(SceneNumber::Battle);
-    };
+    EXPECT_THROW((void)walkers().StartBattle(encounter), std::logic_error);
+    EXPECT_FALSE(game().Events().Environment().Calls.Battle.has_value()) << "no battle half started";
+
+    class Start final : public BattleStart {
+    public:
+        explicit Start(GameObjects& game) : game_(game) {}
+        void StartBattleScene() override {
+            ++Started;
+            game_.SetCurrentScene(SceneNumber::Battle);
+        }
+        int Started = 0;
+
+    private:
+        GameObjects& game_;
+    } start(game());
+    walkers().ConnectBattleStart(start);
     EXPECT_TRUE(walkers().StartBattle(encounter));
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(start.Started, 1);
+    ASSERT_TRUE(game().Events().Environment().Calls.Battle.has_value());
+    EXPECT_EQ(game().Events().Environment().Calls.Battle->TroopId, 1);
 }
 
 // Events 1 and 2 show upper tiles 5 and 7 below the hero on (3, 2), event 3

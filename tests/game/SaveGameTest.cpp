@@ -14,6 +14,7 @@
 #include "state/LGD_Event.h"
 #include "state/LGD_Picture.h"
 #include "state/LGD_Ship.h"
+#include "support/SceneSlots.h"
 
 namespace vandrel {
 namespace {
@@ -79,6 +80,8 @@ protected:
 
         game().SaveClock = [] { return 46000.25; };
         game().Show();
+        // A new game places the party without a map scene to show it.
+        testing::InstallIdleScenes(game());
         StartOnMap(1, 3, 4);
         game().Party().AddMember(1);
         game().Party().AddMember(2);

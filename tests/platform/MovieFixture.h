@@ -124,8 +124,8 @@ private:
     void WriteSound(int samples) {
         pending_.reserve(pending_.size() + static_cast<std::size_t>(samples));
         for (int i = 0; i < samples; ++i, ++soundSample_) {
-            pending_.push_back(static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440.0 * soundSample_ /
-                                                                          sound_.context->sample_rate)));
+            pending_.push_back(static_cast<std::int16_t>(
+                12000 * std::sin(2 * M_PI * 440.0 * static_cast<double>(soundSample_) / sound_.context->sample_rate)));
         }
         const int frameSize = sound_.context->frame_size > 0 ? sound_.context->frame_size : 1024;
         while (pending_.size() >= static_cast<std::size_t>(frameSize)) {

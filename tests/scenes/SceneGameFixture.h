@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameTestSupport.h"
@@ -37,7 +38,7 @@ inline shell::RunFlags NoLogos(bool showTitle = true) {
 
 class SceneGame {
 public:
-    explicit SceneGame(shell::RunFlags flags) : player(flags) { WriteSmallGame(GameFolder(), true); }
+    explicit SceneGame(shell::RunFlags flags) : player(std::move(flags)) { WriteSmallGame(GameFolder(), true); }
 
     GameObjects& Game() { return *player.game; }
     [[nodiscard]] std::string GameFolder() const { return (player.folder.Path() / "game").string(); }

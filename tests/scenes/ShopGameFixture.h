@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/TestSkin.h"
@@ -36,7 +37,7 @@ constexpr int kSpriteIndex = 60;  // every pixel of the party's map sprites
 
 class ShopGame : public SceneGame {
 public:
-    explicit ShopGame(shell::RunFlags flags = NoLogos()) : SceneGame(flags) {
+    explicit ShopGame(shell::RunFlags flags = NoLogos()) : SceneGame(std::move(flags)) {
         TLcfGameDatabase database;
         for (int id = 1; id <= 2; ++id) {
             TLcfPlayerItem& actor = database.Actors().Obtain(id);
@@ -110,7 +111,7 @@ public:
 
     // Opens the shop as the event command does; the result goes into
     // `bytes` (branch byte 0) when given.
-    void OpenShop(int mode, std::vector<std::int32_t> goods, std::shared_ptr<TLcfgBranchBytes> bytes = nullptr,
+    void OpenShop(int mode, std::vector<std::int32_t> goods, const std::shared_ptr<TLcfgBranchBytes>& bytes = nullptr,
                   int style = 0) {
         TLcfgShopCall call;
         call.ShopMode = mode;

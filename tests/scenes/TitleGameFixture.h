@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "resources/TestSkin.h"
 #include "scenes/LS_Field.h"
@@ -41,7 +42,7 @@ inline std::set<int> InkColours(const TOrvaleSheet& sheet, OrvaleRect area) {
 // screen starts black, as after a game reset.
 class TitleGame : public SceneGame {
 public:
-    explicit TitleGame(shell::RunFlags flags = WithLogos()) : SceneGame(flags) {
+    explicit TitleGame(shell::RunFlags flags = WithLogos()) : SceneGame(std::move(flags)) {
         TLcfGameDatabase database;
         database.Vocabulary().SetWord(VocabularyWord::NewGameCommand, "New Game");
         database.Vocabulary().SetWord(VocabularyWord::ContinueCommand, "Continue");

@@ -133,7 +133,7 @@ protected:
     }
 
     // Builds the live events; the roster holds them and then `extra`.
-    void Build(std::vector<TLcfgCharacter*> extra = {}) {
+    void Build(const std::vector<TLcfgCharacter*>& extra = {}) {
         events_.Build();
         eventHost_.Roster.clear();
         for (int i = 0; i < events_.Count(); ++i) eventHost_.Roster.push_back(events_.Items(i));

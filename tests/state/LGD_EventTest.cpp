@@ -306,7 +306,7 @@ TEST_F(EventTest, AnEventThatWalksKeepsItsDirectionWhenItsPageChanges) {
 }
 
 TEST_F(EventTest, TheRoutePositionSurvivesAPageWithTheSameRouteCodes) {
-    auto route = [](TLcfEventPageItem& page, std::vector<TLcfMoveRouteItem> commands) {
+    auto route = [](TLcfEventPageItem& page, const std::vector<TLcfMoveRouteItem>& commands) {
         page.MoveType = 6;
         page.MoveRoute.Clear();
         for (const TLcfMoveRouteItem& command : commands) page.MoveRoute.Add(command);

@@ -100,9 +100,10 @@ TEST_F(PlayerTest, GainingSeveralLevelsAnnouncesOnceAndLearnsInListOrder) {
     ASSERT_EQ(actor.Level, 1);
     actor.GainExp(84, true);
     EXPECT_EQ(actor.Level, 3);
-    EXPECT_EQ(world_.messages, (std::vector<std::string>{"Aldo  Lv\x01"
-                                                         "3\x01 up!",
-                                                         "Fire learned", "Slash learned", "Guard learned", ""}));
+    // Built by appending: "\x013" would read as one escape.
+    const std::string levelUp = std::string("Aldo  Lv\x01") + "3\x01 up!";
+    EXPECT_EQ(world_.messages,
+              (std::vector<std::string>{levelUp, "Fire learned", "Slash learned", "Guard learned", ""}));
     EXPECT_EQ(actor.Skills,
               (std::vector<std::uint16_t>{static_cast<std::uint16_t>(slash), static_cast<std::uint16_t>(guard),
                                           static_cast<std::uint16_t>(fire)}));

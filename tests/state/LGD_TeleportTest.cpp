@@ -14,6 +14,7 @@ using testing::PartyWorld;
 
 std::vector<int> Ids(const TLcfgTeleport& targets) {
     std::vector<int> ids;
+    ids.reserve(static_cast<std::size_t>(targets.Count()));
     for (int i = 0; i < targets.Count(); ++i) ids.push_back(targets.Target(i)->Id);
     return ids;
 }

@@ -1,6 +1,7 @@
 #include "app/player/GameMain.h"
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                              std::move(audio), std::move(glyphs));
         game->Show();
         InstallScenes(*game);
+        // A game without a map scene would fail only at its first new game
+        // or encounter; it fails here instead.
+        if (!game->FieldConnected()) throw std::logic_error("the scenes were installed without a map scene");
         ReportMissingFiles(*game, *messageBox);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());

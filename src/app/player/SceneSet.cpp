@@ -15,7 +15,9 @@
 namespace vandrel::player {
 
 void InstallScenes(GameObjects& game) {
-    game.InstallScene(SceneNumber::Field, std::make_unique<TLcfFieldScene>(game));
+    auto field = std::make_unique<TLcfFieldScene>(game);
+    game.ConnectField({.Transfer = *field, .Battle = *field});
+    game.InstallScene(SceneNumber::Field, std::move(field));
     game.InstallScene(SceneNumber::Menu, std::make_unique<TLcfMenuScene>(game));
     game.InstallScene(SceneNumber::Battle, std::make_unique<TLcfBattleScene>(game));
     game.InstallScene(SceneNumber::Shop, std::make_unique<TLcfShopScene>(game));

@@ -42,6 +42,7 @@ TEST(DemoBattleTest, TheHollowHasEncountersAndItsOwnBackdrop) {
     ASSERT_NE(hollow, nullptr);
     EXPECT_EQ(hollow->BattleBackName, "Hollow");
     std::vector<std::int32_t> troops;
+    troops.reserve(static_cast<std::size_t>(hollow->Encounters.Count()));
     for (int i = 0; i < hollow->Encounters.Count(); ++i) troops.push_back(hollow->Encounters.Items(i)->TroopId);
     EXPECT_EQ(troops, (std::vector<std::int32_t>{1, 2}));
 }

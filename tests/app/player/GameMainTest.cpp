@@ -229,8 +229,10 @@ TEST(GameObjectsTest, ShowLoadsTheGameAndTheScenesGoInTheirSlots) {
     HeadlessGame player;
     player.game->Show();
     EXPECT_FALSE(player.game->ScenesCreated());
+    EXPECT_FALSE(player.game->FieldConnected());
     player::InstallScenes(*player.game);
     ASSERT_TRUE(player.game->ScenesCreated());
+    EXPECT_TRUE(player.game->FieldConnected()) << "new games and encounters go through the map scene";
     EXPECT_NE(dynamic_cast<TLcfFieldScene*>(&player.game->Scene(SceneNumber::Field)), nullptr);
     EXPECT_NE(dynamic_cast<TLcfTitleScene*>(&player.game->Scene(SceneNumber::Title)), nullptr);
     EXPECT_NE(dynamic_cast<TLcfBattleScene*>(&player.game->Scene(SceneNumber::Battle)), nullptr);
