@@ -40,6 +40,11 @@ void TLcfgCommonEventItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     if (id == 1 && Interpreter) data.Record(&Interpreter->Record(), "interpreter");
 }
 
+std::span<const std::int16_t> TLcfgCommonEventItem::ChunkIdsDescribedSometimes() const {
+    static constexpr std::int16_t kInterpreter[] = {1};
+    return kInterpreter;
+}
+
 void TLcfgCommonEventItem::Reset() {
     TCatalogItem::Reset();
     if (Interpreter) Interpreter->Reset();

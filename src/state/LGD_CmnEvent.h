@@ -22,6 +22,8 @@ public:
     ~TLcfgCommonEventItem() override;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    // The interpreter's chunk, described only while the item has one.
+    [[nodiscard]] std::span<const std::int16_t> ChunkIdsDescribedSometimes() const override;
     // Drops what the interpreter held.
     void Reset() override;
 
