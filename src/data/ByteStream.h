@@ -53,6 +53,11 @@ public:
         position_ += count;
         return start;
     }
+    // The next `count` bytes without stepping over them, or nullptr unless
+    // they all remain.
+    [[nodiscard]] const std::uint8_t* Peek(std::size_t count) const {
+        return count <= Remaining() ? data_ + position_ : nullptr;
+    }
     // Writes at the position, growing the buffer as needed.
     void Write(const void* source, std::size_t count);
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -207,19 +211,19 @@ std::int32_t ReadChunkLength(ByteStream& stream, std::int32_t id, std::size_t ch
 // decoding (a third of the time spent loading a database). False, with the
 // stream untouched, for anything else.
 bool ReadShortChunkHeader(ByteStream& stream, std::int32_t& id, std::int32_t& length) {
-    if (stream.Remaining() < 2) return false;
-    const std::uint8_t* bytes = stream.Take(2);
+    // Looked at before anything is taken: every record ends here, and
+    // stepping back after a closing 00 cost as much as reading it.
+    const std::uint8_t* bytes = stream.Peek(2);
+    if (bytes == nullptr) return false;
     if (bytes[0] == 0) {
-        stream.SetPosition(stream.Position() - 1);
+        (void)stream.Take(1);
         id = 0;
         return true;
     }
-    if (((bytes[0] | bytes[1]) & 0x80u) != 0 || bytes[1] > stream.Remaining()) {
-        stream.SetPosition(stream.Position() - 2);
-        return false;
-    }
+    if (((bytes[0] | bytes[1]) & 0x80u) != 0 || bytes[1] > stream.Remaining() - 2) return false;
     id = bytes[0];
     length = bytes[1];
+    (void)stream.Take(2);
     return true;
 }
 
@@ -264,8 +268,12 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
 
 void TCatalogBaseItem::SaveToStream(ByteStream& stream) {
     BeforeSave();
+    const std::vector<std::int16_t>& ids = SavedChunkIds();
+#ifndef NDEBUG
+    CheckNoChunkDescribedBeyond(ids);
+#endif
     ByteStream scratch;
-    for (int id = 1; id <= 999; ++id) {
+    for (const std::int16_t id : ids) {
         TCatalogVarData data;
         DescribeChunk(id, data, false);
         if (IsLeftOut(data)) continue;
@@ -273,6 +281,64 @@ void TCatalogBaseItem::SaveToStream(ByteStream& stream) {
         SavePayload(stream, data, scratch);
     }
     WriteCompressedInt(stream, 0);
+}
+
+namespace {
+
+constexpr int kLastChunkId = 999;
+
+}  // namespace
+
+const std::vector<std::int16_t>& TCatalogBaseItem::SavedChunkIds() {
+    // Records of a few classes alternate (a list's elements and the records
+    // nested in them), so each thread keeps every table it has asked for and
+    // locks the shared ones only for a class it meets first.
+    thread_local std::unordered_map<std::type_index, const std::vector<std::int16_t>*> known;
+    const std::type_index recordClass(typeid(*this));
+    if (const auto found = known.find(recordClass); found != known.end()) return *found->second;
+
+    static std::mutex sharedMutex;
+    // Node-based: a table stays where it is while others are added.
+    static std::unordered_map<std::type_index, std::vector<std::int16_t>> shared;
+    std::vector<std::int16_t> ids = FindSavedChunkIds();
+    const std::lock_guard lock(sharedMutex);
+    const auto [entry, added] = shared.try_emplace(recordClass, std::move(ids));
+    known.emplace(recordClass, &entry->second);
+    return entry->second;
+}
+
+std::vector<std::int16_t> TCatalogBaseItem::FindSavedChunkIds() {
+    std::vector<std::int16_t> ids;
+    for (int id = 1; id <= kLastChunkId; ++id) {
+        TCatalogVarData data;
+        DescribeChunk(id, data, false);
+        if (data.Kind != TChunkKind::ckNone) ids.push_back(static_cast<std::int16_t>(id));
+    }
+    for (const std::int16_t id : ChunkIdsDescribedSometimes()) {
+        if (id >= 1 && id <= kLastChunkId) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+void TCatalogBaseItem::CheckNoChunkDescribedBeyond(const std::vector<std::int16_t>& ids) {
+    auto next = ids.begin();
+    for (int id = 1; id <= kLastChunkId; ++id) {
+        if (next != ids.end() && *next == id) {
+            ++next;
+            continue;
+        }
+        TCatalogVarData data;
+        DescribeChunk(id, data, false);
+        if (data.Kind == TChunkKind::ckNone) continue;
+        std::string what = "record class ";
+        what += typeid(*this).name();
+        what += " describes chunk ";
+        what += std::to_string(id);
+        what += " only sometimes and does not name it";
+        throw std::logic_error(what);
+    }
 }
 
 std::vector<std::uint8_t> TCatalogBaseItem::SaveToBytes() {

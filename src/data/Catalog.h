@@ -233,6 +233,9 @@ public:
 
     // Calls BeforeSave, then writes the described chunks in id order
     // 1..999 and the closing 00, leaving out fields at their defaults.
+    // Only the ids the record's class describes are asked about (see
+    // ChunkIdsDescribedSometimes); builds with assertions check that no
+    // other id is described.
     virtual void SaveToStream(ByteStream& stream);
 
     // Hooks for records that keep a decoded form beside the stored bytes
@@ -248,6 +251,20 @@ public:
 protected:
     // LoadFromStream without the reset: chunks until the closing 00, then AfterLoad.
     void LoadChunks(ByteStream& stream);
+
+    // Saving learns once per class which ids its records describe, by asking
+    // the first record it saves about every id: a class that describes an id
+    // only while its content allows (an interpreter present, a table away
+    // from its reset values) must name that id here, or its records would
+    // never write it.
+    [[nodiscard]] virtual std::span<const std::int16_t> ChunkIdsDescribedSometimes() const { return {}; }
+
+private:
+    // The ids 1..999, ascending, that records of this one's class may
+    // describe for writing.
+    [[nodiscard]] const std::vector<std::int16_t>& SavedChunkIds();
+    [[nodiscard]] std::vector<std::int16_t> FindSavedChunkIds();
+    void CheckNoChunkDescribedBeyond(const std::vector<std::int16_t>& ids);
 };
 
 // A record that is an element of a list.

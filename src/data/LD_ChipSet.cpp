@@ -36,6 +36,11 @@ bool TLcfChipSetItem::UpperFlagsAtReset() const {
                        [](std::uint8_t flags) { return flags == DefaultFlags; });
 }
 
+std::span<const std::int16_t> TLcfChipSetItem::ChunkIdsDescribedSometimes() const {
+    static constexpr std::int16_t kTables[] = {3, 4, 5};
+    return kTables;
+}
+
 void TLcfChipSetItem::DescribeChunk(int id, TCatalogVarData& data, bool reading) {
     switch (id) {
         case 1: data.String(&Name, true, "name"); break;

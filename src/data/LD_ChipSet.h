@@ -61,6 +61,10 @@ public:
 
     [[nodiscard]] std::int32_t AnimationFrameTicks() const { return AnimationSpeed == 0 ? 24 : 12; }
 
+protected:
+    // The three tables, left out while at their reset values.
+    [[nodiscard]] std::span<const std::int16_t> ChunkIdsDescribedSometimes() const override;
+
 private:
     [[nodiscard]] bool TerrainsAtReset() const;
     [[nodiscard]] bool LowerFlagsAtReset() const;

@@ -81,5 +81,9 @@ void GameMap::VisitEventsAt(std::int32_t x, std::int32_t y,
 }
 int GameMap::CharacterCount() const { return Party().CharacterCount(); }
 TLcfgCharacter* GameMap::CharacterAt(int index) const { return Party().CharacterAt(index); }
+void GameMap::VisitCharactersAt(std::int32_t x, std::int32_t y,
+                                const std::function<bool(TLcfgCharacter&)>& visit) const {
+    Party().VisitCharactersAt(x, y, visit);
+}
 
 }  // namespace vandrel

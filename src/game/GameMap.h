@@ -68,6 +68,8 @@ public:
                        const std::function<void(const TLcfgMapEventView&)>& visit) const override;
     [[nodiscard]] int CharacterCount() const override;
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
+    void VisitCharactersAt(std::int32_t x, std::int32_t y,
+                           const std::function<bool(TLcfgCharacter&)>& visit) const override;
 
     // TLcfgScreenFlash.
     void FlashScreen(int red, int green, int blue, int strength, int frames) override {

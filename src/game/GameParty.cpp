@@ -235,6 +235,25 @@ TLcfgCharacter* GameParty::CharacterAt(int index) const {
     return index - 1 < count ? here[static_cast<std::size_t>(index - 1)] : nullptr;
 }
 
+void GameParty::VisitCharactersAt(std::int32_t x, std::int32_t y,
+                                  const std::function<bool(TLcfgCharacter&)>& visit) const {
+    // The order of CharacterAt: events, the hero, the vehicles here.
+    if (events_ != nullptr) {
+        TLcfgEvent& events = events_->MapEvents();
+        for (int i = 0; i < events.Count(); ++i) {
+            TLcfgEventItem& event = *events.Items(i);
+            if (event.X == x && event.Y == y && !visit(event)) return;
+        }
+    }
+    if (hero_.X == x && hero_.Y == y && !visit(hero_)) return;
+    std::array<TLcfgShip*, 3> here{};
+    const int count = VehiclesHere(here);
+    for (int i = 0; i < count; ++i) {
+        TLcfgShip& vehicle = *here[static_cast<std::size_t>(i)];
+        if (vehicle.X == x && vehicle.Y == y && !visit(vehicle)) return;
+    }
+}
+
 TLcfgCharacter* GameParty::Target(std::int32_t target) const {
     if (target == CharacterReference::Party) return &hero_;
     if (CharacterReference::IsVehicle(target)) {

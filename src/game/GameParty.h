@@ -120,6 +120,8 @@ public:
                        const std::function<void(const TLcfgMapEventView&)>& visit) const override;
     [[nodiscard]] int CharacterCount() const override;
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const override;
+    void VisitCharactersAt(std::int32_t x, std::int32_t y,
+                           const std::function<bool(TLcfgCharacter&)>& visit) const override;
 
     // TLcfgScreenTargets: map events by id, the hero and the vehicles.
     [[nodiscard]] std::optional<OrvalePoint> TargetPosition(std::int32_t target) const override;

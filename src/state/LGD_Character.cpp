@@ -307,12 +307,22 @@ bool TLcfgCharacter::CanMove(std::int32_t fromX, std::int32_t fromY, std::int32_
         if (!map.IsPassable(originX, originY, Id, side)) return false;
         backSide = SideBetween(targetX, targetY, originX, originY);
     }
-    for (int i = 0; i < map.CharacterCount(); ++i) {
-        TLcfgCharacter* other = map.CharacterAt(i);
-        if (other == nullptr || other == this || other->X != targetX || other->Y != targetY) continue;
-        other->Update();
-        if (other->X == targetX && other->Y == targetY && CollidesWith(*other, ownTileBlocks)) return false;
-    }
+    struct Probe {
+        TLcfgCharacter* mover;
+        std::int32_t x;
+        std::int32_t y;
+        bool ownTileBlocks;
+        bool blocked;
+    } probe{this, targetX, targetY, ownTileBlocks, false};
+    // One capture keeps the visitor inside the function object's own storage.
+    map.VisitCharactersAt(targetX, targetY, [&probe](TLcfgCharacter& other) {
+        if (&other == probe.mover) return true;
+        other.Update();
+        probe.blocked =
+            other.X == probe.x && other.Y == probe.y && probe.mover->CollidesWith(other, probe.ownTileBlocks);
+        return !probe.blocked;
+    });
+    if (probe.blocked) return false;
     return map.IsPassable(targetX, targetY, Id, backSide);
 }
 

@@ -1,5 +1,7 @@
 #include "state/LGD_CmnEvent.h"
 
+#include <algorithm>
+
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "platform/Exception.h"
@@ -38,6 +40,11 @@ TLcfgCommonEventItem::~TLcfgCommonEventItem() = default;
 
 void TLcfgCommonEventItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
     if (id == 1 && Interpreter) data.Record(&Interpreter->Record(), "interpreter");
+}
+
+std::span<const std::int16_t> TLcfgCommonEventItem::ChunkIdsDescribedSometimes() const {
+    static constexpr std::int16_t kInterpreter[] = {1};
+    return kInterpreter;
 }
 
 void TLcfgCommonEventItem::Reset() {
@@ -87,6 +94,20 @@ void TLcfgCommonEvent::CreateMissingItems() {
         TLcfgCommonEventItem& item = Obtain(database_.CommonEvents().Items(index)->Id);
         if (!item.Interpreter && makeInterpreter_) item.Interpreter = makeInterpreter_();
     }
+    FindTriggeredEvents();
+}
+
+void TLcfgCommonEvent::FindTriggeredEvents() {
+    const TLcfCommonEvent& definitions = database_.CommonEvents();
+    parallelItems_.clear();
+    for (int index = 0; index < Count(); ++index) {
+        const TLcfCommonEventItem* definition = definitions.Find(Items(index)->Id);
+        if (definition != nullptr && definition->Trigger == kTriggerParallel) parallelItems_.push_back(index);
+    }
+    autostartDefinitions_.clear();
+    for (int index = 0; index < definitions.Count(); ++index) {
+        if (definitions.Items(index)->Trigger == kTriggerAutostart) autostartDefinitions_.push_back(index);
+    }
 }
 
 void TLcfgCommonEvent::Reset() {
@@ -119,7 +140,13 @@ TLcfgCommonEventItem& TLcfgCommonEvent::EventAt(int index) {
 
 void TLcfgCommonEvent::RunParallel() {
     const TLcfCommonEvent& definitions = database_.CommonEvents();
-    for (int index = 0; index < Count(); ++index) {
+    // A process may reset the list under the loop: the next position is
+    // looked up anew after each one, in whatever list there is then.
+    for (int next = 0;;) {
+        const auto candidate = std::lower_bound(parallelItems_.begin(), parallelItems_.end(), next);
+        if (candidate == parallelItems_.end()) return;
+        const int index = *candidate;
+        next = index + 1;
         TLcfgCommonEventItem* item = Items(index);
         if (item == nullptr) return;
         if (const TLcfCommonEventItem* definition = definitions.Find(item->Id)) item->RunParallel(*definition, system_);
@@ -128,9 +155,10 @@ void TLcfgCommonEvent::RunParallel() {
 
 const TLcfEventScriptList* TLcfgCommonEvent::AutostartScript() const {
     const TLcfCommonEvent& definitions = database_.CommonEvents();
-    for (int index = 0; index < definitions.Count(); ++index) {
-        const TLcfCommonEventItem& definition = *definitions.Items(index);
-        if (TLcfgCommonEventItem::WantsAutostart(definition, system_)) return &definition.Script;
+    for (const int index : autostartDefinitions_) {
+        const TLcfCommonEventItem* definition = definitions.Items(index);
+        if (definition == nullptr) break;
+        if (TLcfgCommonEventItem::WantsAutostart(*definition, system_)) return &definition->Script;
     }
     return nullptr;
 }

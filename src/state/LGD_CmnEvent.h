@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "state/LGD_Event.h"
@@ -22,6 +23,8 @@ public:
     ~TLcfgCommonEventItem() override;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    // The interpreter's chunk, described only while the item has one.
+    [[nodiscard]] std::span<const std::int16_t> ChunkIdsDescribedSometimes() const override;
     // Drops what the interpreter held.
     void Reset() override;
 
@@ -70,11 +73,19 @@ protected:
 
 private:
     void CreateMissingItems();
+    // Notes which common events can run in parallel or start by itself. The
+    // database does not change while a game runs, so a frame asks only
+    // these about their switches instead of every common event twice.
+    void FindTriggeredEvents();
 
     const TLcfGameDatabase& database_;
     const TLcfgSystem& system_;
     TLcfgParallelInterpreterFactory makeInterpreter_;
     std::function<std::int32_t()> savedDatabaseCounter_;
+    // Positions of the items whose common event is a parallel process, and
+    // of the autostarting common events in the database's list; ascending.
+    std::vector<int> parallelItems_;
+    std::vector<int> autostartDefinitions_;
 };
 
 }  // namespace vandrel

@@ -49,6 +49,11 @@ void TLcfgEventItem::DescribeChunk(int id, TCatalogVarData& data, bool reading) 
     }
 }
 
+std::span<const std::int16_t> TLcfgEventItem::ChunkIdsDescribedSometimes() const {
+    static constexpr std::int16_t kInterpreter[] = {108};
+    return kInterpreter;
+}
+
 void TLcfgEventItem::Reset() {
     TLcfgCharacter::Reset();
     pageId_ = 0;

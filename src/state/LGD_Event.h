@@ -76,6 +76,8 @@ public:
     ~TLcfgEventItem() override;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    // The interpreter's chunk, described only while the event has one.
+    [[nodiscard]] std::span<const std::int16_t> ChunkIdsDescribedSometimes() const override;
     // The base reset, then position and page from the map event.
     void Reset() override;
     // Saved state is read over the character's defaults, not over a fresh

@@ -9,6 +9,7 @@
 #include "data/LD_MapTree.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "state/LGD_Character.h"
 #include "state/LGD_Panorama.h"
 #include "state/LGD_Picture.h"
 #include "state/LGD_Screen.h"
@@ -67,6 +68,14 @@ public:
 };
 
 }  // namespace
+
+void TLcfgMapHost::VisitCharactersAt(std::int32_t x, std::int32_t y,
+                                     const std::function<bool(TLcfgCharacter&)>& visit) const {
+    for (int i = 0; i < CharacterCount(); ++i) {
+        TLcfgCharacter* character = CharacterAt(i);
+        if (character != nullptr && character->X == x && character->Y == y && !visit(*character)) return;
+    }
+}
 
 TLcfgMap::TLcfgMap(TLcfMap& map, const TLcfMapIndex& mapTree, const TLcfGameDatabase& database)
     : map_(map), mapTree_(mapTree), database_(database), noEvents_(std::make_unique<TCatalogOf<TNoEventItem>>()) {

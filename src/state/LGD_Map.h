@@ -93,6 +93,13 @@ public:
     [[nodiscard]] virtual int CharacterCount() const { return 0; }
     // nullptr outside 0 .. CharacterCount() - 1.
     [[nodiscard]] virtual TLcfgCharacter* CharacterAt(int /*index*/) const { return nullptr; }
+    // Calls `visit` with each character standing on (x, y), in CharacterAt
+    // order, until it returns false; a character is looked at when its turn
+    // comes, so one that a visit moves counts where it then stands. Every
+    // step asks this, so a host holding many events compares positions
+    // without going through CharacterAt.
+    virtual void VisitCharactersAt(std::int32_t x, std::int32_t y,
+                                   const std::function<bool(TLcfgCharacter&)>& visit) const;
 };
 
 class TLcfgMap : public TCatalogBaseItem {
@@ -203,6 +210,9 @@ public:
     // The roster of the field scene and of collision tests (see TLcfgMapHost).
     [[nodiscard]] int CharacterCount() const { return host_->CharacterCount(); }
     [[nodiscard]] TLcfgCharacter* CharacterAt(int index) const { return host_->CharacterAt(index); }
+    void VisitCharactersAt(std::int32_t x, std::int32_t y, const std::function<bool(TLcfgCharacter&)>& visit) const {
+        host_->VisitCharactersAt(x, y, visit);
+    }
 
     // Builds the state for the party's map: with `reset` the defaults
     // first; then the map file is loaded, the display centred on the party,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,79 @@ TEST(Record, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
         EXPECT_EQ(record.Count, c.count) << c.name;
         EXPECT_EQ(in.Remaining(), 0u) << c.name;
     }
+}
+
+TEST(Record, StopsRightAfterItsClosingZero) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::int32_t count;
+        std::size_t left;
+    };
+    const Case cases[] = {
+        {"closing 00 is the last byte", {0x03, 0x01, 0x05, 0x00}, 5, 0},
+        {"one byte follows", {0x03, 0x01, 0x05, 0x00, 0x07}, 5, 1},
+        {"a chunk-like pair follows", {0x03, 0x01, 0x05, 0x00, 0x03, 0x01}, 5, 2},
+        {"nothing but the closing 00", {0x00}, 0, 0},
+        {"closing 00 before another 00", {0x00, 0x00}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SampleRecord record;
+        ByteStream in(c.bytes);
+        record.LoadFromStream(in);
+        EXPECT_EQ(record.Count, c.count) << c.name;
+        EXPECT_EQ(in.Remaining(), c.left) << c.name;
+    }
+}
+
+// A record that has chunk 2 only while it holds a value: the first record of
+// the class that is saved does not have it.
+class SometimesRecord : public TCatalogBaseItem {
+public:
+    void DescribeChunk(int id, TCatalogVarData& data, bool) override {
+        if (id == 1) data.Integer(&Always, 0, "always");
+        if (id == 2 && Extra != 0) data.Integer(&Extra, 0, "extra");
+    }
+    std::int32_t Always = 0;
+    std::int32_t Extra = 0;
+
+protected:
+    [[nodiscard]] std::span<const std::int16_t> ChunkIdsDescribedSometimes() const override {
+        static constexpr std::int16_t kExtra[] = {2};
+        return kExtra;
+    }
+};
+
+// The same, without naming chunk 2.
+class UndeclaredSometimesRecord : public TCatalogBaseItem {
+public:
+    void DescribeChunk(int id, TCatalogVarData& data, bool) override {
+        if (id == 2 && Extra != 0) data.Integer(&Extra, 0, "extra");
+    }
+    std::int32_t Extra = 0;
+};
+
+TEST(Record, ChunksDescribedOnlySometimesAreWrittenWhenPresent) {
+    SometimesRecord plain;
+    plain.Always = 3;
+    EXPECT_EQ(plain.SaveToBytes(), (Bytes{0x01, 0x01, 0x03, 0x00}));
+    SometimesRecord extra;
+    extra.Extra = 9;
+    EXPECT_EQ(extra.SaveToBytes(), (Bytes{0x02, 0x01, 0x09, 0x00}));
+    extra.Always = 200;
+    EXPECT_EQ(extra.SaveToBytes(), (Bytes{0x01, 0x02, 0x81, 0x48, 0x02, 0x01, 0x09, 0x00}));
+}
+
+TEST(Record, AChunkDescribedSometimesButNotNamedIsCaughtWhenChecked) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is made only in builds with assertions";
+#else
+    UndeclaredSometimesRecord plain;
+    EXPECT_EQ(plain.SaveToBytes(), Bytes{0x00});
+    UndeclaredSometimesRecord extra;
+    extra.Extra = 1;
+    EXPECT_THROW((void)extra.SaveToBytes(), std::logic_error);
+#endif
 }
 
 TEST(Record, UnknownChunkDisappearsOnSave) {

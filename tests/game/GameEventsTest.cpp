@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "data/LD_TestSupport.h"
 #include "game/GameTestSupport.h"
 #include "script/EventCode.h"
 #include "state/LGD_CmnEvent.h"
+#include "state/LGD_Map.h"
+#include "state/LGD_Ship.h"
 
 namespace vandrel {
 namespace {
@@ -163,6 +166,44 @@ TEST_F(GameEventsTest, ASavedMapInterpreterIsKeptOnlyForTheMapFileItWasSavedWith
         testing::LoadFromBytes(interpreter, saved);
         EXPECT_EQ(interpreter.IsRunning(), c.running);
     }
+}
+
+TEST_F(GameEventsTest, TheCharactersOnATileAreVisitedInRosterOrderUntilAVisitStops) {
+    TLcfgMap& map = game().World().State();
+    TLcfgCharacter& event = *events().MapEvents().Find(1);
+    TLcfgCharacter& hero = game().Walkers().Hero();
+    TLcfgCharacter& boat = game().Walkers().Vehicle(TLcfgShip::kBoat);
+    hero.SetPosition(1, 2, 0);
+    boat.SetPosition(1, 2, 0);
+    using Seen = std::vector<TLcfgCharacter*>;
+    struct Case {
+        const char* name;
+        std::size_t stopAfter;
+        bool heroStepsAwayDuringTheFirstVisit;
+        Seen expected;
+    };
+    const Case cases[] = {
+        {"events, then the party, then the vehicles", 9, false, {&event, &hero, &boat}},
+        {"a visit that answers false ends the walk", 2, false, {&event, &hero}},
+        {"a character is looked at where it stands when its turn comes", 9, true, {&event, &boat}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero.X = 2;
+        Seen seen;
+        map.VisitCharactersAt(2, 0, [&](TLcfgCharacter& character) {
+            seen.push_back(&character);
+            if (c.heroStepsAwayDuringTheFirstVisit) hero.X = 3;
+            return seen.size() < c.stopAfter;
+        });
+        EXPECT_EQ(seen, c.expected);
+    }
+    Seen elsewhere;
+    map.VisitCharactersAt(2, 1, [&](TLcfgCharacter& character) {
+        elsewhere.push_back(&character);
+        return true;
+    });
+    EXPECT_TRUE(elsewhere.empty());
 }
 
 }  // namespace

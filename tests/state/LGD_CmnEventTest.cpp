@@ -100,6 +100,76 @@ TEST_F(CommonEventTest, TheConditionSwitchPausesAParallelProcessWhereItIs) {
     EXPECT_EQ(Fake(0).Loads, 1);
 }
 
+TEST_F(CommonEventTest, ASwitchTurnedByAParallelProcessCountsFromTheNextOneInTheList) {
+    struct Case {
+        const char* name;
+        bool turnerFirst;
+        int framesOfTheOtherInTheFirstFrame;
+    };
+    const Case cases[] = {
+        {"the turner comes first: the other runs the same frame", true, 1},
+        {"the turner comes last: the other runs from the next frame", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database_.CommonEvents().Clear();
+        system_.SetSwitch(1, false);
+        // The turner runs always; the other only while switch 1 is on.
+        if (c.turnerFirst) NewCommon(4);
+        TLcfCommonEventItem& other = NewCommon(4);
+        other.UseSwitch = true;
+        other.SwitchId = 1;
+        if (!c.turnerFirst) NewCommon(4);
+        TLcfgCommonEvent& list = Make();
+        const int turner = c.turnerFirst ? 0 : 1;
+        const int switched = 1 - turner;
+        Fake(turner).OnFrame = [this] { system_.SetSwitch(1, true); };
+        list.RunParallel();
+        EXPECT_EQ(Fake(switched).Frames, c.framesOfTheOtherInTheFirstFrame);
+        list.RunParallel();
+        EXPECT_EQ(Fake(switched).Frames, c.framesOfTheOtherInTheFirstFrame + 1);
+        Fake(turner).OnFrame = [this] { system_.SetSwitch(1, false); };
+        list.RunParallel();
+        list.RunParallel();
+        EXPECT_EQ(Fake(switched).Frames, c.framesOfTheOtherInTheFirstFrame + (c.turnerFirst ? 1 : 2));
+    }
+}
+
+TEST_F(CommonEventTest, AutostartFollowsItsSwitchFromOneAskToTheNext) {
+    NewCommon(4);
+    TLcfCommonEventItem& autostart = NewCommon(3);
+    autostart.UseSwitch = true;
+    autostart.SwitchId = 3;
+    TLcfgCommonEvent& list = Make();
+    EXPECT_EQ(list.AutostartScript(), nullptr);
+    system_.SetSwitch(3, true);
+    EXPECT_EQ(list.AutostartScript(), &autostart.Script);
+    system_.SetSwitch(3, false);
+    EXPECT_EQ(list.AutostartScript(), nullptr);
+}
+
+TEST_F(CommonEventTest, AResetOrALoadLearnsTheTriggersOfTheDatabaseAnew) {
+    NewCommon(5);
+    TLcfgCommonEvent& list = Make();
+    const std::vector<std::uint8_t> saved = list.SaveToBytes();
+    database_.CommonEvents().Items(0)->Trigger = 4;
+    TLcfCommonEventItem& autostart = NewCommon(3);
+
+    list.Reset();
+    list.RunParallel();
+    EXPECT_EQ(Fake(0).Frames, 1);
+    EXPECT_EQ(list.AutostartScript(), &autostart.Script);
+
+    database_.CommonEvents().Items(0)->Trigger = 5;
+    database_.CommonEvents().Items(1)->Trigger = 4;
+    ByteStream in(saved);
+    list.LoadFromStream(in);
+    list.RunParallel();
+    EXPECT_EQ(Fake(0).Frames, 0);
+    EXPECT_EQ(Fake(1).Frames, 1);
+    EXPECT_EQ(list.AutostartScript(), nullptr);
+}
+
 TEST_F(CommonEventTest, AutostartIsWantedByAnAllowedAutostartEventWithCommands) {
     struct Case {
         const char* name;
