@@ -1021,8 +1021,7 @@ Picture Vehicles() {
         // Oars dip with the step.
         const int dip = step == 0 ? 0 : 2;
         if (across) {
-            for (int y = 13; y < 31; ++y)
-                p.Put(left + 12 + (y < 22 ? 0 : 0), top + y - (y < 22 ? dip : -dip) / 2, wood);
+            for (int y = 13; y < 31; ++y) p.Put(left + 12, top + y - (y < 22 ? dip : -dip) / 2, wood);
         } else {
             for (int x = 2; x < 22; ++x) p.Put(left + x, top + 21 + (x < 12 ? dip : -dip) / 2, wood);
         }
@@ -1286,7 +1285,7 @@ Picture MeadowBackdrop() {
             const double near = (y - 98) / 62.0;
             int colour = Dither(field, 4, 0.2 + near * 0.7, x, y);
             if (Wrap(y + static_cast<int>(Hash(x, 0, 62) % 7), 7) == 0) colour = field + 4;
-            if (Chance(x / 2, y / 2, 63, 1) && y > 110) colour = flower + (Hash(x, y, 64) % 2);
+            if (Chance(x / 2, y / 2, 63, 1) && y > 110) colour = flower + static_cast<int>(Hash(x, y, 64) % 2);
             p.Put(x, y, colour);
         }
     }

@@ -60,8 +60,9 @@ Rgb Scene(int x, int y, double t) {
     }
     // The sea, with the sun's glitter in a band below it.
     Rgb sea = Mix({6, 20, 50}, {30, 90, 140}, t);
-    const bool glitter =
-        std::abs(x - sunX) < 10 + (y - kHorizon) / 2 && ((x * 7 + y * 13 + static_cast<int>(t * 40)) % 9 == 0);
+    // The band widens by whole pixels, every second row.
+    const int glitterReach = 10 + (y - kHorizon) / 2;
+    const bool glitter = std::abs(x - sunX) < glitterReach && ((x * 7 + y * 13 + static_cast<int>(t * 40)) % 9 == 0);
     if (glitter && sunY < kHorizon + 10) sea = Mix(sea, {255, 230, 150}, 0.7);
     return sea;
 }

@@ -42,7 +42,7 @@ public:
 private:
     void Attack(TLcfgUnitItem& attacker);
     void Strike(TLcfgUnitItem& attacker, TLcfgUnitItem& target);
-    void SelfDestruct(TLcfgUnitItem& monster);
+    void SelfDestruct(TLcfgUnitItem& battler);
     void RunSkill(TLcfgUnitItem& user, bool showMessages);
     void SkillOnTarget(TLcfgUnitItem& user, const TLcfSkillItem& skill, TLcfgUnitItem& target);
     void MedicineOn(TLcfgUnitItem& member, std::int32_t itemId);

@@ -360,7 +360,7 @@ int TOrvaleDraw::Run() {
     return 0;
 }
 
-int TOrvaleDraw::HandleError(std::exception_ptr failure) {
+int TOrvaleDraw::HandleError(const std::exception_ptr& failure) {
     if (platform::FailureMessage(failure) && initialized_ && screenMode_ == TOrvaleScreenMode::smFullScreen) {
         try {
             SetScreenMode(TOrvaleScreenMode::smWindow);

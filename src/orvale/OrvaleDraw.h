@@ -129,7 +129,7 @@ public:
     int Run();
     // The application-wide error handler: leaves full screen, shows the
     // error (nothing for a silent abort) and returns the exit status.
-    int HandleError(std::exception_ptr failure);
+    int HandleError(const std::exception_ptr& failure);
 
     // Ends the program as closing the window does: the next frame wait (or
     // event processing) raises EOrvaleDrawAbort, and Run returns 0.

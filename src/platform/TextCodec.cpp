@@ -21,6 +21,8 @@ public:
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
 
+    // iconv_open reports failure with this cast value; there is no other way to spell it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     [[nodiscard]] bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
     [[nodiscard]] iconv_t Get() const { return handle_; }
 
@@ -263,7 +265,7 @@ CodePage DetectCodePage(std::span<const std::string_view> texts) {
     }
     const bool ownWords = besideLatin * 2 < singleHigh;
 
-    const CodePage shiftJis;
+    CodePage shiftJis;
     if (high == 0) return shiftJis;
     if (shiftJisValid && commonJapanese > halfWidthKana + rareRows) return shiftJis;
     // Games of half-width katakana alone were made too; their words do not

@@ -397,9 +397,9 @@ int TLcfMessageWindow::TypeUnit(const std::string& line) {
     std::size_t length = 1;
     if (IsLeadByte(first)) {
         length = CharLength(line, at);
-    } else if (first == '$' && hasNext && !IsLeadByte(next) && next != '\\') {
-        length = 2;
-    } else if (speed_ == 1 && hasNext && !IsLeadByte(next) && next != '\\' && next != '$') {
+    } else if (hasNext && !IsLeadByte(next) && next != '\\' && (first == '$' || (speed_ == 1 && next != '$'))) {
+        // A '$' takes the next byte with it; the fastest speed types two
+        // plain bytes a frame.
         length = 2;
     }
     const std::string_view unit = std::string_view(line).substr(at, length);

@@ -85,6 +85,8 @@ public:
     // How the choices of the open window answer: `cancelChoice` 0 refuses
     // cancel, k >= 1 makes cancel answer choice k - 1; `target` receives the
     // chosen index once.
+    // Taken by value: implementations keep the target, so callers move it in.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void SetMessageWindowChoices(int /*cancelChoice*/, std::function<void(int index)> /*target*/) {}
     // Number input of `digits` digits into variable `variable`.
     virtual void SetMessageWindowNumberInput(int /*digits*/, int /*variable*/) {}

@@ -81,9 +81,10 @@ private:
     void PresentScreen();
     void EndWithPicture();
     void RunSteppedTransition(bool show, std::uint8_t type);
-    void CopyIncrementalParts(bool show, std::uint8_t type, int step, const std::vector<int>& blockOrder);
-    void PaintWholePicture(bool show, std::uint8_t type, int step);
-    void PaintZoom(bool show, int step);
+    // `i` counts the transition's steps from 0; the formulas read better short.
+    void CopyIncrementalParts(bool show, std::uint8_t type, int i, const std::vector<int>& blockOrder);
+    void PaintWholePicture(bool show, std::uint8_t type, int i);
+    void PaintZoom(bool show, int i);
 
     SceneHost& host_;
 };

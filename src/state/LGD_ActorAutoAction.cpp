@@ -45,7 +45,7 @@ double TLcfgActorAutoAction::SkillWorth(const TLcfSkillItem& skill, const TLcfgU
     if (target.Hp == 0) return skill.HasState(TLcfgUnitItem::kKnockoutState) ? skill.BaseEffect / 1000.0 + 1 : 0;
     if (!skill.AffectsHp) return 0;
     const double maxHp = std::max(1, target.GetMaxHp());
-    const double d = std::min<std::int64_t>(effect(), std::int64_t{target.GetMaxHp()} - target.Hp);
+    const auto d = static_cast<double>(std::min<std::int64_t>(effect(), std::int64_t{target.GetMaxHp()} - target.Hp));
     double r = d / maxHp;
     if (maxSp > 0) r = std::max(r - cost / maxSp / 8, 0.0);
     return r;

@@ -101,7 +101,7 @@ bool TLcfgMoveRouteRunner::ExecuteCommand(const TLcfMoveRoute& route, std::int32
             character_.Facing = oldFacing;
         }
         if (code == kMoveForward) character_.Facing = oldFacing;
-        character_.StopLimit = character_.StopLimitOf(character_.EffectiveFrequency());
+        character_.StopLimit = TLcfgCharacter::StopLimitOf(character_.EffectiveFrequency());
         return true;
     }
     if (code >= kFaceUp && code <= kFaceAwayFromHero) {
@@ -109,13 +109,13 @@ bool TLcfgMoveRouteRunner::ExecuteCommand(const TLcfMoveRoute& route, std::int32
         ChangeDirectionByCode(code);
         character_.Facing = character_.MoveDirection <= 3 ? character_.MoveDirection : character_.Facing;
         ++position;
-        character_.StopLimit = character_.StopLimitOf(character_.EffectiveFrequency()) / 2;
+        character_.StopLimit = TLcfgCharacter::StopLimitOf(character_.EffectiveFrequency()) / 2;
         character_.StopCount = 0;
         return true;
     }
     switch (code) {
         case kWait:
-            character_.StopLimit = character_.StopLimitOf(character_.EffectiveFrequency()) / 2 + 20;
+            character_.StopLimit = TLcfgCharacter::StopLimitOf(character_.EffectiveFrequency()) / 2 + 20;
             character_.StopCount = 0;
             ++position;
             return true;
@@ -180,7 +180,7 @@ bool TLcfgMoveRouteRunner::RunJump(const TLcfMoveRoute& route, std::int32_t& pos
         if (code >= 0 && code <= kMoveForward) {
             std::int32_t dx = 0;
             std::int32_t dy = 0;
-            character_.DirectionDelta(character_.MoveDirection, dx, dy);
+            TLcfgCharacter::DirectionDelta(character_.MoveDirection, dx, dy);
             targetX += dx;
             targetY += dy;
         }
@@ -189,7 +189,7 @@ bool TLcfgMoveRouteRunner::RunJump(const TLcfMoveRoute& route, std::int32_t& pos
     // A jump without its end: the route step stops at the route's end.
     if (position >= count) return false;
     ++position;
-    character_.StopLimit = character_.StopLimitOf(character_.EffectiveFrequency());
+    character_.StopLimit = TLcfgCharacter::StopLimitOf(character_.EffectiveFrequency());
     character_.JumpTo(targetX, targetY);
     if (character_.Jumping && character_.MovementRemaining > 0) return true;
     if (route.SkipBlocked) {

@@ -233,7 +233,8 @@ void TLcfgScreen::Update() {
         // saved values can overflow.
         const std::int64_t index =
             FloorMod(FloorMod(ShakeFrames, 256) * FloorMod(std::int64_t{ShakeSpeed} + 2, 256) * 4, 256);
-        const double swing = SineTable()[static_cast<std::size_t>(index)] * (std::int64_t{ShakeStrength} * 2 + 1);
+        const double swing =
+            SineTable()[static_cast<std::size_t>(index)] * static_cast<double>(std::int64_t{ShakeStrength} * 2 + 1);
         const std::int64_t target = static_cast<std::int64_t>(std::trunc(swing));
         const std::int64_t step = std::int64_t{ShakeStrength} * ShakeSpeed / 4 + 1;
         ShakeX = ToInt32(std::max(ShakeX - step, std::min(ShakeX + step, target)));

@@ -287,7 +287,10 @@ TEST(TransitionBlockOrderTest, SweepsStartAtTheirEdge) {
     TRandom random(5);
     const auto meanRow = [](const std::vector<int>& order) {
         double sum = 0;
-        for (int j = 0; j < 120; ++j) sum += order[j] / 80;
+        for (int j = 0; j < 120; ++j) {
+            const int row = order[j] / 80;
+            sum += row;
+        }
         return sum / 120;
     };
     EXPECT_LT(meanRow(TransitionBlockOrder(2, random)), 15);  // top of 60 block rows

@@ -44,7 +44,7 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
 std::string LayerOf(const std::string& relative) {
     const std::size_t slash = relative.find('/');
     if (slash == std::string::npos) return {};
-    const std::string top = relative.substr(0, slash);
+    std::string top = relative.substr(0, slash);
     if (top != "app") return top;
     const std::size_t second = relative.find('/', slash + 1);
     return second == std::string::npos ? std::string{} : relative.substr(0, second);

@@ -1,5 +1,6 @@
 #include "orvale/OrvalePng.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 
 #include "OrvaleTestImages.h"
@@ -24,8 +25,9 @@ std::vector<Chunk> Chunks(const std::vector<std::uint8_t>& file) {
     std::size_t at = 8;
     while (at + 12 <= file.size()) {
         const std::uint32_t length = (file[at] << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
-        chunks.push_back({std::string(file.begin() + at + 4, file.begin() + at + 8),
-                          std::vector<std::uint8_t>(file.begin() + at + 8, file.begin() + at + 8 + length)});
+        const auto chunk = file.begin() + static_cast<std::ptrdiff_t>(at);
+        chunks.push_back({std::string(chunk + 4, chunk + 8),
+                          std::vector<std::uint8_t>(chunk + 8, chunk + 8 + static_cast<std::ptrdiff_t>(length))});
         at += 12 + length;
     }
     return chunks;
@@ -45,10 +47,11 @@ std::vector<std::uint8_t> Resplit(const std::string& fixture, const std::vector<
     }
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
-        Append(file, PngChunk("IDAT", {stream.begin() + from, stream.begin() + cut}));
+        Append(file, PngChunk("IDAT", {stream.begin() + static_cast<std::ptrdiff_t>(from),
+                                       stream.begin() + static_cast<std::ptrdiff_t>(cut)}));
         from = cut;
     }
-    Append(file, PngChunk("IDAT", {stream.begin() + from, stream.end()}));
+    Append(file, PngChunk("IDAT", {stream.begin() + static_cast<std::ptrdiff_t>(from), stream.end()}));
     Append(file, PngChunk("IEND", {}));
     return file;
 }

@@ -150,7 +150,7 @@ TEST_F(HeadlessAudioTest, UnplayableFilesAreSilent) {
         {"missing", temp_ / "missing.wav"},
         {"empty path", ""},
         {"folder", temp_.Path().string()},
-        {"garbage", temp_.Write("garbage.wav", "RIFF\x10\x00\x00\x00WAVEjunkjunk")},
+        {"garbage", temp_.Write("garbage.wav", std::string("RIFF\x10\x00\x00\x00WAVEjunkjunk", 20))},
         {"MIDI cut short", temp_.Write("cut.mid", midi.substr(0, midi.size() - 6))},
         {"MIDI header only", temp_.Write("header.mid", midi.substr(0, 14))},
     };

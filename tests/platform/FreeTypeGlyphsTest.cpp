@@ -149,6 +149,8 @@ TEST(FreeTypeGlyphsTest, DrawsTheFontsPixelsInTheirPlace) {
 // drawn from the Unicode bitmap font in the left half-width column; ASCII
 // keeps its Japanese half-width glyphs. The pictures are the font's own.
 TEST(FreeTypeGlyphsTest, DrawsTheLettersOfTheGamesCodePage) {
+    // A copy, not a reference: the test changes the game's code page and puts this one back.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const CodePage saved = GameCodePage();
     const CodePageSource savedSource = GameCodePageSource();
     const struct {

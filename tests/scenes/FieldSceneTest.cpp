@@ -41,7 +41,7 @@ constexpr std::int32_t kStarTile = 10001;
 // and the airship on map 2. The start position is given per test.
 class FieldGame {
 public:
-    explicit FieldGame(std::int32_t startMap = 1, shell::RunFlags flags = {.Seed = 7}) : player(flags) {
+    explicit FieldGame(std::int32_t startMap = 1, shell::RunFlags flags = {.Seed = 7}) : player(std::move(flags)) {
         const std::string folder = (player.folder.Path() / "game").string();
         TLcfGameDatabase database;
         TLcfChipSetItem& chips = database.ChipSets().Obtain(1);
@@ -911,6 +911,7 @@ void PlaceEvent(TLcfMap& map, std::int32_t id, std::int32_t x, std::int32_t y, s
 std::vector<std::int32_t> Ids(const std::vector<TLcfgCharacter*>& characters, const TLcfgCharacter& hero,
                               const TLcfgCharacter& airship) {
     std::vector<std::int32_t> ids;
+    ids.reserve(characters.size());
     for (const TLcfgCharacter* character : characters) {
         ids.push_back(character == &hero ? 10001 : character == &airship ? 10004 : character->Id);
     }

@@ -25,7 +25,10 @@ using testing::TitleGame;
 // A new game saved into each slot with its save time.
 void SaveSlots(TitleGame& game, const std::vector<std::pair<int, double>>& slots) {
     game.NewGame();
-    for (const auto& [slot, time] : slots) {
+    for (const auto& [slot, savedAt] : slots) {
+        // A copy for the clock: capturing a structured binding is not
+        // understood by every compiler that checks this code.
+        const double time = savedAt;
         game.Game().SaveClock = [time] { return time; };
         game.Game().SaveGame(slot);
     }

@@ -398,6 +398,8 @@ TEST(CommandsPartyTest, LevelUpsAreAnnouncedThroughTheMessagePool) {
     } cases[] = {
         {"experience, announced",
          {0, 0, 0, 0, 84, 1},
+         // Split after the hex escape, which would otherwise swallow the digit.
+         // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
          {"Ana  Lv\x01"
           "3\x01 up!",
           "Heal learned", "",

@@ -133,6 +133,7 @@ TEST(CommandsSystemTest, ChangeScreenTransition) {
         ScriptWorld w;
         RunScript(w, {L(Code(TEventCode::ChangeScreenTransition), 0, {c.which, c.transition})});
         std::vector<int> effective;
+        effective.reserve(TLcfgSystem::kTransitionCount);
         for (int i = 0; i < TLcfgSystem::kTransitionCount; ++i) {
             effective.push_back(w.world.system.Transition(static_cast<TLcfTransitionKind>(i)));
         }

@@ -107,7 +107,7 @@ public:
     HeadlessGameHarness(std::string_view name, const std::function<void(const std::filesystem::path&)>& writeGame,
                         std::unique_ptr<platform::Glyphs> glyphs = std::make_unique<BoxGlyphs>(),
                         shell::RunFlags flags = {.Seed = 7})
-        : flags_(flags),
+        : flags_(std::move(flags)),
           folder_(std::filesystem::temp_directory_path() /
                   ("vandrel-" + std::string(name) + "-" + std::to_string(::getpid()))),
           box_(messages_),

@@ -145,7 +145,7 @@ protected:
     Bytes Read(const std::string& relative) { return platform::ReadWholeFile(temp_ / relative); }
     bool Exists(const std::string& relative) { return fs::exists(fs::symlink_status(temp_ / relative)); }
 
-    int Run(int (*command)(const Arguments&, std::ostream&, std::ostream&), Arguments args) {
+    int Run(int (*command)(const Arguments&, std::ostream&, std::ostream&), const Arguments& args) {
         std::ostringstream out, err;
         const int status = command(args, out, err);
         out_ = out.str();

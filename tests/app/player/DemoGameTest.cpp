@@ -56,6 +56,7 @@ TEST(DemoGameTest, HoldsWhatANewGameNeeds) {
 TEST(DemoGameTest, RunsInThePlayer) {
     std::vector<std::string> arguments = {"vandrel", "--game", kDemoFolder, "--headless", "--frames", "120"};
     std::vector<char*> argv;
+    argv.reserve(arguments.size());
     for (std::string& argument : arguments) argv.push_back(argument.data());
     std::ostringstream out;
     std::ostringstream err;

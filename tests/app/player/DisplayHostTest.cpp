@@ -125,7 +125,7 @@ TEST(DisplayHostTest, ScreenshotKeySavesTheFrameAsItEndsIntoTheSaveFolder) {
     PlayerControls controls;
     controls.Settings.ScreenshotKeys = {platform::Key::F11, platform::Key::Tab};
     controls.Settings.FastForwardKeys.clear();
-    controls.ScreenshotFolder = [&] { return saves; };
+    controls.ScreenshotFolder = [&]() -> const std::string& { return saves; };
     std::ostringstream notices;
     controls.Notices = &notices;
     std::ostringstream err;

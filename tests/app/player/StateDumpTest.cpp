@@ -227,6 +227,8 @@ TEST(StateDumpTest, TellsTheTintTheWeatherAndThePicturesShown) {
 
 // The code page the game's text is read in, and the text read in it.
 TEST(StateDumpTest, TellsTheCodePageAndReadsTheTextInIt) {
+    // A copy, not a reference: the test changes the game's code page and puts this one back.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const platform::CodePage saved = platform::GameCodePage();
     const platform::CodePageSource savedSource = platform::GameCodePageSource();
     const struct {
