@@ -52,7 +52,9 @@ void CollectFiles(const ZipArchive& archive, const std::string& folder, std::vec
     const std::vector<std::string> entries = archive.FolderEntries(folder);
     if (std::set<std::string>(entries.begin(), entries.end()).size() != entries.size()) __builtin_trap();
     for (const std::string& entry : entries) {
-        const std::string name = folder.empty() ? entry : folder + "/" + entry;
+        std::string name = folder;
+        if (!name.empty()) name += '/';
+        name += entry;
         const bool isFile = archive.IsFile(name);
         if (isFile == archive.IsFolder(name)) __builtin_trap();
         if (isFile) {
