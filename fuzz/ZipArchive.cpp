@@ -30,13 +30,29 @@ using vandrel::platform::ZipArchive;
 constexpr std::uint64_t LargestEntry = 1 << 20;
 
 // Each process writes its inputs to a file of its own, as the archive
-// reader opens a path.
+// reader opens a path, and removes it when it exits.
+class InputFolder {
+public:
+    InputFolder()
+        : folder_(std::filesystem::temp_directory_path() / ("vandrel-fuzz-zip-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+    }
+    ~InputFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+
+    [[nodiscard]] std::string Archive() const { return (folder_ / "Game.zip").string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
 const std::string& InputPath() {
-    static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("vandrel-fuzz-zip-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        return (folder / "Game.zip").string();
-    }();
+    static const InputFolder folder;
+    static const std::string path = folder.Archive();
     return path;
 }
 
