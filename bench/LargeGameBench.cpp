@@ -9,7 +9,10 @@
 //   BM_LargeGameEnterMap      a transfer from a small map onto the large one:
 //                             the map file read and its events set up;
 //   BM_LargeGameFieldFrame    one frame of the map screen on the large map,
-//                             updated and drawn. Goal: under 1 ms.
+//                             updated and drawn. Goal: under 1 ms;
+//   BM_LargeGameFindMissingFiles  the start-up's look for files the game
+//                             names and lacks: the database, the tree and
+//                             every map read. Goal: under 100 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,7 @@
 #include "game/GameObjects.h"
 #include "scenes/LS_Field.h"
 #include "script/EventCode.h"
+#include "script/NamedFiles.h"
 #include "state/LGD_System.h"
 #include "support/FrameLoop.h"
 #include "support/HeadlessGameHarness.h"
@@ -250,6 +254,18 @@ void BM_LargeGameFieldFrame(benchmark::State& state) {
     if (game.Game().Events().MapEvents().Count() != kEvents) state.SkipWithError("the large map's events are missing");
 }
 BENCHMARK(BM_LargeGameFieldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LargeGameFindMissingFiles(benchmark::State& state) {
+    GameObjects& game = LargeGame::Shared().Game();
+    MissingFiles missing;
+    for (auto _ : state) {
+        missing = FindMissingFiles(game.Files(), game.Database(), game.MapTree());
+        benchmark::DoNotOptimize(missing.Count());
+    }
+    // The large database names pictures and sounds the folder lacks.
+    if (missing.Empty()) state.SkipWithError("no file was found missing");
+}
+BENCHMARK(BM_LargeGameFindMissingFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vandrel

@@ -48,6 +48,12 @@ std::string MountArchive(const std::string& archivePath) {
     return folder;
 }
 
+void UnmountArchive(const std::string& archivePath) {
+    MountTable& table = Mounts();
+    const std::scoped_lock lock(table.Mutex);
+    table.Archives.erase(MountFolderOf(archivePath));
+}
+
 bool LooksLikeZipArchive(const std::string& path) {
     if (!IsRegularFile(path)) return false;
     const auto head = ReadFileHead(path, 4);

@@ -20,6 +20,11 @@ namespace vandrel::platform {
 // absolute path with a trailing "/".
 std::string MountArchive(const std::string& archivePath);
 
+// Forgets a mounted archive, so that its path is an ordinary file again (a
+// program that opens many archives in turn, as a fuzzer does, would
+// otherwise keep them all). Entries read from it before stay valid.
+void UnmountArchive(const std::string& archivePath);
+
 // Whether the file starts as a zip archive does. Never raises.
 [[nodiscard]] bool LooksLikeZipArchive(const std::string& path);
 

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/ArchiveMounts.h"
+#include "platform/Exception.h"
+#include "platform/FfmpegHandles.h"
+
 namespace vandrel::platform {
 namespace {
 
@@ -100,6 +104,49 @@ void SilenceSynthLog() {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
         fluid_set_log_function(level, nullptr, nullptr);
     }
+}
+
+// A font inside a mounted archive has no path the synthesiser could open,
+// so its loader reads the entry into memory instead (the archive caps its
+// size), and no copy is ever unpacked to the disk. For a path of the disk
+// the loader declines, and the synthesiser's own loader, tried after it,
+// reads the file in place.
+void* OpenArchivedFont(const char* path) {
+    try {
+        return ReadArchivedFile(path).release();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+int ReadArchivedFont(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* input = static_cast<MemoryInput*>(handle);
+    if (count < 0 || static_cast<std::uint64_t>(count) > input->Bytes.size() - input->Position) return FLUID_FAILED;
+    return input->Read(buffer, static_cast<std::size_t>(count)) == static_cast<std::size_t>(count) ? FLUID_OK
+                                                                                                   : FLUID_FAILED;
+}
+
+int SeekArchivedFont(void* handle, fluid_long_long_t offset, int origin) {
+    return static_cast<MemoryInput*>(handle)->Seek(offset, origin) ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellArchivedFont(void* handle) {
+    return static_cast<fluid_long_long_t>(static_cast<MemoryInput*>(handle)->Position);
+}
+
+int CloseArchivedFont(void* handle) {
+    // The synthesiser hands back what OpenArchivedFont released.
+    delete static_cast<MemoryInput*>(handle);
+    return FLUID_OK;
+}
+
+// The synthesiser owns the loader once it is added, and tries it first.
+void AddArchiveFontLoader(fluid_settings_t* settings, fluid_synth_t* synth) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    if (loader == nullptr) return;
+    fluid_sfloader_set_callbacks(loader, OpenArchivedFont, ReadArchivedFont, SeekArchivedFont, TellArchivedFont,
+                                 CloseArchivedFont);
+    fluid_synth_add_sfloader(synth, loader);
 }
 
 // Plays one file; when its player finishes, a fresh player on the same bytes
@@ -256,6 +303,7 @@ MidiSynth::MidiSynth(const std::string& soundFont) : handles_(std::make_unique<H
         error_ = "cannot create the MIDI synthesiser";
         return;
     }
+    AddArchiveFontLoader(settings, handles_->Synth.get());
     if (soundFont.empty()) {
         error_ = std::string("no General MIDI sound font in ") + SoundFontFolder;
         return;

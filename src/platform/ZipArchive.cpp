@@ -112,8 +112,13 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, ArchiveLim
         if (const auto problem = Problem(name)) RaiseArchiveError(path, *problem + " " + Quoted(name));
         if (status.encryption_method != ZIP_EM_NONE)
             RaiseArchiveError(path, std::string("the entry ").append(Quoted(name)).append(" is encrypted"));
-        if (name.back() == '/') {
-            name.pop_back();
+        const bool isFolder = name.back() == '/';
+        if (isFolder) name.pop_back();
+        // A file may not stand where a later name needs a folder.
+        if (const auto file = archive->FileAmongFoldersOf(name)) {
+            RaiseArchiveError(path, std::string("the name ").append(Quoted(*file)).append(" is there twice"));
+        }
+        if (isFolder) {
             if (archive->files_.contains(name))
                 RaiseArchiveError(path, std::string("the name ").append(Quoted(name)).append(" is there twice"));
             archive->AddFolder(name);
@@ -139,6 +144,13 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, ArchiveLim
         archive->AddEntry(std::move(name), static_cast<std::uint64_t>(index), status.size);
     }
     return archive;
+}
+
+std::optional<std::string> ZipArchive::FileAmongFoldersOf(const std::string& name) const {
+    for (std::string folder = ParentOf(name); !folder.empty(); folder = ParentOf(folder)) {
+        if (files_.contains(folder)) return folder;
+    }
+    return std::nullopt;
 }
 
 void ZipArchive::AddFolder(const std::string& name) {

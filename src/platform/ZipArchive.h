@@ -61,6 +61,8 @@ private:
     struct Handle;
 
     ZipArchive(std::string path, std::unique_ptr<Handle> handle);
+    // The file, if any, named as one of the folders `name` lies in.
+    [[nodiscard]] std::optional<std::string> FileAmongFoldersOf(const std::string& name) const;
     void AddEntry(std::string name, std::uint64_t index, std::uint64_t size);
     void AddFolder(const std::string& name);
     [[noreturn]] void RaiseEntryError(std::string_view name, const std::string& reason) const;

@@ -10,7 +10,8 @@
 # dawn comes, the hero rows out in the boat boarded by event, The End shows
 # and a key brings the title back.
 # The state dump is checked at each step (map, place, switches, message,
-# tint, weather, flash, shake, pictures, scene); pictures of the night,
+# tint, weather, flash, shake, pictures, scene), and the strike's thunder
+# (an IMA ADPCM wave) is heard in a recording of the run; pictures of the night,
 # the storm, the banner, The End and the title are compared with golden
 # pictures (with VANDREL_UPDATE_GOLDEN=1 they are written anew: look at
 # them).
@@ -107,11 +108,37 @@ STORM
 
 # The beacon lit, the banner risen from below the screen to (160, 64) over
 # the sea, still at night in the rain.
-play point DemoEnding banner 1321 --screenshot "1320:$work/banner.png"
+play point DemoEnding banner 1321 --screenshot "1320:$work/banner.png" --record-audio "$work/banner.wav"
 expect banner '{"mapId": 5, "partyX": 10, "partyY": 9, "switches": [5, 6],
   "screen": {"tint": '"$night"', "weather": 1, "weatherStrength": 2,
              "pictures": [{"id": 1, "name": "Homeward", "x": 160, "y": 64, "transparency": 0}]},
   "message": ["The fishing fleet is coming home!"]}'
+# The thunder sounds as the tap at frame 660 closes the line before it,
+# over the point's quiet music: first its crack, bright noise gone in a
+# tenth of a second, then its rumble, noise with the highs filtered away,
+# far louder than the music and gone within its 1.8 seconds.
+/usr/bin/python3 - "$work/banner.wav" <<'THUNDER'
+import struct, sys, wave
+recording = wave.open(sys.argv[1])
+
+def frames(first, end):
+    recording.setpos(first * 735)
+    stereo = struct.unpack("<%dh" % (2 * 735 * (end - first)), recording.readframes(735 * (end - first)))
+    return [(stereo[i] + stereo[i + 1]) / 65536 for i in range(0, len(stereo), 2)]
+
+def loudness(samples):
+    return (sum(s * s for s in samples) / len(samples)) ** 0.5
+
+# The first difference keeps the highs and weakens the lows.
+def brightness(samples):
+    return loudness([b - a for a, b in zip(samples, samples[1:])])
+
+music, crack, rumble, after = frames(600, 660), frames(660, 666), frames(666, 700), frames(780, 790)
+assert brightness(crack) > 8 * brightness(music), (brightness(crack), brightness(music))
+assert loudness(rumble) > 5 * loudness(music), (loudness(rumble), loudness(music))
+assert brightness(rumble) < 0.06 * loudness(rumble), (brightness(rumble), loudness(rumble))
+assert loudness(after) < 2 * loudness(music), (loudness(after), loudness(music))
+THUNDER
 # Dawn, no rain, the banner gone; the hero has walked down the jetty,
 # boarded the boat by event and rowed out to (11, 19); the point's tune,
 # made the boat's music first, plays on.

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/MidiSynth.h"
+#include "platform/SoundFontFixture.h"
 #include "platform/TestHelpers.h"
 #include "platform/WaveRecorder.h"
 #include "platform/ZipFixture.h"
@@ -276,6 +277,33 @@ TEST_F(AudioFormatsTest, ASoundFontThatCannotLoadLeavesTheSystemOne) {
     audio_.PlayMusic(temp_.Write("plain.mid", TwoNoteMidi(false)));
     Run(5);
     EXPECT_GT(testing::Energy(Run(10)), 0);
+}
+
+// The hand-made font sounds its root key A4 at 1000 Hz, where a General MIDI
+// font sounds 440 Hz: the pitch tells which font played.
+TEST_F(AudioFormatsTest, TheChosenSoundFontPlaysFromTheDiskOrFromInsideAnArchive) {
+    constexpr double fontA4 = 1000;
+    const std::string sine = testing::SineSoundFont(fontA4);
+    testing::WriteZip(temp_ / "game.zip", {{"Game/Sine.sf2", sine}, {"Game/Broken.sf2", "not a sound font"}});
+    const std::string archive = MountArchive(temp_ / "game.zip");
+    const struct {
+        const char* name;
+        std::string font;
+        double heard, silent;
+    } cases[] = {
+        {"a font on the disk", temp_.Write("Sine.sf2", sine), fontA4, testing::A4},
+        {"a font inside an archive", archive + "Game/Sine.sf2", fontA4, testing::A4},
+        {"a broken font inside an archive leaves the system's", archive + "Game/Broken.sf2", testing::A4, fontA4},
+    };
+    const std::string midi = temp_.Write("plain.mid", TwoNoteMidi(false));
+    for (const auto& c : cases) {
+        audio_.SetSoundFont(c.font);
+        audio_.PlayMusic(midi);
+        Run(5);
+        const std::vector<float> firstNote = Run(20);
+        EXPECT_GT(ToneAmplitude(firstNote, 0, c.heard), 4 * ToneAmplitude(firstNote, 0, c.silent)) << c.name;
+        audio_.StopMusic();
+    }
 }
 
 }  // namespace

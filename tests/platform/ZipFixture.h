@@ -4,7 +4,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -38,6 +40,20 @@ inline void WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
                                  entry.Deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
     if (zip_close(archive) != 0) throw std::runtime_error(std::string("cannot write: ") + zip_strerror(archive));
+}
+
+// Every file below `folder`, named as `top` + "/" + its path below it, in
+// byte order of the names.
+inline std::vector<ZipEntry> FolderAsZipEntries(const std::filesystem::path& folder, const std::string& top) {
+    std::vector<ZipEntry> entries;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!file.is_regular_file()) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        entries.push_back({top + "/" + file.path().lexically_relative(folder).generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    std::sort(entries.begin(), entries.end(), [](const ZipEntry& a, const ZipEntry& b) { return a.Name < b.Name; });
+    return entries;
 }
 
 inline std::string ReadBytes(const std::string& path) {

@@ -14,6 +14,8 @@
 #include "platform/AudioFixtures.h"
 #include "platform/FileSystem.h"
 #include "platform/HeadlessAudio.h"
+#include "platform/SoundFontFixture.h"
+#include "platform/ZipFixture.h"
 #include "script/EventCode.h"
 
 namespace vandrel::player {
@@ -52,12 +54,14 @@ protected:
 
     // Runs a test play (no logos, no title picture or music; New Game at
     // once) for `frames` frames and gives back the recording.
-    std::vector<float> RecordRun(int frames) {
+    std::vector<float> RecordRun(int frames) { return RecordRunOf(folder_ / "game", frames); }
+
+    std::vector<float> RecordRunOf(const std::string& game, int frames) {
         const std::string recording = folder_ / "run.wav";
         const std::string input = folder_.Write("newgame.input", "40 tap decision\n");
         std::vector<std::string> arguments = {
-            "vandrel",        "--game",  folder_ / "game", "--headless", "--frames", std::to_string(frames),
-            "--record-audio", recording, "--input",        input,        "TestPlay", "HideTitle"};
+            "vandrel",        "--game",  game,      "--headless", "--frames", std::to_string(frames),
+            "--record-audio", recording, "--input", input,        "TestPlay", "HideTitle"};
         std::vector<char*> argv;
         argv.reserve(arguments.size());
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -120,6 +124,23 @@ TEST_F(AudioRecordingTest, MidiMusicLoopsFromItsMark) {
     const double first = vandrel::testing::Energy(afterMark);
     EXPECT_NEAR(vandrel::testing::Energy(secondPass), first, first * 0.1);
     EXPECT_NEAR(vandrel::testing::Energy(thirdPass), first, first * 0.1);
+}
+
+// The game's font sounds A4 at 1000 Hz, where a General MIDI font sounds
+// 440 Hz; the game and its font are read from the archive in place.
+TEST_F(AudioRecordingTest, AGameInAnArchivePlaysItsMidiMusicWithItsOwnSoundFont) {
+    constexpr double fontA4 = 1000;
+    folder_.Write("game/Music/Tune.mid", vandrel::testing::TwoNoteMidi(false));
+    folder_.Write("game/Sine.sf2", vandrel::testing::SineSoundFont(fontA4));
+    const std::string archive = folder_ / "Game.zip";
+    vandrel::testing::WriteZip(archive, vandrel::testing::FolderAsZipEntries(folder_ / "game", "Game"));
+    std::filesystem::remove_all(folder_.Path() / "game");
+    const std::vector<float> samples = RecordRunOf(archive, 240);
+    // The music starts about frame 145 and loops each second, A4 in its
+    // first half.
+    const std::vector<float> last(samples.end() - 44100 * 2, samples.end());
+    using vandrel::testing::A4, vandrel::testing::ToneAmplitude;
+    EXPECT_GT(ToneAmplitude(last, 0, fontA4), 4 * ToneAmplitude(last, 0, A4));
 }
 
 TEST_F(AudioRecordingTest, TheFirstExtensionListedWinsWhenSeveralFilesAnswerAName) {
