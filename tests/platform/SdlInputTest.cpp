@@ -33,7 +33,7 @@ std::string Describe(const Event& event) {
     }
 }
 
-std::string KeyName(Key key) { return std::to_string(static_cast<int>(key)); }
+std::string KeyNumber(Key key) { return std::to_string(static_cast<int>(key)); }
 
 TEST(SdlInputTest, LetterKeysFollowTheLayoutAndOtherKeysTheirPlace) {
     const struct {
@@ -71,7 +71,7 @@ TEST(SdlInputTest, LetterKeysFollowTheLayoutAndOtherKeysTheirPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(KeyName(platform::KeyFromSdl(c.scancode, c.keycode)), KeyName(c.expected));
+        EXPECT_EQ(KeyNumber(platform::KeyFromSdl(c.scancode, c.keycode)), KeyNumber(c.expected));
     }
 }
 
@@ -158,8 +158,8 @@ TEST_F(SdlInputEventsTest, AKeyIsReleasedAsTheKeyItWasPressedAs) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_M, SDLK_COMMA);
     // The next press of the German Z's place on a US layout is Y again.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyName(Key::Z), "key up " + KeyName(Key::Z),
-                                                 "key down " + KeyName(Key::Y)}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyNumber(Key::Z), "key up " + KeyNumber(Key::Z),
+                                                 "key down " + KeyNumber(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress) {
@@ -171,8 +171,8 @@ TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress)
     SDL_PushEvent(&focus);
     // Back with a US layout; the key's release was never seen.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
-    EXPECT_EQ(Drain(),
-              (std::vector<std::string>{"key down " + KeyName(Key::Z), "focus lost", "key down " + KeyName(Key::Y)}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyNumber(Key::Z), "focus lost",
+                                                 "key down " + KeyNumber(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AJoystickWithoutAControllerLayoutIsReadByItsAxesButtonsAndHat) {
