@@ -156,8 +156,14 @@ std::string KeyName(Key key) {
         return std::string(1, static_cast<char>('1' + (code - static_cast<int>(Key::Num1))));
     }
     if (key == Key::Kp0) return "Kp0";
-    if (key >= Key::Kp1 && key <= Key::Kp9) return "Kp" + std::to_string(code - static_cast<int>(Key::Kp1) + 1);
-    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(code - static_cast<int>(Key::F1) + 1);
+    // Appended rather than added to a literal: GCC 12 at -O3 warns of a false
+    // overlap (-Wrestrict) on the operator+.
+    if (key >= Key::Kp1 && key <= Key::Kp9) {
+        return std::string("Kp").append(std::to_string(code - static_cast<int>(Key::Kp1) + 1));
+    }
+    if (key >= Key::F1 && key <= Key::F12) {
+        return std::string("F").append(std::to_string(code - static_cast<int>(Key::F1) + 1));
+    }
     if (code <= 0 || code >= KeyCodeCount) return {};
     return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
 }

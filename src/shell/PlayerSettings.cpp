@@ -114,7 +114,7 @@ public:
         if (!value) return std::nullopt;
         const std::string_view text = Trimmed(*value);
         if (text == "0" || text == "1") return text == "1";
-        Warn(key, "needs 0 or 1, not \"" + std::string(text) + "\"");
+        Warn(key, std::string("needs 0 or 1, not \"").append(text).append("\""));
         return std::nullopt;
     }
 
