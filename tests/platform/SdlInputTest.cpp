@@ -232,5 +232,47 @@ TEST_F(SdlInputEventsTest, AControllerWithALayoutGivesEachPressOnce) {
     EXPECT_EQ(last.back(), "removed");
 }
 
+// Two controllers, both plugged in while the game runs: each drives it, and
+// unplugging one leaves the other working.
+TEST_F(SdlInputEventsTest, SeveralControllersPluggedInDuringPlayAllDriveTheGame) {
+    const auto attach = [] {
+        return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+    };
+    const int first = attach();
+    ASSERT_GE(first, 0) << SDL_GetError();
+    Drain();
+    const int second = attach();
+    ASSERT_GE(second, 0) << SDL_GetError();
+    Drain();
+    const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
+    SDL_Joystick* one = SDL_JoystickOpen(first);
+    SDL_Joystick* two = SDL_JoystickOpen(second);
+    ASSERT_NE(one, nullptr) << SDL_GetError();
+    ASSERT_NE(two, nullptr) << SDL_GetError();
+    Drain();
+
+    SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"down A"});
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"down B"});
+
+    SDL_JoystickClose(one);
+    SDL_JoystickDetachVirtual(first);
+    const auto removed = Drain();
+    ASSERT_FALSE(removed.empty());
+    EXPECT_EQ(removed.back(), "removed");
+    // The indexes moved up; the second controller is found by its id.
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_B, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_Y, SDL_PRESSED);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"up B", "down Y"}));
+
+    SDL_JoystickClose(two);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == secondId) SDL_JoystickDetachVirtual(index);
+    }
+    Drain();
+}
+
 }  // namespace
 }  // namespace vandrel
