@@ -407,11 +407,19 @@ void SettingsScreen::Update() {
     if (composedCursorFrame_ != (frame_ / kCursorBlinkFrames) % 2) Touch();
 }
 
-void SettingsScreen::ComposeWindow(TOrvaleSheet& sheet, const OrvaleRect& rect, TLcfSystemGraphic& graphic) {
-    sheet.SetSize(rect.Width(), rect.Height());
-    sheet.Palette = graphic.Skin.Palette;
-    sheet.RebuildColorTable();
-    graphic.DrawWindow(sheet, 0, 0, rect.Width(), rect.Height());
+void SettingsScreen::ComposeWindow(TOrvaleSheet& sheet, TOrvaleSheet& empty, const OrvaleRect& rect,
+                                   TLcfSystemGraphic& graphic) {
+    // The empty window is drawn once: its background is most of the cost
+    // of a frame in which a key moved the cursor.
+    if (empty.Width() != rect.Width()) {
+        for (TOrvaleSheet* target : {&empty, &sheet}) {
+            target->SetSize(rect.Width(), rect.Height());
+            target->Palette = graphic.Skin.Palette;
+            target->RebuildColorTable();
+        }
+        graphic.DrawWindow(empty, 0, 0, rect.Width(), rect.Height());
+    }
+    sheet.CopyRect(0, 0, empty.GetBounds(), empty);
 }
 
 void SettingsScreen::Compose(TLcfSystemGraphic& graphic) {
@@ -422,14 +430,14 @@ void SettingsScreen::Compose(TLcfSystemGraphic& graphic) {
     };
     const int cursorFrame = capturing_ ? 1 : composedCursorFrame_;
 
-    ComposeWindow(tabsSheet_, kTabsRect, graphic);
+    ComposeWindow(tabsSheet_, emptyTabs_, kTabsRect, graphic);
     if (row_ == 0) graphic.DrawCursor(tabsSheet_, toSheet(CursorRect(), kTabsRect), cursorFrame);
     for (int page = 0; page < kSettingsPageCount; ++page) {
         const int colour = page == static_cast<int>(page_) ? kTextColour : kDimColour;
         graphic.DrawText(tabsSheet_, kLabelX + page * 64, 10, colour, kPageNames[static_cast<std::size_t>(page)]);
     }
 
-    ComposeWindow(rowsSheet_, kRowsRect, graphic);
+    ComposeWindow(rowsSheet_, emptyRows_, kRowsRect, graphic);
     if (row_ > 0) graphic.DrawCursor(rowsSheet_, toSheet(CursorRect(), kRowsRect), cursorFrame);
     const auto& rows = Rows();
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -439,7 +447,7 @@ void SettingsScreen::Compose(TLcfSystemGraphic& graphic) {
                          Fitted(Value(rows[i]), kRowsRect.Width() - kValueX - kLabelX));
     }
 
-    ComposeWindow(helpSheet_, kHelpRect, graphic);
+    ComposeWindow(helpSheet_, emptyHelp_, kHelpRect, graphic);
     graphic.DrawText(helpSheet_, kLabelX, 10, kTextColour, Fitted(HelpLine(), kHelpRect.Width() - 2 * kLabelX));
     dirty_ = false;
 }

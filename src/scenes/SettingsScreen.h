@@ -103,7 +103,7 @@ private:
     void Touch();
 
     void Compose(TLcfSystemGraphic& graphic);
-    void ComposeWindow(TOrvaleSheet& sheet, const OrvaleRect& rect, TLcfSystemGraphic& graphic);
+    void ComposeWindow(TOrvaleSheet& sheet, TOrvaleSheet& empty, const OrvaleRect& rect, TLcfSystemGraphic& graphic);
 
     shell::PlayerSettings settings_;
     platform::PadLayout padLayout_;
@@ -120,6 +120,9 @@ private:
     TOrvaleSheet tabsSheet_;
     TOrvaleSheet rowsSheet_;
     TOrvaleSheet helpSheet_;
+    TOrvaleSheet emptyTabs_;
+    TOrvaleSheet emptyRows_;
+    TOrvaleSheet emptyHelp_;
 };
 
 }  // namespace vandrel
