@@ -38,6 +38,7 @@ vandrel_e2e_test(DemoBoss TIMEOUT 300)
 vandrel_e2e_test(DemoMenu TIMEOUT 240)
 vandrel_e2e_test(DemoEnding TIMEOUT 600)
 vandrel_e2e_test(PlayerSettings TIMEOUT 240)
+vandrel_e2e_test(SettingsScreen TIMEOUT 300)
 # The demo unpacked into a source tree and packed again is the same folder.
 add_test(NAME e2e_SourceTreeRoundTrip
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/SourceTreeRoundTrip.sh
@@ -50,5 +51,7 @@ if(XVFB_RUN)
   # As for the window test: the X and GL drivers leave blocks that
   # LeakSanitizer cannot attribute.
   set_tests_properties(e2e_WindowResetClose PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  vandrel_e2e_test(SettingsWindow TIMEOUT 240 LAUNCHER ${XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+  set_tests_properties(e2e_SettingsWindow PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endif()
 vandrel_e2e_test(Playthrough TIMEOUT 900)

@@ -55,6 +55,11 @@ public:
     virtual void ReserveSound(const std::string& path) = 0;
     virtual void CancelSound(const std::string& path) = 0;
 
+    // The player's own volumes over everything the game asks for: music
+    // (and a movie's sound) and sound effects, in percent on the same curve
+    // as the game's volumes. Heard at once; kept across Open and Close.
+    virtual void SetPlayerVolumes(int musicPercent, int soundPercent) = 0;
+
     // Plays sound that arrives while it plays (a movie's), at full volume,
     // until the stream ends.
     virtual void PlayStream(std::shared_ptr<AudioStream> stream) = 0;

@@ -117,7 +117,6 @@ std::optional<Key> KeyFromName(std::string_view name) {
         if (c >= '1' && c <= '9') {
             return static_cast<Key>(static_cast<int>(Key::Num1) + (c - '1'));
         }
-        return std::nullopt;
     }
     if (auto n = NumberAfter(name, "Kp"); n && *n <= 9) {
         return *n == 0 ? Key::Kp0 : static_cast<Key>(static_cast<int>(Key::Kp1) + (*n - 1));
@@ -143,6 +142,47 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+std::string KeyName(Key key) {
+    for (const auto& named : kNamedKeys) {
+        if (named.Code == key) return std::string(named.Name);
+    }
+    const int code = static_cast<int>(key);
+    if (key >= Key::A && key <= Key::Z)
+        return std::string(1, static_cast<char>('A' + (code - static_cast<int>(Key::A))));
+    if (key == Key::Num0) return "0";
+    if (key >= Key::Num1 && key <= Key::Num9) {
+        return std::string(1, static_cast<char>('1' + (code - static_cast<int>(Key::Num1))));
+    }
+    if (key == Key::Kp0) return "Kp0";
+    // Appended rather than added to a literal: GCC 12 at -O3 warns of a false
+    // overlap (-Wrestrict) on the operator+.
+    if (key >= Key::Kp1 && key <= Key::Kp9) {
+        return std::string("Kp").append(std::to_string(code - static_cast<int>(Key::Kp1) + 1));
+    }
+    if (key >= Key::F1 && key <= Key::F12) {
+        return std::string("F").append(std::to_string(code - static_cast<int>(Key::F1) + 1));
+    }
+    if (code <= 0 || code >= KeyCodeCount) return {};
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+}
+
+std::string_view PadButtonName(PadButton button) {
+    const auto index = static_cast<std::size_t>(button);
+    return index < kNamedPadButtons.size() ? kNamedPadButtons[index].Name : std::string_view{};
+}
+
+std::string_view PadButtonLabel(PadButton button, PadLayout layout) {
+    // Bottom, right, left, top: the order of PadButton's face buttons.
+    static constexpr std::array<std::array<std::string_view, 4>, 3> kFaceLabels{{
+        {"A", "B", "X", "Y"},
+        {"Cross", "Circle", "Square", "Triangle"},
+        {"B", "A", "Y", "X"},
+    }};
+    const auto face = static_cast<std::size_t>(button);
+    if (face < 4) return kFaceLabels[static_cast<std::size_t>(layout)][face];
+    return PadButtonName(button);
 }
 
 }  // namespace vandrel::platform

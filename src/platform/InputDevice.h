@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vandrel::platform {
@@ -109,6 +110,9 @@ inline constexpr int KeyCodeCount = 512;
 // without regard to case, or as SDL names it ("Left Shift", "Keypad 2",
 // "PrintScreen"); nothing for an unknown name.
 [[nodiscard]] std::optional<Key> KeyFromName(std::string_view name);
+// The name KeyFromName reads back to the same key: ours where we have one,
+// else SDL's; "" for a key without a name.
+[[nodiscard]] std::string KeyName(Key key);
 
 enum class MouseButton : std::uint8_t { Left, Middle, Right };
 
@@ -139,6 +143,15 @@ inline constexpr int PadButtonCount = static_cast<int>(PadButton::Other);
 // SDL's controller mappings write it ("leftshoulder", "dpup"), without regard
 // to case; nothing for an unknown name.
 [[nodiscard]] std::optional<PadButton> PadButtonFromName(std::string_view name);
+// The name PadButtonFromName reads back ("A", "DpadUp").
+[[nodiscard]] std::string_view PadButtonName(PadButton button);
+
+// How the maker of a controller labels its face buttons; the position names
+// of PadButton are those of the first.
+enum class PadLayout : std::uint8_t { Xbox, PlayStation, Nintendo };
+// A face button as its controller prints it (Cross on a PlayStation pad for
+// the bottom button); other buttons by their position name.
+[[nodiscard]] std::string_view PadButtonLabel(PadButton button, PadLayout layout);
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Other };
 
 enum class EventType : std::uint8_t {

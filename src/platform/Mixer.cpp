@@ -82,15 +82,15 @@ Mixer::Mixer() {
     music_.SetBalance(50);
 }
 
-void Mixer::MixVoice(Voice& voice, float* out, std::size_t frames) {
+void Mixer::MixVoice(Voice& voice, float* out, std::size_t frames, float playerGain) {
     scratch_.resize(frames * 2);
     const std::size_t rendered = voice.Source->Render(scratch_.data(), frames);
     for (std::size_t i = 0; i < rendered; ++i) {
         voice.Left = MoveTowards(voice.Left, voice.LeftTarget);
         voice.Right = MoveTowards(voice.Right, voice.RightTarget);
         voice.Fade = std::clamp(voice.Fade + voice.FadeStep, 0.0f, 1.0f);
-        out[2 * i] += scratch_[2 * i] * voice.Left * voice.Fade;
-        out[2 * i + 1] += scratch_[2 * i + 1] * voice.Right * voice.Fade;
+        out[2 * i] += scratch_[2 * i] * voice.Left * voice.Fade * playerGain;
+        out[2 * i + 1] += scratch_[2 * i + 1] * voice.Right * voice.Fade * playerGain;
     }
     const bool faded = voice.StopWhenFaded && voice.Fade <= 0.0f;
     if (rendered < frames || faded) voice.Stop();
@@ -99,9 +99,11 @@ void Mixer::MixVoice(Voice& voice, float* out, std::size_t frames) {
 void Mixer::Mix(float* out, std::size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
     std::lock_guard lock(mutex_);
-    if (music_.Source) MixVoice(music_, out, frames);
+    if (music_.Source) MixVoice(music_, out, frames, musicPlayerGain_);
     for (Voice& voice : effects_) {
-        if (voice.Source) MixVoice(voice, out, frames);
+        // A movie's sound plays on an effect voice but is heard as music.
+        const float gain = voice.Source && voice.Source->IsWave() ? soundPlayerGain_ : musicPlayerGain_;
+        if (voice.Source) MixVoice(voice, out, frames, gain);
     }
     for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
@@ -143,6 +145,12 @@ void Mixer::SetMusicVolume(int percent) {
     std::lock_guard lock(mutex_);
     music_.SetVolume(percent);
     music_.SetBalance(musicBalance_);
+}
+
+void Mixer::SetPlayerVolumes(int musicPercent, int soundPercent) {
+    std::lock_guard lock(mutex_);
+    musicPlayerGain_ = VolumeGain(musicPercent);
+    soundPlayerGain_ = VolumeGain(soundPercent);
 }
 
 void Mixer::SetMusicTempo(int percent) {

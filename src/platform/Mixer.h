@@ -111,6 +111,10 @@ public:
     void StopWaveVoices();
     void StopAll();
 
+    // Scales the music voice and the effect voices on top of their own
+    // volumes; see VolumeGain.
+    void SetPlayerVolumes(int musicPercent, int soundPercent);
+
 private:
     struct Voice {
         std::unique_ptr<SampleSource> Source;
@@ -128,11 +132,13 @@ private:
         void Stop();
     };
 
-    void MixVoice(Voice& voice, float* out, std::size_t frames);
+    void MixVoice(Voice& voice, float* out, std::size_t frames, float playerGain);
 
     std::mutex mutex_;
     Voice music_;
     int musicBalance_ = 50;
+    float musicPlayerGain_ = 1;
+    float soundPlayerGain_ = 1;
     std::array<Voice, EffectVoices> effects_;
     std::vector<float> scratch_;
     std::uint64_t effectsStarted_ = 0;

@@ -104,6 +104,10 @@ void MixerAudio::SetMusicVolume(int percent) {
     mixer_.SetMusicVolume(percent);
 }
 
+void MixerAudio::SetPlayerVolumes(int musicPercent, int soundPercent) {
+    mixer_.SetPlayerVolumes(musicPercent, soundPercent);
+}
+
 void MixerAudio::SetMusicTempo(int percent) {
     Record("SetMusicTempo " + std::to_string(percent));
     mixer_.SetMusicTempo(percent);

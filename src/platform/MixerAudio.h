@@ -37,6 +37,7 @@ public:
     void ReserveSound(const std::string& path) override;
     void CancelSound(const std::string& path) override;
     void PlayStream(std::shared_ptr<AudioStream> stream) override;
+    void SetPlayerVolumes(int musicPercent, int soundPercent) override;
 
     [[nodiscard]] Mixer& GetMixer() { return mixer_; }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Exception.h"
@@ -128,27 +129,32 @@ void SdlInput::JoystickDeleter::operator()(_SDL_Joystick* joystick) const { SDL_
 
 SdlInput::SdlInput() {
     StartSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-    OpenFirstDevice();
+    OpenDevices();
 }
 
 SdlInput::~SdlInput() {
-    CloseDevice();
+    controllers_.clear();
+    CloseJoystick();
     StopSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlInput::OpenFirstDevice() {
+bool SdlInput::IsOpenController(int instanceId) const {
+    return std::any_of(controllers_.begin(), controllers_.end(), [instanceId](const auto& controller) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == instanceId;
+    });
+}
+
+void SdlInput::OpenDevices() {
     const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count && !controller_; ++index) {
-        if (SDL_IsGameController(index)) {
-            controller_.reset(SDL_GameControllerOpen(index));
-            if (controller_) {
-                deviceId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_.get()));
-            }
-        }
+    for (int index = 0; index < count; ++index) {
+        if (!SDL_IsGameController(index) || IsOpenController(SDL_JoystickGetDeviceInstanceID(index))) continue;
+        if (SDL_GameController* controller = SDL_GameControllerOpen(index)) controllers_.emplace_back(controller);
     }
     // A joystick that SDL has no controller layout for is read by its raw
-    // axes and buttons.
-    for (int index = 0; index < count && !controller_ && !joystick_; ++index) {
+    // axes and buttons, and only while no controller is there: its button
+    // numbers would mean other things beside one.
+    if (!controllers_.empty()) CloseJoystick();
+    for (int index = 0; index < count && controllers_.empty() && !joystick_; ++index) {
         if (!SDL_IsGameController(index)) {
             joystick_.reset(SDL_JoystickOpen(index));
             if (joystick_) {
@@ -158,11 +164,22 @@ void SdlInput::OpenFirstDevice() {
     }
 }
 
-void SdlInput::CloseDevice() {
-    controller_.reset();
+void SdlInput::CloseJoystick() {
     joystick_.reset();
     deviceId_ = -1;
     hat_ = 0;
+}
+
+bool SdlInput::CloseDevice(int instanceId) {
+    if (joystick_ && instanceId == deviceId_) {
+        CloseJoystick();
+        return true;
+    }
+    const auto before = controllers_.size();
+    std::erase_if(controllers_, [instanceId](const auto& controller) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == instanceId;
+    });
+    return controllers_.size() != before;
 }
 
 bool SdlInput::TakePending(Event& event) {
@@ -253,32 +270,27 @@ bool SdlInput::Convert(const void* sdlEvent) {
                 default: return false;
             }
         case SDL_JOYDEVICEADDED:
-        case SDL_CONTROLLERDEVICEADDED:
-            if (!controller_ && !joystick_) {
-                OpenFirstDevice();
-            }
-            return false;
+        case SDL_CONTROLLERDEVICEADDED: OpenDevices(); return false;
         case SDL_JOYDEVICEREMOVED:
         case SDL_CONTROLLERDEVICEREMOVED: {
             const int which = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
-            if (deviceId_ < 0 || which != deviceId_) {
+            if (!CloseDevice(which)) {
                 return false;
             }
-            CloseDevice();
-            OpenFirstDevice();
+            OpenDevices();
             event.Type = EventType::PadRemoved;
             return push(event);
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (!controller_ || e.cbutton.which != deviceId_) {
+            if (!IsOpenController(e.cbutton.which)) {
                 return false;
             }
             event.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
             event.Button = ConvertPadButton(e.cbutton.button);
             return event.Button != PadButton::Other && push(event);
         case SDL_CONTROLLERAXISMOTION:
-            if (!controller_ || e.caxis.which != deviceId_) {
+            if (!IsOpenController(e.caxis.which)) {
                 return false;
             }
             event.Type = EventType::PadAxisMotion;

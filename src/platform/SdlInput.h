@@ -1,9 +1,9 @@
 #pragma once
 // Window and input events from SDL: the window's close, focus and expose
-// events, the keyboard, the mouse buttons and the first joystick, converted
-// into platform events. The joystick is the first game controller that SDL
-// has a layout for, or else the first plain joystick; it is used until it is
-// unplugged.
+// events, the keyboard, the mouse buttons and the game controllers,
+// converted into platform events. Every game controller that SDL has a
+// layout for drives the game, from the moment it is plugged in; without
+// one, the first plain joystick does, until it is unplugged.
 
 #include <array>
 #include <cstdint>
@@ -62,12 +62,15 @@ private:
     bool Convert(const void* sdlEvent);
     bool ConvertKey(const void* sdlEvent);
     bool TakePending(Event& event);
-    void OpenFirstDevice();
-    void CloseDevice();
+    void OpenDevices();
+    void CloseJoystick();
+    [[nodiscard]] bool IsOpenController(int instanceId) const;
+    // Closes the device if it is open; whether it was.
+    bool CloseDevice(int instanceId);
 
-    std::unique_ptr<_SDL_GameController, ControllerDeleter> controller_;
+    std::vector<std::unique_ptr<_SDL_GameController, ControllerDeleter>> controllers_;
     std::unique_ptr<_SDL_Joystick, JoystickDeleter> joystick_;
-    int deviceId_ = -1;
+    int deviceId_ = -1;  // of the plain joystick
     int hat_ = 0;
     std::deque<Event> pending_;
     // What each key's press was taken as, so that its release names the same

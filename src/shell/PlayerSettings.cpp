@@ -14,23 +14,6 @@ namespace {
 using platform::Key;
 using platform::PadButton;
 
-struct ButtonName {
-    const char* Name;
-    int Bit;  // bit number of the logical button
-};
-
-// The mouse buttons (bits 6 and 7) are not offered: they are the mouse's.
-constexpr std::array kButtons{
-    ButtonName{"Down", 0},     ButtonName{"Left", 1},   ButtonName{"Right", 2}, ButtonName{"Up", 3},
-    ButtonName{"Decision", 4}, ButtonName{"Cancel", 5}, ButtonName{"Shift", 8}, ButtonName{"Ctrl", 9},
-};
-
-// Keys the display itself takes (full screen, zoom, reset, and Alt, which
-// turns the other keys off); a game button on them would do both.
-bool IsDisplayKey(Key key) {
-    return key == Key::F4 || key == Key::F5 || key == Key::F12 || key == Key::LAlt || key == Key::RAlt;
-}
-
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -101,8 +84,8 @@ public:
             const auto found = platform::KeyFromName(name);
             if (!found) {
                 Warn(key, "unknown key \"" + name + "\"");
-            } else if (IsDisplayKey(*found)) {
-                Warn(key, "\"" + name + "\" belongs to the display (F4, F5, F12 and Alt)");
+            } else if (IsPlayerReservedKey(*found)) {
+                Warn(key, "\"" + name + "\" belongs to the player (F1, F4, F5, F12 and Alt)");
             } else if (std::find(keys.begin(), keys.end(), *found) == keys.end()) {
                 keys.push_back(*found);
             }
@@ -124,6 +107,15 @@ public:
             }
         }
         return Usable(key, list, buttons.size());
+    }
+
+    std::optional<bool> Flag(const std::string& key) {
+        const auto value = Value(key);
+        if (!value) return std::nullopt;
+        const std::string_view text = Trimmed(*value);
+        if (text == "0" || text == "1") return text == "1";
+        Warn(key, std::string("needs 0 or 1, not \"").append(text).append("\""));
+        return std::nullopt;
     }
 
     std::optional<int> Number(const std::string& key, int min, int max) {
@@ -152,7 +144,7 @@ private:
     const IniFile& file_;
 };
 
-void ReadButtonKeys(Reader& reader, const ButtonName& button, TMultiInput::TKeyMap& map) {
+void ReadButtonKeys(Reader& reader, const PlayerButton& button, TMultiInput::TKeyMap& map) {
     std::vector<Key> keys;
     const auto list = reader.Keys(button.Name, keys);
     if (!list) return;
@@ -169,7 +161,7 @@ void ReadButtonKeys(Reader& reader, const ButtonName& button, TMultiInput::TKeyM
     }
 }
 
-void ReadButtonPad(Reader& reader, const ButtonName& button, TMultiInput::TPadMap& map) {
+void ReadButtonPad(Reader& reader, const PlayerButton& button, TMultiInput::TPadMap& map) {
     const std::string key = std::string("Pad") + button.Name;
     std::vector<PadButton> buttons;
     const auto list = reader.Buttons(key, buttons);
@@ -231,10 +223,31 @@ std::optional<int> ReadZoom(Reader& reader) {
 
 }  // namespace
 
+bool IsPlayerReservedKey(Key key) {
+    return key == Key::F1 || key == Key::F4 || key == Key::F5 || key == Key::F12 || key == Key::LAlt ||
+           key == Key::RAlt;
+}
+
+std::vector<Key> ButtonKeys(const TMultiInput::TKeyMap& map, int bit) {
+    std::vector<Key> keys;
+    for (Key key : map[static_cast<std::size_t>(bit)]) {
+        if (key != Key::None) keys.push_back(key);
+    }
+    return keys;
+}
+
+std::vector<PadButton> ButtonPads(const TMultiInput::TPadMap& map, int bit) {
+    std::vector<PadButton> buttons;
+    for (int i = 0; i < platform::PadButtonCount; ++i) {
+        if ((map[static_cast<std::size_t>(i)] >> bit & 1) != 0) buttons.push_back(static_cast<PadButton>(i));
+    }
+    return buttons;
+}
+
 PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
     Reader reader(file);
     PlayerSettings settings;
-    for (const ButtonName& button : kButtons) {
+    for (const PlayerButton& button : kPlayerButtons) {
         ReadButtonKeys(reader, button, settings.KeyMap);
         ReadButtonPad(reader, button, settings.PadMap);
     }
@@ -258,7 +271,15 @@ PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
     if (const auto speed = reader.Number("FastForwardSpeed", kMinFastForwardSpeed, kMaxFastForwardSpeed)) {
         settings.FastForwardSpeed = *speed;
     }
+    if (const auto toggle = reader.Flag("FastForwardToggle")) settings.FastForwardToggle = *toggle;
     if (const auto zoom = ReadZoom(reader)) settings.Zoom = *zoom;
+    if (const auto fullscreen = reader.Flag("Fullscreen")) settings.Fullscreen = *fullscreen;
+    // Far enough for any desktop of several screens, near enough that
+    // arithmetic on it cannot overflow.
+    settings.WindowX = reader.Number("WindowX", -kWindowPlaceLimit, kWindowPlaceLimit);
+    settings.WindowY = reader.Number("WindowY", -kWindowPlaceLimit, kWindowPlaceLimit);
+    if (const auto volume = reader.Number("MusicVolume", 0, kMaxVolume)) settings.MusicVolume = *volume;
+    if (const auto volume = reader.Number("SoundVolume", 0, kMaxVolume)) settings.SoundVolume = *volume;
     if (const auto font = reader.Value("Font")) settings.Font = std::string(Trimmed(*font));
     if (const auto size = reader.Number("FontSize", kMinFontSize, kMaxFontSize)) settings.FontSize = *size;
     if (const auto font = reader.Value("SoundFont")) settings.SoundFont = std::string(Trimmed(*font));

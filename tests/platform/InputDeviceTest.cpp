@@ -60,5 +60,56 @@ TEST(InputDeviceTest, PadButtonNames) {
     }
 }
 
+TEST(InputDeviceTest, KeyNamesAreWrittenAsTheSettingsFileReadsThem) {
+    const struct {
+        Key Code;
+        std::string Name;
+    } cases[] = {
+        {Key::Return, "Return"},
+        {Key::Escape, "Escape"},
+        {Key::Q, "Q"},
+        {Key::Num0, "0"},
+        {Key::Num7, "7"},
+        {Key::Kp0, "Kp0"},
+        {Key::Kp9, "Kp9"},
+        {Key::F12, "F12"},
+        {Key::LShift, "LShift"},
+        {Key::Kp5, "Kp5"},
+        {Key::F1, "F1"},
+        {static_cast<Key>(45), "-"},
+        {static_cast<Key>(57), "CapsLock"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyName(c.Code), c.Name) << static_cast<int>(c.Code);
+        EXPECT_EQ(KeyFromName(c.Name), c.Code) << c.Name;
+    }
+    EXPECT_EQ(KeyName(Key::None), "");
+}
+
+TEST(InputDeviceTest, FaceButtonsAreLabelledByTheControllersLayout) {
+    const struct {
+        PadButton Button;
+        PadLayout Layout;
+        std::string_view Label;
+    } cases[] = {
+        {PadButton::A, PadLayout::Xbox, "A"},
+        {PadButton::Y, PadLayout::Xbox, "Y"},
+        {PadButton::A, PadLayout::PlayStation, "Cross"},
+        {PadButton::B, PadLayout::PlayStation, "Circle"},
+        {PadButton::X, PadLayout::PlayStation, "Square"},
+        {PadButton::Y, PadLayout::PlayStation, "Triangle"},
+        // The bottom button says B on a Nintendo pad, the right one A.
+        {PadButton::A, PadLayout::Nintendo, "B"},
+        {PadButton::B, PadLayout::Nintendo, "A"},
+        {PadButton::X, PadLayout::Nintendo, "Y"},
+        {PadButton::Y, PadLayout::Nintendo, "X"},
+        {PadButton::DpadUp, PadLayout::PlayStation, "DpadUp"},
+        {PadButton::RightShoulder, PadLayout::Nintendo, "RightShoulder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PadButtonLabel(c.Button, c.Layout), c.Label) << PadButtonName(c.Button);
+    }
+}
+
 }  // namespace
 }  // namespace vandrel::platform

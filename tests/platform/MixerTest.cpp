@@ -48,6 +48,26 @@ TEST(MixerTest, EffectVoicesAreReusedOldestFirst) {
     EXPECT_EQ(mixer.ActiveEffects(), 0U);
 }
 
+TEST(MixerTest, PlayerVolumesScaleMusicAndSoundsApart) {
+    const struct {
+        int Music, Sound;
+        float Expected;  // 0.4 of music plus 0.2 of sound, each by the square of its percent
+    } cases[] = {
+        {100, 100, 0.6f},
+        {50, 0, 0.1f},
+        {100, 50, 0.45f},
+        {0, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Mixer mixer;
+        mixer.SetPlayerVolumes(c.Music, c.Sound);
+        mixer.StartMusic([] { return std::make_unique<PcmSource>(Constant(0.4f, MixerRate), true); });
+        mixer.PlayEffect(std::make_unique<PcmSource>(Constant(0.2f, MixerRate), false), 100, 100, 50);
+        const std::vector<float> out = MixFrames(mixer, 1000);
+        EXPECT_NEAR(out[1998], c.Expected, 1e-4f) << c.Music << "/" << c.Sound;
+    }
+}
+
 TEST(MixerTest, LoudMixIsClipped) {
     Mixer mixer;
     for (int i = 0; i < 4; ++i)

@@ -33,7 +33,7 @@ std::string Describe(const Event& event) {
     }
 }
 
-std::string KeyName(Key key) { return std::to_string(static_cast<int>(key)); }
+std::string KeyNumber(Key key) { return std::to_string(static_cast<int>(key)); }
 
 TEST(SdlInputTest, LetterKeysFollowTheLayoutAndOtherKeysTheirPlace) {
     const struct {
@@ -71,7 +71,7 @@ TEST(SdlInputTest, LetterKeysFollowTheLayoutAndOtherKeysTheirPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(KeyName(platform::KeyFromSdl(c.scancode, c.keycode)), KeyName(c.expected));
+        EXPECT_EQ(KeyNumber(platform::KeyFromSdl(c.scancode, c.keycode)), KeyNumber(c.expected));
     }
 }
 
@@ -158,8 +158,8 @@ TEST_F(SdlInputEventsTest, AKeyIsReleasedAsTheKeyItWasPressedAs) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_M, SDLK_COMMA);
     // The next press of the German Z's place on a US layout is Y again.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyName(Key::Z), "key up " + KeyName(Key::Z),
-                                                 "key down " + KeyName(Key::Y)}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyNumber(Key::Z), "key up " + KeyNumber(Key::Z),
+                                                 "key down " + KeyNumber(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress) {
@@ -171,8 +171,8 @@ TEST_F(SdlInputEventsTest, AKeyHeldWhileTheFocusWentIsNamedAfreshOnItsNextPress)
     SDL_PushEvent(&focus);
     // Back with a US layout; the key's release was never seen.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_Y, SDLK_y);
-    EXPECT_EQ(Drain(),
-              (std::vector<std::string>{"key down " + KeyName(Key::Z), "focus lost", "key down " + KeyName(Key::Y)}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"key down " + KeyNumber(Key::Z), "focus lost",
+                                                 "key down " + KeyNumber(Key::Y)}));
 }
 
 TEST_F(SdlInputEventsTest, AJoystickWithoutAControllerLayoutIsReadByItsAxesButtonsAndHat) {
@@ -230,6 +230,48 @@ TEST_F(SdlInputEventsTest, AControllerWithALayoutGivesEachPressOnce) {
     const auto last = Drain();
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last.back(), "removed");
+}
+
+// Two controllers, both plugged in while the game runs: each drives it, and
+// unplugging one leaves the other working.
+TEST_F(SdlInputEventsTest, SeveralControllersPluggedInDuringPlayAllDriveTheGame) {
+    const auto attach = [] {
+        return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+    };
+    const int first = attach();
+    ASSERT_GE(first, 0) << SDL_GetError();
+    Drain();
+    const int second = attach();
+    ASSERT_GE(second, 0) << SDL_GetError();
+    Drain();
+    const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
+    SDL_Joystick* one = SDL_JoystickOpen(first);
+    SDL_Joystick* two = SDL_JoystickOpen(second);
+    ASSERT_NE(one, nullptr) << SDL_GetError();
+    ASSERT_NE(two, nullptr) << SDL_GetError();
+    Drain();
+
+    SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"down A"});
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"down B"});
+
+    SDL_JoystickClose(one);
+    SDL_JoystickDetachVirtual(first);
+    const auto removed = Drain();
+    ASSERT_FALSE(removed.empty());
+    EXPECT_EQ(removed.back(), "removed");
+    // The indexes moved up; the second controller is found by its id.
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_B, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_Y, SDL_PRESSED);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"up B", "down Y"}));
+
+    SDL_JoystickClose(two);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == secondId) SDL_JoystickDetachVirtual(index);
+    }
+    Drain();
 }
 
 }  // namespace

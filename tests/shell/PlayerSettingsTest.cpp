@@ -92,11 +92,12 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
          "Decision = Entr",
          decisionIs(kStandardDecision),
          {"[Player] Decision: unknown key \"Entr\"", "[Player] Decision: no usable name; the default stays"}},
-        {"the display's keys are refused",
-         "Decision = F5, Q, RAlt",
+        {"the player's keys are refused",
+         "Decision = F5, Q, RAlt, F1",
          decisionIs({Key::Q}),
-         {"[Player] Decision: \"F5\" belongs to the display (F4, F5, F12 and Alt)",
-          "[Player] Decision: \"RAlt\" belongs to the display (F4, F5, F12 and Alt)"}},
+         {"[Player] Decision: \"F5\" belongs to the player (F1, F4, F5, F12 and Alt)",
+          "[Player] Decision: \"RAlt\" belongs to the player (F1, F4, F5, F12 and Alt)",
+          "[Player] Decision: \"F1\" belongs to the player (F1, F4, F5, F12 and Alt)"}},
         {"more keys than slots",
          "Left = " + seventeenKeys,
          [](const PlayerSettings& s) { EXPECT_EQ(Row(s, B::Left).size(), 16U); },
@@ -163,6 +164,37 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
         {"zoom out of range", "Zoom = 5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"5\""}},
         {"zoom 0 is no zoom", "Zoom = 0", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"0\""}},
         {"zoom not whole", "Zoom = 2.5", zoomIs(2), {"[Player] Zoom: needs 1 to 4 or \"max\", not \"2.5\""}},
+        {"window, volumes and fast-forward mode",
+         "Fullscreen = 0\nWindowX = -40\nWindowY = 100\nMusicVolume = 0\nSoundVolume = 55\nFastForwardToggle = 1",
+         [](const PlayerSettings& s) {
+             EXPECT_FALSE(s.Fullscreen);
+             EXPECT_EQ(s.WindowX, -40);
+             EXPECT_EQ(s.WindowY, 100);
+             EXPECT_EQ(s.MusicVolume, 0);
+             EXPECT_EQ(s.SoundVolume, 55);
+             EXPECT_TRUE(s.FastForwardToggle);
+         },
+         {}},
+        {"their defaults",
+         "",
+         [](const PlayerSettings& s) {
+             EXPECT_TRUE(s.Fullscreen);
+             EXPECT_FALSE(s.WindowX.has_value());
+             EXPECT_EQ(s.MusicVolume, 100);
+             EXPECT_EQ(s.SoundVolume, 100);
+             EXPECT_FALSE(s.FastForwardToggle);
+         },
+         {}},
+        {"values out of range",
+         "Fullscreen = yes\nMusicVolume = 101\nWindowY = 1e9",
+         [](const PlayerSettings& s) {
+             EXPECT_TRUE(s.Fullscreen);
+             EXPECT_EQ(s.MusicVolume, 100);
+             EXPECT_FALSE(s.WindowY.has_value());
+         },
+         {"[Player] Fullscreen: needs 0 or 1, not \"yes\"",
+          "[Player] WindowY: needs a whole number from -100000 to 100000, not \"1e9\"",
+          "[Player] MusicVolume: needs a whole number from 0 to 100, not \"101\""}},
         {"a font and its size",
          "Font = /usr/share/fonts/My Font.ttf \nFontSize = 8",
          [](const PlayerSettings& s) {

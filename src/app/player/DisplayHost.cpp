@@ -48,8 +48,10 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     draw_->SetFrameRate(60);
     draw_->SetMaxLag(20);
     draw_->SetScreenScale(options_.Zoom.value_or(controls_.Settings.Zoom));
-    draw_->SetScreenMode(options_.Headless || options_.StartWindowed() ? TOrvaleScreenMode::smWindow
-                                                                       : TOrvaleScreenMode::smFullScreen);
+    const bool fullScreen =
+        options_.Windowed ? !*options_.Windowed : !options_.WindowArgument && controls_.Settings.Fullscreen;
+    draw_->SetScreenMode(options_.Headless || !fullScreen ? TOrvaleScreenMode::smWindow
+                                                          : TOrvaleScreenMode::smFullScreen);
     draw_->SetCaption(gameTitleShiftJis);
     draw_->AddEventListener(input_);
     draw_->AddEventListener(keys_);
@@ -59,9 +61,41 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     draw_->OnFrameEnd = [this](std::int64_t frame) { EndOfFrame(frame); };
     script_.QueueFrame(0, scriptedEvents_);
     draw_->Initialize();
+    NoteWindow();
+}
+
+void DisplayHost::NoteWindow() {
+    appliedScale_ = draw_->ScreenScale();
+    appliedMode_ = draw_->ScreenMode();
+}
+
+std::optional<shell::PlayerSettings> DisplayHost::WindowChanges() const {
+    shell::PlayerSettings settings = controls_.Settings;
+    const bool scaleChanged = draw_->ScreenScale() != appliedScale_;
+    // A headless run is always in a window, whatever the settings say.
+    const bool modeChanged = !options_.Headless && draw_->ScreenMode() != appliedMode_;
+    if (!scaleChanged && !modeChanged) return std::nullopt;
+    if (scaleChanged) settings.Zoom = draw_->ScreenScale();
+    if (modeChanged) settings.Fullscreen = draw_->ScreenMode() == TOrvaleScreenMode::smFullScreen;
+    return settings;
 }
 
 DisplayHost::~DisplayHost() = default;
+
+void DisplayHost::ApplySettings(const shell::PlayerSettings& settings) {
+    const int oldZoom = controls_.Settings.Zoom;
+    controls_.Settings = settings;
+    input_.KeyMap = settings.KeyMap;
+    input_.PadMap = settings.PadMap;
+    keys_.Apply(settings);
+    draw_->SetFastForward(1);
+    if (settings.Zoom != oldZoom) draw_->SetScreenScale(settings.Zoom);
+    // A headless run has no desktop to fill.
+    const auto mode =
+        settings.Fullscreen && !options_.Headless ? TOrvaleScreenMode::smFullScreen : TOrvaleScreenMode::smWindow;
+    if (draw_->ScreenMode() != mode) draw_->SetScreenMode(mode);
+    NoteWindow();
+}
 
 void DisplayHost::TakeScreenshot(const TOrvaleBoard& board) {
     if (!controls_.ScreenshotFolder) return;

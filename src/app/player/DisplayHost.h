@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/player/CommandLine.h"
@@ -50,6 +51,16 @@ public:
     [[nodiscard]] TOrvaleDraw& Draw() { return *draw_; }
     [[nodiscard]] TMultiInput& Input() { return input_; }
     [[nodiscard]] const PlayerKeys& Keys() const { return keys_; }
+    [[nodiscard]] PlayerKeys& Keys() { return keys_; }
+
+    // The player's settings as they stand, and new ones to act on at once:
+    // keys and buttons, fast-forward, zoom and full screen.
+    [[nodiscard]] const shell::PlayerSettings& Settings() const { return controls_.Settings; }
+    void ApplySettings(const shell::PlayerSettings& settings);
+    // The settings with the window's zoom and mode as they are now, when F5,
+    // F4 or Alt+Enter changed them since the settings were last applied;
+    // nothing otherwise. The window remembers them for the next run.
+    [[nodiscard]] std::optional<shell::PlayerSettings> WindowChanges() const;
 
     // Runs `main` as the display's main routine until the window closes, the
     // frame limit is reached or an error ends the program; then writes the
@@ -76,6 +87,10 @@ private:
     TMultiInput input_;
     PlayerKeys keys_;
     std::unique_ptr<TOrvaleDraw> draw_;
+    void NoteWindow();
+
+    int appliedScale_ = 0;
+    TOrvaleScreenMode appliedMode_ = TOrvaleScreenMode::smWindow;
     std::int64_t framesRun_ = 0;
     std::size_t screenshotsTaken_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/player/DisplayHost.h"
 #include "app/player/MoviePlayback.h"
 #include "app/player/SceneSet.h"
+#include "app/player/SettingsOverlay.h"
 #include "app/player/SoundFontChoice.h"
 #include "app/player/Startup.h"
 #include "app/player/StateDump.h"
@@ -24,6 +25,7 @@
 #include "script/NamedFiles.h"
 #include "shell/LS_Base.h"
 #include "shell/PlayerSettings.h"
+#include "shell/PlayerSettingsWriter.h"
 
 namespace vandrel::player {
 namespace {
@@ -58,6 +60,16 @@ bool ShouldDraw(GameObjects& game, const SceneTable& scenes) {
 void ReportMissingFiles(GameObjects& game, platform::MessageBox& messageBox) {
     const MissingFiles missing = FindMissingFiles(game.Files(), game.Database(), game.MapTree());
     if (!missing.Empty()) messageBox.ShowError(Messages::StartupCaption, DescribeMissingFiles(missing));
+}
+
+void RememberWindow(const DisplayHost& host, const std::string& settingsFile, std::ostream& err) {
+    const auto changed = host.WindowChanges();
+    if (!changed) return;
+    try {
+        shell::SavePlayerSettings(settingsFile, *changed);
+    } catch (const Exception& error) {
+        err << "vandrel: the window's zoom is not remembered: " << error.what() << "\n";
+    }
 }
 
 }  // namespace
@@ -204,12 +216,19 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }
+    PlayerSettingsTarget settingsTarget(*host, game->Audio());
+    SettingsOverlay settingsScreen(host->Draw(), host->Input(), game->System().SystemGraphic, settingsTarget,
+                                   settingsFile);
     // Every frame wait, also inside blocking effects, is one frame of sound.
-    host->Draw().OnFrameEnd = [&game, hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
+    // The settings screen opens at the end of a frame, so whatever loop the
+    // game is in stands still under it.
+    host->Draw().OnFrameEnd = [&game, &host, &settingsScreen,
+                               hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
         game->Audio().FrameElapsed();
         if (hostFrameEnd) {
             hostFrameEnd(frame);
         }
+        if (host->Keys().TakeSettingsRequest()) settingsScreen.Run();
     };
     InstallMoviePlayer(
         host->Draw(), [&game] { return platform::CreateMovie(&game->Audio().Backend()); },
@@ -217,6 +236,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     host->StateJson = [&game](std::int64_t frames) { return StateJson(*game, frames); };
     const int status = host->Run([&game] { OrvaleDrawMain(*game); });
     game->CloseQuery();
+    RememberWindow(*host, settingsFile, err);
     return status;
 }
 

@@ -19,7 +19,17 @@ bool Has(const std::bitset<N>& set, Value value) {
 
 }  // namespace
 
-PlayerKeys::PlayerKeys(const shell::PlayerSettings& settings) {
+PlayerKeys::PlayerKeys(const shell::PlayerSettings& settings) { Apply(settings); }
+
+void PlayerKeys::Apply(const shell::PlayerSettings& settings) {
+    screenshotKeys_.reset();
+    screenshotButtons_.reset();
+    fastForwardKeySet_.reset();
+    fastForwardButtonSet_.reset();
+    fastForwardKeys_.reset();
+    fastForwardButtons_.reset();
+    toggle_ = settings.FastForwardToggle;
+    toggledOn_ = false;
     for (Key key : settings.ScreenshotKeys) screenshotKeys_.set(static_cast<std::size_t>(key));
     for (auto button : settings.ScreenshotButtons) screenshotButtons_.set(static_cast<std::size_t>(button));
     for (Key key : settings.FastForwardKeys) fastForwardKeySet_.set(static_cast<std::size_t>(key));
@@ -50,6 +60,8 @@ bool PlayerKeys::IsOwnEvent(const Event& event) const { return IsScreenshot(even
 
 bool PlayerKeys::TakeScreenshotRequest() { return std::exchange(screenshotRequested_, false); }
 
+bool PlayerKeys::TakeSettingsRequest() { return std::exchange(settingsRequested_, false); }
+
 void PlayerKeys::OnEvent(const Event& event) {
     const bool wasHeld = FastForwardHeld();
     switch (event.Type) {
@@ -67,8 +79,13 @@ void PlayerKeys::OnEvent(const Event& event) {
             const bool down = event.Type == EventType::KeyDown;
             if (IsAlt(event.KeyCode)) altHeld_ = down;
             // Alt with a key is the desktop's or the display's business.
-            if (down && !event.Repeat && !altHeld_ && Has(screenshotKeys_, event.KeyCode)) screenshotRequested_ = true;
+            const bool press = down && !event.Repeat && !altHeld_;
+            if (press && Has(screenshotKeys_, event.KeyCode)) screenshotRequested_ = true;
+            if (press && event.KeyCode == Key::F1) settingsRequested_ = true;
             if (Has(fastForwardKeySet_, event.KeyCode)) {
+                if (down && !event.Repeat && !fastForwardKeys_.any() && !fastForwardButtons_.any()) {
+                    toggledOn_ = !toggledOn_;
+                }
                 fastForwardKeys_.set(static_cast<std::size_t>(event.KeyCode), down);
             }
             break;
@@ -78,6 +95,7 @@ void PlayerKeys::OnEvent(const Event& event) {
             const bool down = event.Type == EventType::PadButtonDown;
             if (down && Has(screenshotButtons_, event.Button)) screenshotRequested_ = true;
             if (Has(fastForwardButtonSet_, event.Button)) {
+                if (down && !fastForwardKeys_.any() && !fastForwardButtons_.any()) toggledOn_ = !toggledOn_;
                 fastForwardButtons_.set(static_cast<std::size_t>(event.Button), down);
             }
             break;

@@ -1,7 +1,8 @@
 #pragma once
 // The player's own keys, beside the game's buttons and the display's keys:
 // the screenshot key and the fast-forward key (and their pad buttons), as
-// chosen in the player settings. Sees every event the display takes.
+// chosen in the player settings, and F1 for the settings screen. Sees every
+// event the display takes.
 
 #include <bitset>
 #include <functional>
@@ -15,12 +16,20 @@ class PlayerKeys final : public platform::EventListener {
 public:
     explicit PlayerKeys(const shell::PlayerSettings& settings);
 
+    // Takes new keys and a new fast-forward mode; fast-forward ends.
+    void Apply(const shell::PlayerSettings& settings);
+
     void OnEvent(const platform::Event& event) override;
 
-    // Whether a fast-forward key or button is held now.
-    [[nodiscard]] bool FastForwardHeld() const { return fastForwardKeys_.any() || fastForwardButtons_.any(); }
+    // Whether fast-forward is on now: a key or button held, or in toggle
+    // mode switched on by the last press.
+    [[nodiscard]] bool FastForwardHeld() const {
+        return toggle_ ? toggledOn_ : fastForwardKeys_.any() || fastForwardButtons_.any();
+    }
     // Whether the screenshot key or button went down since the last call.
     [[nodiscard]] bool TakeScreenshotRequest();
+    // Whether F1 went down since the last call.
+    [[nodiscard]] bool TakeSettingsRequest();
     // Whether the event is a press or release of one of these keys, which
     // must not count as "any key" (a movie's abort, for example).
     [[nodiscard]] bool IsOwnEvent(const platform::Event& event) const;
@@ -41,6 +50,9 @@ private:
     std::bitset<platform::PadButtonCount> fastForwardButtons_;
     bool altHeld_ = false;
     bool screenshotRequested_ = false;
+    bool settingsRequested_ = false;
+    bool toggle_ = false;
+    bool toggledOn_ = false;
 };
 
 }  // namespace vandrel::player

@@ -160,30 +160,75 @@ TEST(DisplayHostTest, AScreenshotThatCannotBeSavedIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(notices.str().rfind("vandrel: screenshot not saved: Cannot create file", 0), 0U) << notices.str();
 }
 
-TEST(DisplayHostTest, FastForwardRunsTheSpeedsGameFramesPerFrameWhileHeld) {
+TEST(DisplayHostTest, FastForwardRunsTheSpeedsGameFramesPerShownFrame) {
+    const struct {
+        std::string Name;
+        std::uint64_t Frames;
+        std::string Script;
+        int Speed;
+        bool Toggle;
+        std::vector<bool> Shown;  // per game frame
+    } cases[] = {
+        {"while held through frames 2, 3 and 4: 2 frames, 3 x 3 fast ones of which every third is shown, 3 frames",
+         8,
+         "2 hold key:Tab 3\n",
+         3,
+         false,
+         {true, true, false, false, true, false, false, true, false, false, true, true, true, true}},
+        {"in toggle mode from the tap of frame 1 to the tap of frame 3, though no key was held",
+         6,
+         "1 tap key:Tab\n3 tap key:Tab\n",
+         2,
+         true,
+         {true, false, true, false, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::TempFolder folder;
+        PlayerOptions options = Headless();
+        options.Frames = c.Frames;
+        options.InputScript = folder.Write("input.txt", c.Script);
+        PlayerControls controls;
+        controls.Settings.FastForwardSpeed = c.Speed;
+        controls.Settings.FastForwardToggle = c.Toggle;
+        std::ostringstream err;
+        platform::StreamMessageBox box(err);
+        DisplayHost host(options, Backends(), "Game", box, controls);
+        std::vector<bool> shown;
+        const int status = host.Run([&] {
+            for (;;) {
+                host.Input().Update();
+                shown.push_back(host.Draw().PresentDue());
+                host.Draw().WaitFrame();
+            }
+        });
+        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_EQ(shown, c.Shown);
+    }
+}
+
+TEST(DisplayHostTest, TheWindowsZoomIsRememberedOnlyWhenF5ChangedIt) {
     testing::TempFolder folder;
-    PlayerOptions options = Headless();
-    options.Frames = 8;
-    // Held through frames 2, 3 and 4.
-    options.InputScript = folder.Write("input.txt", "2 hold key:Tab 3\n");
-    PlayerControls controls;
-    controls.Settings.FastForwardSpeed = 3;
     std::ostringstream err;
     platform::StreamMessageBox box(err);
-    DisplayHost host(options, Backends(), "Game", box, controls);
-    std::vector<bool> shown;
-    const int status = host.Run([&] {
-        for (;;) {
-            host.Input().Update();
-            shown.push_back(host.Draw().PresentDue());
-            host.Draw().WaitFrame();
-        }
-    });
-    EXPECT_EQ(status, 0) << err.str();
-    // 2 frames, 3 x 3 fast ones of which every third is shown, 3 frames.
-    const std::vector<bool> expected{true, true,  false, false, true, false, false,
-                                     true, false, false, true,  true, true,  true};
-    EXPECT_EQ(shown, expected);
+    for (const bool pressF5 : {false, true}) {
+        PlayerOptions options = Headless();
+        options.Frames = 3;
+        options.InputScript = folder.Write("input.txt", pressF5 ? "1 tap key:F5\n" : "\n");
+        PlayerControls controls;
+        controls.Settings.Zoom = 2;
+        controls.Settings.MusicVolume = 30;
+        DisplayHost host(options, Backends(), "Game", box, controls);
+        EXPECT_EQ(host.Run([&] { RunEmptyFrameLoop(host.Draw(), host.Input()); }), 0) << err.str();
+        const auto changes = host.WindowChanges();
+        ASSERT_EQ(changes.has_value(), pressF5);
+        if (!pressF5) continue;
+        EXPECT_EQ(changes->Zoom, 3);
+        EXPECT_EQ(changes->MusicVolume, 30) << "the rest as the settings were";
+        // Settings applied since take the window as it stands.
+        host.ApplySettings(*changes);
+        EXPECT_FALSE(host.WindowChanges().has_value());
+    }
 }
 
 TEST(DisplayHostTest, RemappedKeysReachTheGame) {
