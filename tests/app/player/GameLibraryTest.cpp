@@ -23,7 +23,7 @@ protected:
     // that the database names too: left half red, right half blue.
     std::string WriteGame(const std::string& name, const std::optional<std::string>& ini,
                           const std::string& titlePicture = {}) {
-        const std::string folder = temp_ / ("games/" + name);
+        std::string folder = temp_ / ("games/" + name);
         std::filesystem::create_directories(folder);
         TLcfGameDatabase database;
         database.System().TitlePicture = titlePicture;
@@ -126,6 +126,7 @@ TEST(GameLibrarySortTest, LastPlayedFirstThenNeverPlayedByTitle) {
                                       game("New", 300), game("ALPHA", 0, "a"), game("Gamma", 0)};
     SortLibrary(games);
     std::vector<std::string> order;
+    order.reserve(games.size());
     for (const LibraryGame& g : games) order.push_back(g.Title + "/" + g.FolderName);
     EXPECT_EQ(order, (std::vector<std::string>{"New/f", "Old/f", "ALPHA/a", "alpha/z", "beta/f", "Gamma/f"}));
 }
