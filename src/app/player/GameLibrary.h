@@ -5,38 +5,14 @@
 // archive) and database keep their change markers.
 
 #include <cstdint>
-#include <map>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "app/player/LibraryCache.h"
+#include "app/player/LibraryGame.h"
 #include "shell/GameFolder.h"
 
 namespace vandrel::player {
-
-// The small picture of a game's title screen: a 320x240 title halved and
-// a little more, so that it and the list fit the screen side by side.
-inline constexpr int kLibraryPictureWidth = 128;
-inline constexpr int kLibraryPictureHeight = 96;
-
-struct LibraryGame {
-    // The game's folder or zip archive as found in its library folder; the
-    // key of the cache and of the played dates, never a name from game data.
-    std::string Path;
-    std::string FolderName;  // UTF-8, for people to read
-    std::string Title;       // UTF-8; the folder name when the game names none
-    std::string Error;       // one line; empty when the game can be played
-    // RGB565, kLibraryPictureWidth x kLibraryPictureHeight; empty when the
-    // game has no title picture that can be read.
-    std::vector<std::uint16_t> Picture;
-    std::int64_t LastPlayed = 0;  // seconds since 1970; 0: never played
-    // What the cache compares to tell that the game changed.
-    platform::FileStamp FolderStamp;
-    platform::FileStamp DatabaseStamp;
-
-    [[nodiscard]] bool Playable() const { return Error.empty(); }
-};
 
 // The entries of `folders` that are games: folders holding the database and
 // zip archives (whatever they hold: a damaged one is listed with its error).
@@ -57,18 +33,6 @@ void StampLibraryGame(LibraryGame& game);
 // Most recently played first; games never played after them by title
 // (ASCII letters in any case alike), then by folder name.
 void SortLibrary(std::vector<LibraryGame>& games);
-
-// The cache file's bytes and back. Decoding anything but what Encode wrote
-// (cut short, wrong version, sizes that do not add up) gives nothing, so a
-// damaged cache is rebuilt rather than trusted in part.
-[[nodiscard]] std::vector<std::uint8_t> EncodeLibraryCache(const std::vector<LibraryGame>& games);
-[[nodiscard]] std::vector<LibraryGame> DecodeLibraryCache(std::span<const std::uint8_t> bytes);
-
-// The played dates file: one "SECONDS PATH" line a game. Lines that do not
-// read so are skipped.
-using PlayedDates = std::map<std::string, std::int64_t>;
-[[nodiscard]] PlayedDates ParsePlayedDates(std::string_view text);
-[[nodiscard]] std::string FormatPlayedDates(const PlayedDates& dates);
 
 // The library of one run: scans the folders with the cache, and keeps the
 // cache and the played dates in the user's folders up to date.
