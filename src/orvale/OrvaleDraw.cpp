@@ -135,6 +135,10 @@ void TOrvaleDraw::SetCaption(const std::string& shiftJisTitle) {
 
 void TOrvaleDraw::Close() { screenBoard_.reset(); }
 
+void TOrvaleDraw::Reopen() {
+    if (!screenBoard_) screenBoard_ = std::make_unique<TOrvaleBoard>(kScreenWidth, kScreenHeight);
+}
+
 void TOrvaleDraw::ApplyScreenMode() {
     display_.SetPointerVisible(false);
     if (screenMode_ == TOrvaleScreenMode::smFullScreen) {

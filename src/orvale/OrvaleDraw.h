@@ -114,6 +114,9 @@ public:
     [[nodiscard]] TOrvaleBoard* ScreenBoard() { return screenBoard_.get(); }
     // Frees the screen board, after which Present does nothing.
     void Close();
+    // A black screen board again after Close, for a player that goes on
+    // once a game has shut itself down.
+    void Reopen();
 
     void Present();
     void WaitFrame();

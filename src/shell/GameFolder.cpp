@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
+#include "shell/PlayerSettings.h"
 #include "shell/Settings.h"
 
 namespace vandrel::shell {
@@ -111,6 +112,41 @@ GameFolderChoice ChooseGameFolder(const std::optional<std::string>& gameOption, 
 
 UserFolders UserFolders::FromEnvironment() { return {platform::UserConfigHome(), platform::UserDataHome()}; }
 
+std::string UserFolders::SettingsFile() const { return (fs::path(ConfigHome) / "vandrel" / "vandrel.ini").string(); }
+
+std::string UserFolders::LibraryFolder() const { return (fs::path(DataHome) / "vandrel" / "games").string(); }
+
+std::string UserFolders::LibraryCacheFile() const {
+    return (fs::path(ConfigHome) / "vandrel" / "library.cache").string();
+}
+
+std::string UserFolders::LibraryPlayedFile() const {
+    return (fs::path(ConfigHome) / "vandrel" / "library-played.txt").string();
+}
+
+std::vector<std::string> LibraryFolders(const UserFolders& userFolders, const IniFile& settings,
+                                        const std::vector<std::string>& extraFolders) {
+    std::vector<std::string> named = {userFolders.LibraryFolder()};
+    const std::string setting = settings.ReadString(PlayerIniSection, "Library", "");
+    std::string_view listed = setting;
+    while (!listed.empty()) {
+        const std::size_t comma = std::min(listed.find(','), listed.size());
+        std::string_view entry = listed.substr(0, comma);
+        listed.remove_prefix(std::min(comma + 1, listed.size()));
+        while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+        while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+        if (!entry.empty()) named.emplace_back(entry);
+    }
+    named.insert(named.end(), extraFolders.begin(), extraFolders.end());
+    std::vector<std::string> folders;
+    for (const std::string& folder : named) {
+        std::string normal = fs::path(folder).lexically_normal().string();
+        while (normal.size() > 1 && normal.back() == PathDelimiter) normal.pop_back();
+        if (std::find(folders.begin(), folders.end(), normal) == folders.end()) folders.push_back(normal);
+    }
+    return folders;
+}
+
 GameFiles::GameFiles(const std::string& gameFolder, std::optional<std::string> runtimePackageOverride,
                      UserFolders userFolders)
     : gameFolder_(AddPathDelimiter(gameFolder)),
@@ -119,9 +155,7 @@ GameFiles::GameFiles(const std::string& gameFolder, std::optional<std::string> r
       userFolders_(std::move(userFolders)),
       exeReadOnly_(!platform::IsWritableDirectory(gameFolder_)) {}
 
-std::string GameFiles::UserSettingsFile() const {
-    return (fs::path(userFolders_.ConfigHome) / "vandrel" / "vandrel.ini").string();
-}
+std::string GameFiles::UserSettingsFile() const { return userFolders_.SettingsFile(); }
 
 std::string GameFiles::GetRuntimePackagePath() const {
     const std::string path =

@@ -9,8 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vandrel::shell {
+
+class IniFile;
 
 inline constexpr char PathDelimiter = '/';
 
@@ -51,7 +54,21 @@ struct UserFolders {
     std::string ConfigHome;  // holds vandrel/vandrel.ini
     std::string DataHome;    // holds vandrel/<game folder name>/ for saves on read-only media and archives
     [[nodiscard]] static UserFolders FromEnvironment();
+
+    [[nodiscard]] std::string SettingsFile() const;
+    // The game library's own folder, vandrel/games in the data folder.
+    [[nodiscard]] std::string LibraryFolder() const;
+    // What the library remembers between runs, beside the settings: titles
+    // and pictures (rebuilt when lost) and the dates games were last played.
+    [[nodiscard]] std::string LibraryCacheFile() const;
+    [[nodiscard]] std::string LibraryPlayedFile() const;
 };
+
+// The folders the game library lists, each once and in this order: the
+// user's own, those the settings file names in "[Player] Library" (separated
+// by commas), then `extraFolders` (the --library options).
+[[nodiscard]] std::vector<std::string> LibraryFolders(const UserFolders& userFolders, const IniFile& settings,
+                                                      const std::vector<std::string>& extraFolders);
 
 class GameFiles {
 public:

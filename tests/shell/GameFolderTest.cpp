@@ -8,6 +8,7 @@
 
 #include "platform/TestHelpers.h"
 #include "platform/ZipFixture.h"
+#include "shell/Settings.h"
 
 namespace vandrel::shell {
 namespace {
@@ -39,6 +40,14 @@ TEST(GameFolderTest, IsRiffFile) {
         {"named pipe without a writer", temp / "pipe.wav", false},  // must not wait for one
     };
     for (const auto& c : cases) EXPECT_EQ(IsRiffFile(c.path), c.expected) << c.name;
+}
+
+TEST(GameFolderTest, LibraryFoldersComeOnceInOrder) {
+    const UserFolders user{"/home/ana/.config", "/home/ana/.local/share"};
+    const IniFile settings = IniFile::Parse("[Player]\nLibrary = /games/a,  /games/b/ ,, /games/./a\n");
+    EXPECT_EQ(LibraryFolders(user, settings, {"/usb", "/games/b"}),
+              (std::vector<std::string>{"/home/ana/.local/share/vandrel/games", "/games/a", "/games/b", "/usb"}));
+    EXPECT_EQ(LibraryFolders(user, IniFile(), {}), (std::vector<std::string>{"/home/ana/.local/share/vandrel/games"}));
 }
 
 TEST(GameFolderTest, ChooseGameFolder) {

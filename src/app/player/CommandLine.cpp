@@ -68,6 +68,11 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
              RequireNonEmpty(n, v);
              SetOnce(o.RuntimePackageFolder, n, v);
          }},
+        {"--library",
+         [](PlayerOptions& o, const std::string& n, const std::string& v) {
+             RequireNonEmpty(n, v);
+             o.LibraryFolders.push_back(v);
+         }},
         {"--zoom",
          [](PlayerOptions& o, const std::string& n, const std::string& v) {
              if (v == "max") {
@@ -128,15 +133,6 @@ void ApplyPositional(PlayerOptions& options, std::size_t position, const std::st
     }
 }
 
-// "vandrel Game.zip" plays the archive, as a file manager starts it.
-bool NamesArchive(const std::string& argument) {
-    constexpr std::string_view kSuffix = ".zip";
-    if (argument.size() <= kSuffix.size()) return false;
-    const std::string_view tail = std::string_view(argument).substr(argument.size() - kSuffix.size());
-    return std::equal(tail.begin(), tail.end(), kSuffix.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 PlayerOptions Parse(const std::vector<std::string>& arguments) {
     PlayerOptions options;
     std::size_t positional = 0;
@@ -144,7 +140,7 @@ PlayerOptions Parse(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            if (positional == 0 && !options.GameFolder && NamesArchive(argument)) {
+            if (positional == 0 && !options.GameFolder && NamesZipArchive(argument)) {
                 options.GameFolder = argument;
                 continue;
             }
@@ -182,6 +178,14 @@ PlayerOptions Parse(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+bool NamesZipArchive(std::string_view name) {
+    constexpr std::string_view kSuffix = ".zip";
+    if (name.size() <= kSuffix.size()) return false;
+    const std::string_view tail = name.substr(name.size() - kSuffix.size());
+    return std::equal(tail.begin(), tail.end(), kSuffix.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     try {
         return {Parse(arguments), {}};
@@ -194,7 +198,8 @@ std::string UsageText(const std::string& programName) {
     return "Usage: " + programName +
            " [options] [GAME.zip] [BattleTest|TestPlay] [HideTitle] [Window] [troop id]\n"
            "\n"
-           "Plays the game in the game folder or zip archive. The positional arguments are those the\n"
+           "Plays the game in the game folder or zip archive, or, without one, lets you\n"
+           "choose a game of the library. The positional arguments are those the\n"
            "game editor passes: a test play or battle test, no title screen, a window\n"
            "instead of full screen, and the troop of a battle test.\n"
            "\n"
@@ -203,6 +208,8 @@ std::string UsageText(const std::string& programName) {
            "                             (default: the program's folder\n"
            "                             when it holds VANDREL.ldb, else the current folder)\n"
            "  --rtp DIR                  the runtime package folder, over the config file\n"
+           "  --library DIR              a folder of games for the library shown when\n"
+           "                             no game is found (repeatable)\n"
            "  --window, --fullscreen     display mode, over the Window argument\n"
            "  --zoom 1|2|3|4|max         window zoom (max: the largest that fits)\n"
            "  --headless                 no window, no audio device, virtual clock\n"

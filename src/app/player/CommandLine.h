@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandrel::player {
@@ -30,6 +31,8 @@ struct PlayerOptions {
 
     std::optional<std::string> GameFolder;
     std::optional<std::string> RuntimePackageFolder;
+    // More folders for the game library, shown when no game is chosen.
+    std::vector<std::string> LibraryFolders;
     std::optional<bool> Windowed;  // --window / --fullscreen over the third argument
     std::optional<int> Zoom;       // 1 to 4, or 0 for the largest that fits
     bool Headless = false;
@@ -55,6 +58,10 @@ struct CommandLineResult {
 // Parses the arguments after the program name. Options take their value as
 // the next argument or after "="; "--" ends the options.
 [[nodiscard]] CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether a name ends in ".zip" in any letter case: "vandrel Game.zip"
+// plays the archive, as a file manager starts it, and the library lists it.
+[[nodiscard]] bool NamesZipArchive(std::string_view name);
 
 // Usage text for --help.
 [[nodiscard]] std::string UsageText(const std::string& programName);

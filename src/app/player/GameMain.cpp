@@ -8,6 +8,7 @@
 #include "app/player/BattleTest.h"
 #include "app/player/CommandLine.h"
 #include "app/player/DisplayHost.h"
+#include "app/player/LibrarySession.h"
 #include "app/player/MoviePlayback.h"
 #include "app/player/SceneSet.h"
 #include "app/player/SettingsOverlay.h"
@@ -136,6 +137,15 @@ void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes) {
 
 void OrvaleDrawMain(GameObjects& game) { OrvaleDrawMain(game, game.Scenes()); }
 
+void PrepareGame(GameObjects& game, platform::MessageBox& messageBox) {
+    game.Show();
+    InstallScenes(game);
+    // A game without a map scene would fail only at its first new game or
+    // encounter; it fails here instead.
+    if (!game.FieldConnected()) throw std::logic_error("the scenes were installed without a map scene");
+    ReportMissingFiles(game, messageBox);
+}
+
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string programName = argc > 0 ? argv[0] : "vandrel";
     const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -152,6 +162,9 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
+    if (WantsLibrary(parsed.Options, platform::ExecutablePath(), platform::CurrentDirectory())) {
+        return RunLibrary(parsed.Options, shell::UserFolders::FromEnvironment(), err);
+    }
     auto created = Startup::Create(parsed.Options, platform::ExecutablePath(), platform::CurrentDirectory(),
                                    shell::UserFolders::FromEnvironment());
     const auto backends =
@@ -207,12 +220,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         game = std::make_unique<GameObjects>(startup->Files(), startup->Flags, host->Draw(), host->Input(),
                                              std::move(audio), std::move(glyphs));
-        game->Show();
-        InstallScenes(*game);
-        // A game without a map scene would fail only at its first new game
-        // or encounter; it fails here instead.
-        if (!game->FieldConnected()) throw std::logic_error("the scenes were installed without a map scene");
-        ReportMissingFiles(*game, *messageBox);
+        PrepareGame(*game, *messageBox);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/GameObjects.h"
+#include "platform/MessageBox.h"
 
 namespace vandrel::player {
 
@@ -32,6 +33,11 @@ void ResetGame(GameObjects& game, const SceneTable& scenes);
 // the window closes.
 void OrvaleDrawMain(GameObjects& game, const SceneTable& scenes);
 void OrvaleDrawMain(GameObjects& game);
+
+// Readies a game built on the display for its first frame: its data read,
+// its scenes installed, the files it lacks named once. Raises what reading
+// the game raises.
+void PrepareGame(GameObjects& game, platform::MessageBox& messageBox);
 
 // Runs the player for the given command line; returns the exit status.
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err);

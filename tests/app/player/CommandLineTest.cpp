@@ -60,6 +60,9 @@ TEST(CommandLineTest, Options) {
     const CommandLineResult result = ParseCommandLine({"--game",
                                                        "/games/a",
                                                        "--rtp=/rtp",
+                                                       "--library",
+                                                       "/more",
+                                                       "--library=/most",
                                                        "--headless",
                                                        "--frames",
                                                        "120",
@@ -84,6 +87,7 @@ TEST(CommandLineTest, Options) {
     const PlayerOptions& o = result.Options;
     EXPECT_EQ(o.GameFolder, "/games/a");
     EXPECT_EQ(o.RuntimePackageFolder, "/rtp");
+    EXPECT_EQ(o.LibraryFolders, (std::vector<std::string>{"/more", "/most"}));
     EXPECT_TRUE(o.Headless);
     EXPECT_EQ(o.Frames, 120U);
     EXPECT_EQ(o.InputScript, "keys.txt");
