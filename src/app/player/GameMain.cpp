@@ -63,6 +63,8 @@ void ReportMissingFiles(GameObjects& game, platform::MessageBox& messageBox) {
     if (!missing.Empty()) messageBox.ShowError(Messages::StartupCaption, DescribeMissingFiles(missing));
 }
 
+}  // namespace
+
 void RememberWindow(const DisplayHost& host, const std::string& settingsFile, std::ostream& err) {
     const auto changed = host.WindowChanges();
     if (!changed) return;
@@ -72,8 +74,6 @@ void RememberWindow(const DisplayHost& host, const std::string& settingsFile, st
         err << "vandrel: the window's zoom is not remembered: " << error.what() << "\n";
     }
 }
-
-}  // namespace
 
 void ResetGame(GameObjects& game, const SceneTable& scenes) {
     game.Audio().CantrelStopMusic();
@@ -224,7 +224,8 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }
-    PlayerSettingsTarget settingsTarget(*host, game->Audio());
+    PlayerSettingsTarget settingsTarget(*host);
+    settingsTarget.SetAudio(&game->Audio());
     SettingsOverlay settingsScreen(host->Draw(), host->Input(), game->System().SystemGraphic, settingsTarget,
                                    settingsFile);
     // Every frame wait, also inside blocking effects, is one frame of sound.

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/player/DisplayHost.h"
 #include "game/GameObjects.h"
 #include "platform/MessageBox.h"
 
@@ -41,5 +42,9 @@ void PrepareGame(GameObjects& game, platform::MessageBox& messageBox);
 
 // Runs the player for the given command line; returns the exit status.
 int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// Writes a zoom or full-screen change made during the run into the settings
+// file; a failed write is named on `err`.
+void RememberWindow(const DisplayHost& host, const std::string& settingsFile, std::ostream& err);
 
 }  // namespace vandrel::player

@@ -38,14 +38,14 @@ nlohmann::ordered_json LibraryGameJson(const LibraryGame& game) {
 
 }  // namespace
 
-void OpenSettingsFromLibrary(DisplayHost& /*host*/) {}
-
 LibrarySession::LibrarySession(LibraryPlayer player, GameLibrary& library, DisplayHost& host)
     : player_(std::move(player)),
       library_(library),
       host_(host),
       graphic_(libraryGlyphs_),
-      screen_(graphic_, library_.Games(), player_.UserFolders.LibraryFolder()) {}
+      screen_(graphic_, library_.Games(), player_.UserFolders.LibraryFolder()),
+      settingsTarget_(host_),
+      librarySettings_(host_.Draw(), host_.Input(), graphic_, settingsTarget_, player_.SettingsFile) {}
 
 LibrarySession::~LibrarySession() {
     // The game's objects hold the start-up's files and flags.
@@ -72,7 +72,7 @@ std::string LibrarySession::ChooseGame() {
         input.Update();
         switch (screen_.Update(input)) {
             case LibraryChoice::Play: return screen_.Highlighted()->Path;
-            case LibraryChoice::Settings: OpenSettingsFromLibrary(host_); break;
+            case LibraryChoice::Settings: OpenSettings(); break;
             case LibraryChoice::None: break;
         }
         if (TOrvaleBoard* board = draw.ScreenBoard(); board != nullptr && draw.Lag() < draw.MaxLag() / 2) {
@@ -116,6 +116,9 @@ void LibrarySession::RunGame() {
     host_.Draw().SetCaption(startup_->GameTitle);
     game_ = std::make_unique<GameObjects>(startup_->Files(), startup_->Flags, host_.Draw(), host_.Input(),
                                           std::move(audio), std::move(glyphs));
+    settingsTarget_.SetAudio(&game_->Audio());
+    gameSettings_ = std::make_unique<SettingsOverlay>(host_.Draw(), host_.Input(), game_->System().SystemGraphic,
+                                                      settingsTarget_, player_.SettingsFile);
     PrepareGame(*game_, player_.MessageBox);
     for (;;) {
         try {
@@ -126,7 +129,17 @@ void LibrarySession::RunGame() {
     }
 }
 
+void LibrarySession::OpenSettings() {
+    if (game_ && gameSettings_) {
+        gameSettings_->Run();
+    } else {
+        librarySettings_.Run();
+    }
+}
+
 void LibrarySession::LeaveGame() {
+    gameSettings_.reset();
+    settingsTarget_.SetAudio(nullptr);
     game_.reset();
     startup_.reset();
     // The library's text is Shift-JIS whatever the game's was.
@@ -190,14 +203,15 @@ int RunLibrary(const PlayerOptions& options, const shell::UserFolders& userFolde
     GameLibrary library(userFolders, shell::LibraryFolders(userFolders, settingsIni, options.LibraryFolders));
     try {
         session = std::make_unique<LibrarySession>(LibraryPlayer{options, *backends, *messageBox, userFolders,
-                                                                 fontFiles, soundFont, err},
+                                                                 fontFiles, soundFont, settingsFile, err},
                                                    library, *host);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());
     }
-    host->Draw().OnFrameEnd = [&session, hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
+    host->Draw().OnFrameEnd = [&session, &host, hostFrameEnd = host->Draw().OnFrameEnd](std::int64_t frame) {
         if (GameObjects* game = session->Game()) game->Audio().FrameElapsed();
         if (hostFrameEnd) hostFrameEnd(frame);
+        if (host->Keys().TakeSettingsRequest()) session->OpenSettings();
     };
     InstallMoviePlayer(
         host->Draw(), [&session] { return platform::CreateMovie(&session->Game()->Audio().Backend()); },
@@ -205,6 +219,7 @@ int RunLibrary(const PlayerOptions& options, const shell::UserFolders& userFolde
     host->StateJson = [&session](std::int64_t frames) { return session->StateJson(frames); };
     const int status = host->Run([&session] { session->Main(); });
     if (GameObjects* game = session->Game()) game->CloseQuery();
+    RememberWindow(*host, settingsFile, err);
     return status;
 }
 

@@ -14,6 +14,7 @@
 #include "app/player/DisplayHost.h"
 #include "app/player/GameLibrary.h"
 #include "app/player/LibraryScreen.h"
+#include "app/player/SettingsOverlay.h"
 #include "app/player/Startup.h"
 #include "game/GameObjects.h"
 #include "platform/Backends.h"
@@ -23,10 +24,6 @@
 
 namespace vandrel::player {
 
-// Where the library's "Settings" leads: for now nowhere. The settings screen
-// takes its place here once it exists.
-void OpenSettingsFromLibrary(DisplayHost& host);
-
 // What a game needs from the player besides its folder.
 struct LibraryPlayer {
     const PlayerOptions& Options;
@@ -35,6 +32,8 @@ struct LibraryPlayer {
     shell::UserFolders UserFolders;
     platform::GlyphFontFiles FontFiles;
     std::string SettingsSoundFont;
+    // The per-user settings file the settings screen writes.
+    std::string SettingsFile;
     std::ostream& Errors;
 };
 
@@ -57,6 +56,9 @@ public:
     // Where screenshots go: the running game's save folder, else the
     // user's data folder.
     [[nodiscard]] std::string ScreenshotFolder() const;
+    // The settings screen over the running game, in its window style, or
+    // over the library.
+    void OpenSettings();
 
 private:
     // Frames of the library until a game is chosen; returns its path.
@@ -71,6 +73,9 @@ private:
     platform::FreeTypeGlyphs libraryGlyphs_;
     TLcfSystemGraphic graphic_;
     LibraryScreen screen_;
+    PlayerSettingsTarget settingsTarget_;
+    SettingsOverlay librarySettings_;
+    std::unique_ptr<SettingsOverlay> gameSettings_;
     std::unique_ptr<Startup> startup_;
     std::unique_ptr<GameObjects> game_;
 };

@@ -97,16 +97,18 @@ bool SettingsOverlay::SaveOnClose() {
     }
 }
 
-PlayerSettingsTarget::PlayerSettingsTarget(DisplayHost& host, shell::Cantrel& audio) : host_(host), audio_(audio) {
+void PlayerSettingsTarget::SetAudio(shell::Cantrel* audio) {
+    audio_ = audio;
+    if (audio_ == nullptr) return;
     const shell::PlayerSettings& settings = host_.Settings();
-    audio_.Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
+    audio_->Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
 }
 
 const shell::PlayerSettings& PlayerSettingsTarget::CurrentSettings() const { return host_.Settings(); }
 
 void PlayerSettingsTarget::ApplySettings(const shell::PlayerSettings& settings) {
     host_.ApplySettings(settings);
-    audio_.Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
+    if (audio_ != nullptr) audio_->Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
 }
 
 }  // namespace vandrel::player

@@ -34,16 +34,19 @@ public:
 };
 
 // The running player: the window and keys of the display host, and the
-// volumes of the audio. Sets the volumes of the settings at creation.
+// volumes of the running game's audio (none while a game library shows).
 class PlayerSettingsTarget final : public SettingsTarget {
 public:
-    PlayerSettingsTarget(DisplayHost& host, shell::Cantrel& audio);
+    explicit PlayerSettingsTarget(DisplayHost& host) : host_(host) {}
+    // The audio the volumes act on from now, which takes the settings'
+    // volumes at once; nullptr when no game runs.
+    void SetAudio(shell::Cantrel* audio);
     [[nodiscard]] const shell::PlayerSettings& CurrentSettings() const override;
     void ApplySettings(const shell::PlayerSettings& settings) override;
 
 private:
     DisplayHost& host_;
-    shell::Cantrel& audio_;
+    shell::Cantrel* audio_ = nullptr;
 };
 
 class SettingsOverlay final : public platform::EventListener {
