@@ -249,6 +249,12 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
         PayloadTarget target;
         const TChunkField* field = table != nullptr ? table->Find(id) : nullptr;
         if (field != nullptr && !field->AskRecord) {
+            // The commonest chunk of all: an integer below 128 in one byte.
+            if (field->Kind == TChunkKind::ckInteger && length == 1) {
+                const std::uint8_t byte = bytes[position++];
+                if ((byte & 0x80u) == 0) *reinterpret_cast<std::int32_t*>(start + field->Offset) = byte;
+                continue;
+            }
             target = {field->Kind, field->FlagIsBool, field->Size, start + field->Offset};
         } else {
             TCatalogVarData data;
