@@ -69,10 +69,7 @@ void ByteStream::Write(const void* source, std::size_t count) {
     Track();
 }
 
-void ByteStream::SetPosition(std::size_t position) {
-    if (position > size_) RaiseReadErrorAt(position, "seek past the end");
-    position_ = position;
-}
+void ByteStream::RaiseSeekPastEnd(std::size_t position) { RaiseReadErrorAt(position, "seek past the end"); }
 
 void ByteStream::Clear() {
     bytes_.clear();

@@ -61,9 +61,14 @@ public:
     // Writes at the position, growing the buffer as needed.
     void Write(const void* source, std::size_t count);
 
+    // The bytes read, Size() of them; valid until the stream is written to.
+    [[nodiscard]] const std::uint8_t* Data() const { return data_; }
     [[nodiscard]] std::size_t Position() const { return position_; }
     // Any position up to Size() is allowed; raises EReadError beyond it.
-    void SetPosition(std::size_t position);
+    void SetPosition(std::size_t position) {
+        if (position > size_) RaiseSeekPastEnd(position);
+        position_ = position;
+    }
     [[nodiscard]] std::size_t Size() const { return size_; }
     [[nodiscard]] std::size_t Remaining() const { return size_ - position_; }
     // Empties the buffer and rewinds (a scratch stream is reused this way).
@@ -118,6 +123,7 @@ public:
 
 private:
     [[noreturn]] void RaiseShortRead(std::size_t count) const;
+    [[noreturn]] static void RaiseSeekPastEnd(std::size_t position);
     [[noreturn]] void RaiseRequire(std::size_t count, const char* what) const;
     [[nodiscard]] std::int32_t ReadCompressedSlow();
     // Points the reader at the own buffer again after it changed.

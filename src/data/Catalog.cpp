@@ -12,6 +12,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
+#include "platform/SpanReader.h"
 
 namespace vandrel {
 
@@ -58,65 +59,63 @@ void WriteLcfString(ByteStream& stream, const std::string& text) {
 
 namespace {
 
+constexpr int kLastChunkId = 999;
+
 // An integer chunk's value must lie inside its payload; a compressed integer
 // running past the payload (possible only in a damaged chunk) is ignored like
 // a fixed-size chunk of the wrong size, so the reader never has to step back.
-std::optional<std::int32_t> ReadCompressedIntWithin(ByteStream& stream, std::size_t end) {
+std::optional<std::int32_t> ReadCompressedIntWithin(std::span<const std::uint8_t> payload) {
     std::uint32_t value = 0;
-    while (stream.Position() < end) {
-        const std::uint8_t byte = stream.ReadU8();
+    for (const std::uint8_t byte : payload) {
         value = (value << 7) | (byte & 0x7Fu);
         if ((byte & 0x80u) == 0) return static_cast<std::int32_t>(value);
     }
     return std::nullopt;
 }
 
-void ReadFixed(ByteStream& stream, const TCatalogVarData& data) {
-    switch (data.Kind) {
-        case TChunkKind::ckFlag: {
-            const std::uint8_t byte = stream.ReadU8();
-            if (data.FlagIsBool) {
-                *static_cast<bool*>(data.Target) = byte != 0;
-            } else {
-                *static_cast<std::uint8_t*>(data.Target) = byte;
-            }
-            break;
-        }
-        case TChunkKind::ckDouble: *static_cast<double*>(data.Target) = stream.ReadDouble(); break;
-        default: stream.Read(data.Target, static_cast<std::size_t>(data.Size)); break;
-    }
-}
+// What reading needs of a description: the field's kind, size and place.
+struct PayloadTarget {
+    TChunkKind Kind;
+    bool FlagIsBool;
+    std::int32_t Size;
+    void* Target;
+};
 
-void LoadPayload(ByteStream& stream, const TCatalogVarData& data, std::size_t length) {
-    const std::size_t end = stream.Position() + length;
-    switch (data.Kind) {
+// Reads a payload that holds no nested object; it lies wholly in memory, as
+// the chunk's length was checked against the bytes left.
+void ReadPlainPayload(const PayloadTarget& field, const std::uint8_t* bytes, std::size_t length) {
+    switch (field.Kind) {
         case TChunkKind::ckInteger:
             // Most integer chunks hold one byte: a value below 128.
-            if (length == 1 && stream.Remaining() > 0) {
-                const std::uint8_t byte = stream.ReadU8();
-                if ((byte & 0x80u) == 0) *static_cast<std::int32_t*>(data.Target) = byte;
-            } else if (auto value = ReadCompressedIntWithin(stream, end)) {
-                *static_cast<std::int32_t*>(data.Target) = *value;
+            if (length == 1) {
+                if ((bytes[0] & 0x80u) == 0) *static_cast<std::int32_t*>(field.Target) = bytes[0];
+            } else if (auto value = ReadCompressedIntWithin({bytes, length})) {
+                *static_cast<std::int32_t*>(field.Target) = *value;
             }
             break;
-        case TChunkKind::ckBlock:
+        // A fixed-size field is read only from a chunk of its size.
         case TChunkKind::ckFlag:
+            if (static_cast<std::int64_t>(length) != field.Size || length < 1) break;
+            if (field.FlagIsBool) {
+                *static_cast<bool*>(field.Target) = bytes[0] != 0;
+            } else {
+                *static_cast<std::uint8_t*>(field.Target) = bytes[0];
+            }
+            break;
         case TChunkKind::ckDouble:
-            if (static_cast<std::int64_t>(length) == data.Size) ReadFixed(stream, data);
+            if (static_cast<std::int64_t>(length) != field.Size || length < 8) break;
+            *static_cast<double*>(field.Target) = std::bit_cast<double>(platform::LoadU64LE(bytes));
             break;
-        case TChunkKind::ckBuffer: {
-            const std::uint8_t* bytes = stream.Take(length);
-            static_cast<std::vector<std::uint8_t>*>(data.Target)->assign(bytes, bytes + length);
+        case TChunkKind::ckBlock:
+            if (static_cast<std::int64_t>(length) == field.Size) std::memcpy(field.Target, bytes, length);
             break;
-        }
-        case TChunkKind::ckString: {
-            const auto* bytes = reinterpret_cast<const char*>(stream.Take(length));
-            static_cast<std::string*>(data.Target)->assign(bytes, length);
+        case TChunkKind::ckBuffer:
+            static_cast<std::vector<std::uint8_t>*>(field.Target)->assign(bytes, bytes + length);
             break;
-        }
-        case TChunkKind::ckList: static_cast<TCatalog*>(data.Target)->LoadFromStream(stream); break;
-        case TChunkKind::ckRecord: static_cast<TCatalogBaseItem*>(data.Target)->LoadFromStream(stream); break;
-        case TChunkKind::ckNone: break;
+        case TChunkKind::ckString:
+            static_cast<std::string*>(field.Target)->assign(reinterpret_cast<const char*>(bytes), length);
+            break;
+        default: break;
     }
 }
 
@@ -206,27 +205,6 @@ std::int32_t ReadChunkLength(ByteStream& stream, std::int32_t id, std::size_t ch
     return length;
 }
 
-// Nearly every chunk has an id and a length below 128, one byte each; this
-// reads such a header, or the record's closing 00, without the general
-// decoding (a third of the time spent loading a database). False, with the
-// stream untouched, for anything else.
-bool ReadShortChunkHeader(ByteStream& stream, std::int32_t& id, std::int32_t& length) {
-    // Looked at before anything is taken: every record ends here, and
-    // stepping back after a closing 00 cost as much as reading it.
-    const std::uint8_t* bytes = stream.Peek(2);
-    if (bytes == nullptr) return false;
-    if (bytes[0] == 0) {
-        (void)stream.Take(1);
-        id = 0;
-        return true;
-    }
-    if (((bytes[0] | bytes[1]) & 0x80u) != 0 || bytes[1] > stream.Remaining() - 2) return false;
-    id = bytes[0];
-    length = bytes[1];
-    (void)stream.Take(2);
-    return true;
-}
-
 // Reads past one record, its chunks checked as loading checks them.
 void SkipRecord(ByteStream& stream) {
     for (;;) {
@@ -241,29 +219,92 @@ void SkipRecord(ByteStream& stream) {
 }  // namespace
 
 void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
-    // Every helper sets what reading uses (kind, target, size and, for
-    // flags, FlagIsBool), so one description serves every chunk once its
-    // kind is cleared.
-    TCatalogVarData data;
+    const TChunkTable* table = LoadingTable();
+    auto* const start = reinterpret_cast<std::byte*>(this);
+    // The chunks are read from the bytes directly and the stream is told
+    // where reading stands only around nested objects and odd headers: the
+    // stream's own checked reads cost as much again.
+    const std::uint8_t* const bytes = stream.Data();
+    const std::size_t size = stream.Size();
+    std::size_t position = stream.Position();
     for (;;) {
         std::int32_t id = 0;
         std::int32_t length = 0;
-        if (!ReadShortChunkHeader(stream, id, length)) {
-            const std::size_t chunkStart = stream.Position();
+        // Nearly every chunk has an id and a length below 128, one byte each.
+        if (size - position >= 2 && ((bytes[position] | bytes[position + 1]) & 0x80u) == 0 && bytes[position] != 0 &&
+            bytes[position + 1] <= size - position - 2) {
+            id = bytes[position];
+            length = bytes[position + 1];
+            position += 2;
+        } else if (position < size && bytes[position] == 0) {
+            ++position;
+            break;
+        } else {
+            stream.SetPosition(position);
             id = ReadCompressedInt(stream);
-            if (id != 0) length = ReadChunkLength(stream, id, chunkStart);
+            if (id != 0) length = ReadChunkLength(stream, id, position);
+            position = stream.Position();
+            if (id == 0) break;
         }
-        if (id == 0) break;
-        data.Kind = TChunkKind::ckNone;
-        data.ChunkLength = length;
-        DescribeChunk(id, data, true);
-        const std::size_t end = stream.Position() + static_cast<std::size_t>(length);
-        LoadPayload(stream, data, static_cast<std::size_t>(length));
-        // A nested object that read beyond its chunk leaves the reader where
-        // it stopped: stepping back would parse the same bytes again.
-        if (stream.Position() < end) stream.SetPosition(end);
+        PayloadTarget target;
+        const TChunkField* field = table != nullptr ? table->Find(id) : nullptr;
+        if (field != nullptr && !field->AskRecord) {
+            // The commonest chunk of all: an integer below 128 in one byte.
+            if (field->Kind == TChunkKind::ckInteger && length == 1) {
+                const std::uint8_t byte = bytes[position++];
+                if ((byte & 0x80u) == 0) *reinterpret_cast<std::int32_t*>(start + field->Offset) = byte;
+                continue;
+            }
+            target = {field->Kind, field->FlagIsBool, field->Size, start + field->Offset};
+        } else {
+            TCatalogVarData data;
+            data.ChunkLength = length;
+            DescribeChunk(id, data, true);
+            target = {data.Kind, data.FlagIsBool, data.Size, data.Target};
+        }
+        const std::size_t end = position + static_cast<std::size_t>(length);
+        if (target.Kind == TChunkKind::ckList || target.Kind == TChunkKind::ckRecord) {
+            stream.SetPosition(position);
+            if (target.Kind == TChunkKind::ckList) {
+                static_cast<TCatalog*>(target.Target)->LoadFromStream(stream);
+            } else {
+                static_cast<TCatalogBaseItem*>(target.Target)->LoadFromStream(stream);
+            }
+            // A nested object that read beyond its chunk leaves the reader
+            // where it stopped: stepping back would parse the same bytes again.
+            position = std::max(stream.Position(), end);
+        } else {
+            ReadPlainPayload(target, bytes + position, static_cast<std::size_t>(length));
+            position = end;
+        }
     }
+    stream.SetPosition(position);
     AfterLoad();
+}
+
+TChunkTable::TChunkTable(TCatalogBaseItem& record, const void* recordStart, std::size_t recordSize) {
+    const auto* base = reinterpret_cast<const std::byte*>(&record);
+    const auto* first = static_cast<const std::byte*>(recordStart);
+    for (int id = 1; id <= kLastChunkId; ++id) {
+        TCatalogVarData data;
+        record.DescribeChunk(id, data, true);
+        if (data.Kind == TChunkKind::ckNone) continue;
+        const auto* target = static_cast<const std::byte*>(data.Target);
+        TChunkField field;
+        field.Kind = data.Kind;
+        field.FlagIsBool = data.FlagIsBool;
+        field.Size = data.Size;
+        // Compared as addresses: a target elsewhere in memory may lie on
+        // either side of the record.
+        const auto address = reinterpret_cast<std::uintptr_t>(target);
+        const auto low = reinterpret_cast<std::uintptr_t>(first);
+        const std::ptrdiff_t offset = target - base;
+        field.AskRecord = address < low || address >= low + recordSize || offset < INT32_MIN || offset > INT32_MAX;
+        if (!field.AskRecord) field.Offset = static_cast<std::int32_t>(offset);
+        fields_.resize(static_cast<std::size_t>(id) + 1);
+        fields_[static_cast<std::size_t>(id)] = field;
+    }
+    count_ = static_cast<std::uint32_t>(fields_.size());
 }
 
 void TCatalogBaseItem::SaveToStream(ByteStream& stream) {
@@ -282,12 +323,6 @@ void TCatalogBaseItem::SaveToStream(ByteStream& stream) {
     }
     WriteCompressedInt(stream, 0);
 }
-
-namespace {
-
-constexpr int kLastChunkId = 999;
-
-}  // namespace
 
 const std::vector<std::int16_t>& TCatalogBaseItem::SavedChunkIds() {
     // Records of a few classes alternate (a list's elements and the records

@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "data/ByteStream.h"
@@ -184,6 +185,38 @@ inline void TCatalogVarData::Generic(TChunkKind kind, void* target, std::int32_t
     Name = name;
 }
 
+// Where loading puts one chunk of a record class: the kind of field and
+// its place from the start of the record (see TChunkTable).
+struct TChunkField {
+    TChunkKind Kind = TChunkKind::ckNone;
+    bool FlagIsBool = false;
+    // The field lies outside the record (in storage it points to): each
+    // record is asked, as for a class without a table.
+    bool AskRecord = false;
+    std::int32_t Size = 0;
+    std::int32_t Offset = 0;
+};
+
+// The fields of one record class by chunk id, learnt once from one record
+// of the class: loading then finds a chunk's field by its id instead of
+// asking every record about every chunk, which was most of the time spent
+// loading a large database.
+class TChunkTable {
+public:
+    // Asks `record`, whose class takes up `recordSize` bytes from
+    // `recordStart`, about every id as loading would.
+    TChunkTable(TCatalogBaseItem& record, const void* recordStart, std::size_t recordSize);
+
+    // The field of `id`, or nullptr for an id the table cannot answer for.
+    [[nodiscard]] const TChunkField* Find(std::int32_t id) const {
+        return static_cast<std::uint32_t>(id) < count_ ? &fields_[static_cast<std::size_t>(id)] : nullptr;
+    }
+
+private:
+    std::vector<TChunkField> fields_;
+    std::uint32_t count_ = 0;
+};
+
 // Base of every record.
 //
 // Lifetime: a record owns the nested lists and records it creates in its
@@ -248,6 +281,12 @@ public:
     // Serialises this record alone (a convenience for tests and tools).
     [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
 
+    // The table loading reads this record's chunks by, or nullptr to ask
+    // the record about each chunk. A class may return ChunkTableOf(*this)
+    // only while its DescribeChunk, when reading, names for each id the same
+    // member of the record whatever the record holds, and does nothing else.
+    [[nodiscard]] virtual const TChunkTable* LoadingTable() { return nullptr; }
+
 protected:
     // LoadFromStream without the reset: chunks until the closing 00, then AfterLoad.
     void LoadChunks(ByteStream& stream);
@@ -266,6 +305,15 @@ private:
     [[nodiscard]] std::vector<std::int16_t> FindSavedChunkIds();
     void CheckNoChunkDescribedBeyond(const std::vector<std::int16_t>& ids);
 };
+
+// The table of TRecord's chunks, built from the first record that asks; nullptr
+// for a record of a class derived from TRecord, whose members lie elsewhere.
+template <class TRecord>
+[[nodiscard]] const TChunkTable* ChunkTableOf(TRecord& record) {
+    if (typeid(record) != typeid(TRecord)) return nullptr;
+    static const TChunkTable table(record, &record, sizeof(TRecord));
+    return &table;
+}
 
 // A record that is an element of a list.
 class TCatalogItem : public TCatalogBaseItem {

@@ -30,6 +30,7 @@ public:
     std::int32_t Transparency = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     // Top-left corner of the cell in the animation sheet, pixels.
@@ -48,6 +49,7 @@ public:
     TLcfAnimationCell Cells;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 };
 
@@ -71,6 +73,7 @@ public:
     std::int32_t Unused8 = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     [[nodiscard]] TAnimationFlash AnimationFlash() const { return static_cast<TAnimationFlash>(Flash); }

@@ -22,6 +22,7 @@ public:
     std::array<std::int32_t, RankCount> RankRates{300, 200, 100, 50, 0};
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     // The rate of rank 0..4 (A..E). Rank bytes come from data and may be

@@ -42,6 +42,7 @@ public:
     std::int32_t AnimationSpeed = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     // The chip index of a map tile id: 0..161 for lower tiles, 0..143 for

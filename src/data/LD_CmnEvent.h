@@ -13,6 +13,7 @@ class TLcfCommonEventItem : public TLcfBaseEventPageItem {
 public:
     explicit TLcfCommonEventItem(std::int32_t id);
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     // An autostart common event starts only when its script holds more than

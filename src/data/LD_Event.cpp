@@ -97,22 +97,43 @@ struct LineScan {
     bool Whole = false;
 };
 
-LineScan ScanLines(std::span<const std::uint8_t> bytes) {
-    ByteStream stream = ByteStream::Over(bytes);
-    LineScan scan;
-    try {
-        while (stream.Remaining() > 0) {
-            (void)ReadCompressedInt(stream);
-            (void)ReadCompressedInt(stream);
-            const std::int32_t textLength = ReadCompressedInt(stream);
-            if (textLength < 0) return scan;
-            (void)stream.Take(static_cast<std::size_t>(textLength));
-            const std::int32_t count = ReadParamCount(stream);
-            for (std::int32_t index = 0; index < count; ++index) (void)ReadCompressedInt(stream);
-            ++scan.Lines;
+// Steps over one compressed integer, keeping its low 32 bits as
+// ReadCompressedInt does; false when the bytes end inside it.
+bool StepOverCompressed(const std::uint8_t*& at, const std::uint8_t* end, std::int32_t& value) {
+    std::uint32_t bits = 0;
+    while (at < end) {
+        const std::uint8_t byte = *at++;
+        bits = (bits << 7) | (byte & 0x7Fu);
+        if ((byte & 0x80u) == 0) {
+            value = static_cast<std::int32_t>(bits);
+            return true;
         }
-    } catch (const EReadError&) {
-        return scan;  // decoding raises at the same place
+    }
+    return false;
+}
+
+// Stops where decoding would raise, without a stream: every page of a
+// loaded database is scanned, so this runs for each of their lines.
+LineScan ScanLines(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* at = bytes.data();
+    const std::uint8_t* const end = at + bytes.size();
+    LineScan scan;
+    while (at < end) {
+        std::int32_t code = 0;
+        std::int32_t indent = 0;
+        std::int32_t textLength = 0;
+        if (!StepOverCompressed(at, end, code) || !StepOverCompressed(at, end, indent) ||
+            !StepOverCompressed(at, end, textLength) || textLength < 0 || textLength > end - at) {
+            return scan;
+        }
+        at += textLength;
+        std::int32_t count = 0;
+        if (!StepOverCompressed(at, end, count) || count < 0 || count > end - at) return scan;
+        for (std::int32_t index = 0; index < count; ++index) {
+            std::int32_t param = 0;
+            if (!StepOverCompressed(at, end, param)) return scan;
+        }
+        ++scan.Lines;
     }
     scan.Whole = true;
     return scan;

@@ -152,6 +152,7 @@ class TLcfEventCondition : public TCatalogBaseItem {
 public:
     TLcfEventCondition() { TLcfEventCondition::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     [[nodiscard]] bool Has(TEventConditionFlag flag) const { return (Flags & static_cast<std::uint8_t>(flag)) != 0; }
@@ -203,6 +204,7 @@ class TLcfEventPageItem : public TLcfBaseEventPageItem {
 public:
     explicit TLcfEventPageItem(std::int32_t id);
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     TLcfEventCondition Condition;
@@ -241,6 +243,7 @@ class TLcfEventItem : public TCatalogItem {
 public:
     explicit TLcfEventItem(std::int32_t id) : TCatalogItem(id) { TLcfEventItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     // Clears the pages and creates page 1.
     void Reset() override;
 

@@ -26,6 +26,7 @@ public:
     std::uint8_t CharacterDrawing = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 };
 

@@ -76,6 +76,7 @@ public:
     std::int32_t StateChance = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void BeforeSave() override;
 

@@ -26,6 +26,7 @@ class TLcfEncountItem : public TCatalogItem {
 public:
     explicit TLcfEncountItem(std::int32_t id) : TCatalogItem(id) { TLcfEncountItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     std::int32_t TroopId = 1;
@@ -65,6 +66,7 @@ public:
 
     explicit TLcfMapIndexItem(std::int32_t id) : TCatalogItem(id) { TLcfMapIndexItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     // Resets the settings; name, place in the tree, kind, editor view and
     // area rectangle keep their values.
     void Reset() override;

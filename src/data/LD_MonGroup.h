@@ -22,6 +22,7 @@ public:
     bool Hidden = false;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 };
 
@@ -73,6 +74,7 @@ public:
     std::int32_t ActorHpHigh = 100;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     // All set conditions must hold; a page with no condition set never starts.
@@ -86,6 +88,7 @@ public:
     TLcfBattleEventTrigger Trigger;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 };
 
@@ -102,6 +105,7 @@ public:
     TLcfBattleEventPage Pages;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     [[nodiscard]] bool CanMeetOn(std::int32_t terrainId) const { return Terrains.At(terrainId) != 0; }

@@ -66,6 +66,7 @@ public:
     std::int32_t Rating = 50;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 
     [[nodiscard]] TMonsterActKind ActKind() const { return static_cast<TMonsterActKind>(Kind); }
@@ -106,6 +107,7 @@ public:
     TLcfMonsterAct Actions;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void BeforeSave() override;
 

@@ -20,6 +20,7 @@ public:
     std::int32_t SkillId = 1;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
 };
 
@@ -76,6 +77,7 @@ public:
     TIdByteArray AttributeRanks{DefaultRank};
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void BeforeSave() override;
 

@@ -48,6 +48,7 @@ public:
     bool ShiftsResistance = false;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void BeforeSave() override;
 

@@ -54,6 +54,7 @@ public:
     std::int32_t MapSpDamage = 0;
 
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void AfterLoad() override;
 

@@ -12,6 +12,7 @@ class TLcfSwitchItem : public TCatalogItem {
 public:
     explicit TLcfSwitchItem(std::int32_t id) : TCatalogItem(id) { TLcfSwitchItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
 };
 
 class TLcfSwitch : public TCatalogOf<TLcfSwitchItem> {

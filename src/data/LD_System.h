@@ -21,6 +21,7 @@ class TLcfMusic : public TCatalogBaseItem {
 public:
     TLcfMusic() { TLcfMusic::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     // Field-by-field copy; does nothing when `source` is not a TLcfMusic.
     void Assign(const TCatalogBaseItem& source) override;
@@ -39,6 +40,7 @@ class TLcfSound : public TCatalogBaseItem {
 public:
     TLcfSound() { TLcfSound::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     // Field-by-field copy; does nothing when `source` is not a TLcfSound.
     void Assign(const TCatalogBaseItem& source) override;
@@ -58,6 +60,7 @@ public:
 
     explicit TLcfTestPlayerItem(std::int32_t id) : TCatalogItem(id) { TLcfTestPlayerItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     // Slots hold 16-bit item ids: a stored value keeps its low 16 bits.
     void AfterLoad() override;

@@ -12,6 +12,7 @@ class TLcfVariableItem : public TCatalogItem {
 public:
     explicit TLcfVariableItem(std::int32_t id) : TCatalogItem(id) { TLcfVariableItem::Reset(); }
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
 };
 
 class TLcfVariable : public TCatalogOf<TLcfVariableItem> {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,18 @@ const Bytes kDefaultRecord = {
     0x0B, 0x01, 0x00,  // chunk 11 record, length 1, closing 00
     0x00,              // end of record
 };
+
+// The same record read through a table of its chunks rather than by
+// asking it about each chunk: both must read every byte alike.
+class TabledSampleRecord : public SampleRecord {
+public:
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
+};
+
+template <class TRecord>
+class RecordLoading : public testing::Test {};
+using RecordReadings = testing::Types<SampleRecord, TabledSampleRecord>;
+TYPED_TEST_SUITE(RecordLoading, RecordReadings);
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -227,7 +240,7 @@ TEST(Record, LeavesOutDefaultsAndSkipIfEmptyStrings) {
     EXPECT_EQ(record.SaveToBytes(), Concat({{0x04, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F}, kDefaultRecord}));
 }
 
-TEST(Record, SavesEveryKindAndLoadsItBack) {
+TYPED_TEST(RecordLoading, SavesEveryKindAndLoadsItBack) {
     SampleRecord record;
     record.Title = "Hero";
     record.Mode = 3;
@@ -251,7 +264,7 @@ TEST(Record, SavesEveryKindAndLoadsItBack) {
     };
     EXPECT_EQ(bytes, expected);
 
-    SampleRecord loaded;
+    TypeParam loaded;
     ByteStream in(bytes);
     loaded.LoadFromStream(in);
     EXPECT_EQ(loaded.Title, "Hero");
@@ -266,7 +279,7 @@ TEST(Record, SavesEveryKindAndLoadsItBack) {
     EXPECT_EQ(loaded.Inner.Level, 7);
 }
 
-TEST(Record, LoadsToleratedIrregularChunks) {
+TYPED_TEST(RecordLoading, LoadsToleratedIrregularChunks) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -287,7 +300,7 @@ TEST(Record, LoadsToleratedIrregularChunks) {
         {"zero-length integer is ignored", {0x03, 0x00, 0x05, 0x01, 0x04, 0x00}, 0, 4, 0},
     };
     for (const Case& c : cases) {
-        SampleRecord record;
+        TypeParam record;
         record.Count = 99;  // Reset must run first
         ByteStream in(c.bytes);
         record.LoadFromStream(in);
@@ -297,7 +310,30 @@ TEST(Record, LoadsToleratedIrregularChunks) {
     }
 }
 
-TEST(Record, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
+TYPED_TEST(RecordLoading, FixedSizeFieldsReadOnlyFromChunksOfTheirSize) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool enabled;
+        double rate;
+    };
+    const Case cases[] = {
+        {"flag of one byte, any non-zero byte is true", {0x06, 0x01, 0x02, 0x00}, true, 1.5},
+        {"flag of two bytes keeps its reset value", {0x06, 0x02, 0x01, 0x01, 0x00}, false, 1.5},
+        {"double of eight bytes", {0x07, 0x08, 0, 0, 0, 0, 0, 0, 0x04, 0x40, 0x00}, false, 2.5},
+        {"double of four bytes keeps its reset value", {0x07, 0x04, 0, 0, 0x04, 0x40, 0x00}, false, 1.5},
+    };
+    for (const Case& c : cases) {
+        TypeParam record;
+        ByteStream in(c.bytes);
+        record.LoadFromStream(in);
+        EXPECT_EQ(record.Enabled, c.enabled) << c.name;
+        EXPECT_EQ(record.Rate, c.rate) << c.name;
+        EXPECT_EQ(in.Remaining(), 0u) << c.name;
+    }
+}
+
+TYPED_TEST(RecordLoading, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -313,7 +349,7 @@ TEST(Record, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
         {"length padded to two bytes", {0x03, 0x80, 0x01, 0x08, 0x00}, 0, 8},
     };
     for (const Case& c : cases) {
-        SampleRecord record;
+        TypeParam record;
         ByteStream in(c.bytes);
         record.LoadFromStream(in);
         EXPECT_EQ(record.Always.size(), c.alwaysLength) << c.name;
@@ -322,7 +358,7 @@ TEST(Record, ReadsChunkIdsAndLengthsOfOneOrMoreBytes) {
     }
 }
 
-TEST(Record, StopsRightAfterItsClosingZero) {
+TYPED_TEST(RecordLoading, StopsRightAfterItsClosingZero) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -337,7 +373,7 @@ TEST(Record, StopsRightAfterItsClosingZero) {
         {"closing 00 before another 00", {0x00, 0x00}, 0, 1},
     };
     for (const Case& c : cases) {
-        SampleRecord record;
+        TypeParam record;
         ByteStream in(c.bytes);
         record.LoadFromStream(in);
         EXPECT_EQ(record.Count, c.count) << c.name;
@@ -402,11 +438,57 @@ TEST(Record, UnknownChunkDisappearsOnSave) {
     EXPECT_EQ(record.SaveToBytes(), kDefaultRecord);
 }
 
-TEST(Record, NestedRecordReadingPastItsChunkNeverStepsBack) {
+// A record whose field lives in storage of its own, outside the record.
+class BoxedRecord : public TCatalogBaseItem {
+public:
+    void DescribeChunk(int id, TCatalogVarData& data, bool) override {
+        if (id == 1) data.Integer(Box.get(), 0, "box");
+    }
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
+    std::unique_ptr<std::int32_t> Box = std::make_unique<std::int32_t>(0);
+};
+
+TEST(ChunkTable, AFieldOutsideTheRecordIsReadIntoEachRecordsOwn) {
+    BoxedRecord first;
+    BoxedRecord second;
+    ByteStream firstBytes(Bytes{0x01, 0x01, 0x05, 0x00});
+    ByteStream secondBytes(Bytes{0x01, 0x01, 0x06, 0x00});
+    first.LoadFromStream(firstBytes);
+    second.LoadFromStream(secondBytes);
+    EXPECT_EQ(*first.Box, 5);
+    EXPECT_EQ(*second.Box, 6);
+}
+
+// A class derived from one read by table, with a field at an id its base
+// does not describe.
+class ExtendedRecord : public TabledSampleRecord {
+public:
+    void DescribeChunk(int id, TCatalogVarData& data, bool reading) override {
+        if (id == 2) {
+            data.Integer(&Extra, 0, "extra");
+        } else {
+            TabledSampleRecord::DescribeChunk(id, data, reading);
+        }
+    }
+    std::int32_t Extra = 0;
+};
+
+TEST(ChunkTable, ADerivedClassIsNotReadByItsBasesTable) {
+    TabledSampleRecord base;
+    ByteStream baseBytes(Bytes{0x03, 0x01, 0x02, 0x00});
+    base.LoadFromStream(baseBytes);
+    ExtendedRecord extended;
+    ByteStream extendedBytes(Bytes{0x02, 0x01, 0x09, 0x03, 0x01, 0x04, 0x00});
+    extended.LoadFromStream(extendedBytes);
+    EXPECT_EQ(extended.Extra, 9);
+    EXPECT_EQ(extended.Count, 4);
+}
+
+TYPED_TEST(RecordLoading, NestedRecordReadingPastItsChunkNeverStepsBack) {
     // Chunk 11 declares 1 byte, but its record is 4 bytes long. Going back
     // to the declared end would parse 01 07 00 as chunks again.
     const Bytes bytes = {0x0B, 0x01, 0x01, 0x01, 0x07, 0x00, 0x03, 0x01, 0x02, 0x00};
-    SampleRecord record;
+    TypeParam record;
     ByteStream in(bytes);
     record.LoadFromStream(in);
     EXPECT_EQ(record.Inner.Level, 7);
@@ -414,7 +496,7 @@ TEST(Record, NestedRecordReadingPastItsChunkNeverStepsBack) {
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
-TEST(Catalog, MalformedInputRaisesStreamReadErrorAtOnce) {
+TYPED_TEST(RecordLoading, MalformedInputRaisesStreamReadErrorAtOnce) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -440,7 +522,7 @@ TEST(Catalog, MalformedInputRaisesStreamReadErrorAtOnce) {
                 SampleList list;
                 list.LoadFromStream(in);
             } else {
-                SampleRecord record;
+                TypeParam record;
                 record.LoadFromStream(in);
             }
             ADD_FAILURE() << c.name << ": no error";
@@ -463,8 +545,8 @@ TEST(Catalog, FailedListLoadLeavesTheListEmpty) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(Catalog, FailedRecordLoadKeepsWhatWasRead) {
-    SampleRecord record;
+TYPED_TEST(RecordLoading, FailedRecordLoadKeepsWhatWasRead) {
+    TypeParam record;
     ByteStream in(Bytes{0x03, 0x01, 0x07, 0x05, 0x01});  // count 7, then mode cut off
     EXPECT_THROW(record.LoadFromStream(in), EReadError);
     EXPECT_EQ(record.Count, 7);
