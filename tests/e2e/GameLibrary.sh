@@ -68,3 +68,16 @@ head -c 100 "$XDG_CONFIG_HOME/vandrel/library.cache" >"$work/cut" && mv "$work/c
 library_run rebuilt 2
 check "rebuilt" '[g["title"] for g in state["library"]["games"]][0] == "夜明け"'
 test "$(stat -c %s "$XDG_CONFIG_HOME/vandrel/library.cache")" -gt 100
+
+# Escape on the library opens the settings screen over it, in the player's
+# own window style: the music volume set to 50 % there is saved when it
+# closes, and the library is back under it.
+{
+    printf '10 tap key:Escape\n11 tap key:Right\n12 tap key:Down\n'
+    for frame in $(seq 13 22); do printf '%d tap key:Left\n' "$frame"; done
+    printf '24 tap key:Escape\n'
+} >"$work/settings.input"
+library_run settings 40 --input "$work/settings.input" --screenshot 23:"$work/settings.png"
+grep -qx 'MusicVolume = 50' "$XDG_CONFIG_HOME/vandrel/vandrel.ini" \
+    || { echo "no volume saved from the library:"; cat "$XDG_CONFIG_HOME/vandrel/vandrel.ini"; exit 1; }
+check "settings" 'len(state["library"]["games"]) == 4'
