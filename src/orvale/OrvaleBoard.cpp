@@ -6,6 +6,7 @@
 
 #include "orvale/OrvaleOverlay.h"
 #include "orvale/OrvaleSheet.h"
+#include "orvale/OrvaleVectorRows.h"
 
 namespace vandrel {
 namespace {
@@ -55,11 +56,13 @@ BlitMode ModeOf(const TOrvaleSheet& sheet) {
 struct Painter {
     BlitMode mode;
     const std::uint16_t* table;
+    bool vectorRows;
     // Built only for the blended modes, so that the many small opaque draws
     // of a map do not pay for filling it.
     std::optional<BlendTable> blend;
 
-    explicit Painter(TOrvaleSheet& sheet, int boardBrightness) : mode(BlitMode::Opaque), table(nullptr) {
+    explicit Painter(TOrvaleSheet& sheet, int boardBrightness)
+        : mode(BlitMode::Opaque), table(nullptr), vectorRows(VectorRowsAvailable()) {
         if (sheet.TableBrightness != boardBrightness) {
             sheet.TableBrightness = boardBrightness;
             sheet.RebuildColorTable();
@@ -132,6 +135,10 @@ struct Painter {
 
     // h rows of w consecutive source pixels, the mode chosen once for all.
     void Rows(const std::uint8_t* source, int sourcePitch, std::uint16_t* dest, int destPitch, int w, int h) const {
+        if (vectorRows && (mode == BlitMode::Opaque || mode == BlitMode::OpaqueKeyed)) {
+            DrawPaletteRows({source, sourcePitch, dest, destPitch, w, h}, table, mode == BlitMode::OpaqueKeyed);
+            return;
+        }
         const auto rows = [&](auto run) {
             for (int row = 0; row < h; ++row, source += sourcePitch, dest += destPitch) run(source, dest, w);
         };
