@@ -15,3 +15,11 @@ if(VANDREL_TESTS)
     target_link_options(${program} PRIVATE -sNODERAWFS=1)
   endforeach()
 endif()
+
+# The asset drawing tools run at build time under Node and read the source
+# tree, so they see the host's files as the tests do.
+foreach(tool vandrel_pixelart vandrel_logoart)
+  if(TARGET ${tool})
+    target_link_options(${tool} PRIVATE -sNODERAWFS=1)
+  endif()
+endforeach()
