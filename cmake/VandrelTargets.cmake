@@ -1,12 +1,16 @@
-# vandrel_library(name folders DEPS ...): a static library of every .cpp in the
-# folders. A folder with no sources yet becomes an interface library, so the
+# vandrel_library(name folders [EXCLUDE path ...] DEPS ...): a static library of
+# every .cpp in the folders but the excluded ones (paths from the source
+# root). A folder with no sources yet becomes an interface library, so the
 # dependency chain holds while the layers are being built.
 function(vandrel_library name folders)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(folder IN LISTS folders)
     file(GLOB folderSources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${folderSources})
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
   endforeach()
   set(target vandrel_${name})
   if(sources)

@@ -1,8 +1,8 @@
 #include "data/ByteStream.h"
 
-#include <bit>
 #include <stdexcept>
 
+#include "platform/BitCast.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/SpanReader.h"
@@ -95,7 +95,7 @@ std::uint16_t ByteStream::ReadU16() { return platform::LoadU16LE(Take(2)); }
 
 std::uint32_t ByteStream::ReadU32() { return platform::LoadU32LE(Take(4)); }
 
-double ByteStream::ReadDouble() { return std::bit_cast<double>(platform::LoadU64LE(Take(8))); }
+double ByteStream::ReadDouble() { return platform::BitCast<double>(platform::LoadU64LE(Take(8))); }
 
 void ByteStream::WriteU16(std::uint16_t value) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
@@ -109,7 +109,7 @@ void ByteStream::WriteU32(std::uint32_t value) {
 }
 
 void ByteStream::WriteDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = platform::BitCast<std::uint64_t>(value);
     WriteU32(static_cast<std::uint32_t>(bits));
     WriteU32(static_cast<std::uint32_t>(bits >> 32));
 }

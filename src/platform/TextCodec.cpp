@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "platform/Cp932.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -53,9 +55,9 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 }  // namespace
 
-std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) { return Convert("UTF-8", "CP932", shiftJis); }
+std::optional<std::string> ShiftJisToUtf8(std::string_view shiftJis) { return cp932::ToUtf8(shiftJis); }
 
-std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view utf8) { return cp932::FromUtf8(utf8); }
 
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -201,10 +203,12 @@ std::size_t CodePage::CharacterLength(std::string_view text, std::size_t at) con
 }
 
 std::optional<std::string> CodePage::ToUtf8(std::string_view text) const {
+    if (IsShiftJis()) return cp932::ToUtf8(text);
     return Convert("UTF-8", iconvName_.c_str(), text);
 }
 
 std::optional<std::string> CodePage::FromUtf8(std::string_view utf8) const {
+    if (IsShiftJis()) return cp932::FromUtf8(utf8);
     if (!IsValidUtf8(utf8)) return std::nullopt;
     return Convert(iconvName_.c_str(), "UTF-8", utf8);
 }

@@ -1,7 +1,6 @@
 #include "app/kit/RecordJson.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <set>
 
 #include "app/kit/ReadableForms.h"
+#include "platform/BitCast.h"
 #include "platform/TextCodec.h"
 
 namespace vandrel::kit {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> BytesOf(const void* data, std::size_t size) {
 
 Json DoubleToJson(double value) {
     if (std::isfinite(value)) return value;
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = platform::BitCast<std::uint64_t>(value);
     std::uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     return Json{{"hex", ToHex(bytes)}};
@@ -44,7 +44,7 @@ double DoubleFromJson(const Json& json, const std::string& path) {
         if (bytes.size() != 8) Fail(path, "expected 8 bytes of a double");
         std::uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes[static_cast<std::size_t>(i)]) << (8 * i);
-        return std::bit_cast<double>(bits);
+        return platform::BitCast<double>(bits);
     }
     Fail(path, "expected a number");
 }
