@@ -130,11 +130,18 @@ assert state["frame"] == 720, state["frame"]
 assert state["party"], "no party"
 CHECK
 
-# Outside a game folder there is nothing to play: a clear error, no crash.
-mkdir -p "$work/empty"
+# Outside a game folder the installed player opens the game library, here
+# empty; a folder without a game named with --game is a clear error, no crash.
+mkdir -p "$work/empty" "$work/empty-data"
+(cd "$work/empty" && XDG_DATA_HOME="$work/empty-data" timeout -k 5 60 "$root/usr/bin/vandrel" --headless --frames 10 \
+    --dump-state "$work/library.json") >"$work/library.out" 2>"$work/library.err" \
+    || { cat "$work/library.err"; fail "the library without games did not run"; }
+/usr/bin/python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["library"]["games"] == []' \
+    "$work/library.json" || { cat "$work/library.json"; fail "no empty library outside a game folder"; }
 status=0
-(cd "$work/empty" && timeout -k 5 60 "$root/usr/bin/vandrel" --headless --frames 10) >"$work/empty.out" 2>"$work/empty.err" || status=$?
-[ $status -ne 0 ] && [ $status -lt 124 ] || { cat "$work/empty.err"; fail "status $status outside a game folder"; }
+(cd "$work/empty" && timeout -k 5 60 "$root/usr/bin/vandrel" --game "$work/empty" --headless --frames 10) \
+    >"$work/empty.out" 2>"$work/empty.err" || status=$?
+[ $status -ne 0 ] && [ $status -lt 124 ] || { cat "$work/empty.err"; fail "status $status for a folder without a game"; }
 grep -q "No game database VANDREL.ldb in the folder \"$work/empty/\"" "$work/empty.err" || {
     cat "$work/empty.err"; fail "no message naming the folder without a game"; }
 echo "install package: $(basename "$deb") installs and plays the demo"
