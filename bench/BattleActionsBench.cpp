@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BattleWorld.h"
 #include "battle/BattleActions.h"
 #include "battle/BattleStage.h"
 #include "data/DataBaseObj.h"
@@ -26,14 +27,6 @@
 
 namespace vandrel {
 namespace {
-
-class NoGlyphs : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
 
 class SilentStage : public TLcfBattleStage {
 public:
@@ -108,34 +101,11 @@ void Fill(TLcfGameDatabase& database) {
         act.BasicAction = static_cast<std::uint8_t>(i % 3 == 2 ? 2 : 0);
         act.Rating = 50;
     }
-    TLcfMonGroupItem& troop = database.Troops().Obtain(1);
-    for (int i = 0; i < kMonsters; ++i) {
-        TLcfMonGroupMonsterItem& member = troop.Members.Append();
-        member.MonsterId = 1;
-        member.X = 30 * i;
-        member.Y = 120;
-    }
+    bench::AddRowOfMonsterOne(database, kMonsters);
 }
 
-struct Battle {
-    Battle()
-        : files(std::filesystem::temp_directory_path().string(), std::nullopt,
-                shell::UserFolders{"/nonexistent", "/nonexistent"}),
-          cantrel(std::make_unique<platform::HeadlessAudio>()),
-          system(database, cantrel, files, glyphs),
-          random(1),
-          context(database, system, random) {
-        Fill(database);
-        system.Scene = SceneNumber::Battle;
-        actors = std::make_unique<TLcfgPlayer>(context);
-        context.Actors = actors.get();
-        party = std::make_unique<TLcfgPartyInfo>(context);
-        context.Party = party.get();
-        teleport = std::make_unique<TLcfgTeleport>(context);
-        context.Teleport = teleport.get();
-        troop = std::make_unique<TLcfgMonster>(context);
-        context.Troop = troop.get();
-        troop->SetUp(1);
+struct Battle : bench::BattleWorld {
+    Battle() : BattleWorld(Fill) {
         for (int id = 1; id <= 4; ++id) party->AddMember(id);
         actions = std::make_unique<TLcfBattleActions>(context, stage);
     }
@@ -164,17 +134,6 @@ struct Battle {
         }
     }
 
-    TLcfGameDatabase database;
-    NoGlyphs glyphs;
-    shell::GameFiles files;
-    shell::Cantrel cantrel;
-    TLcfgSystem system;
-    TRandom random;
-    TLcfgGameContext context;
-    std::unique_ptr<TLcfgPlayer> actors;
-    std::unique_ptr<TLcfgPartyInfo> party;
-    std::unique_ptr<TLcfgTeleport> teleport;
-    std::unique_ptr<TLcfgMonster> troop;
     SilentStage stage;
     std::unique_ptr<TLcfBattleActions> actions;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OneMapGame.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
@@ -61,13 +62,7 @@ void WriteGame(const std::filesystem::path& folder) {
             cell.Red = 100 + 10 * (c % 3);
         }
     }
-    database.System().SetStartingMembers({1, 2, 3, 4});
-    database.Save((folder / TLcfGameDatabase::kFileName).string());
-
-    TLcfMapIndex tree;
-    tree.Obtain(1);
-    tree.StartPosition.PartyMapId = 1;
-    tree.Save((folder / TLcfMapIndex::kFileName).string());
+    bench::SaveGameOnMapOne(folder, database, false);
     bench::WriteSheet(folder / "Backdrop/Plain.bmp", 320, 160, true);
     bench::WriteSheet(folder / "Monster/Beast.bmp", 64, 48, true);
     bench::WriteSheet(folder / "Battle/Blast.bmp", 480, 480, true);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OneMapGame.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
@@ -42,15 +43,7 @@ void WriteGame(const std::filesystem::path& folder) {
         item.AttackBonus = id;
     }
     for (int word = 92; word <= 153; ++word) database.Vocabulary().SetWord(word, "Word");
-    database.System().SetStartingMembers({1, 2, 3, 4});
-    database.Save((folder / TLcfGameDatabase::kFileName).string());
-    TLcfMapIndex tree;
-    tree.Obtain(1);
-    tree.StartPosition.PartyMapId = 1;
-    tree.Save((folder / TLcfMapIndex::kFileName).string());
-    TLcfMap map;
-    map.ResizeLayers();
-    map.SaveToFile((folder / "Map0001.lmu").string());
+    bench::SaveGameOnMapOne(folder, database, true);
     bench::WriteSheet(folder / "FaceSet/Faces.bmp", 192, 192, false);
 }
 

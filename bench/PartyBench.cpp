@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BattleWorld.h"
 #include "data/DataBaseObj.h"
 #include "platform/Glyphs.h"
 #include "platform/HeadlessAudio.h"
@@ -22,14 +23,6 @@
 
 namespace vandrel {
 namespace {
-
-class NoGlyphs : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
 
 constexpr int kMonsters = 8;
 constexpr int kActions = 20;
@@ -85,48 +78,13 @@ void Fill(TLcfGameDatabase& database) {
         act.ConditionB = 100;
         act.Rating = 40 + i % 11;
     }
-    TLcfMonGroupItem& troop = database.Troops().Obtain(1);
-    for (int i = 0; i < kMonsters; ++i) {
-        TLcfMonGroupMonsterItem& member = troop.Members.Append();
-        member.MonsterId = 1;
-        member.X = 30 * i;
-        member.Y = 120;
-    }
+    bench::AddRowOfMonsterOne(database, kMonsters);
 }
 
-struct Game {
-    Game()
-        : files(std::filesystem::temp_directory_path().string(), std::nullopt,
-                shell::UserFolders{"/nonexistent", "/nonexistent"}),
-          cantrel(std::make_unique<platform::HeadlessAudio>()),
-          system(database, cantrel, files, glyphs),
-          random(1),
-          context(database, system, random) {
-        Fill(database);
-        system.Scene = SceneNumber::Battle;
-        actors = std::make_unique<TLcfgPlayer>(context);
-        context.Actors = actors.get();
-        party = std::make_unique<TLcfgPartyInfo>(context);
-        context.Party = party.get();
-        teleport = std::make_unique<TLcfgTeleport>(context);
-        context.Teleport = teleport.get();
-        troop = std::make_unique<TLcfgMonster>(context);
-        context.Troop = troop.get();
-        troop->SetUp(1);
+struct Game : bench::BattleWorld {
+    Game() : BattleWorld(Fill) {
         for (int id = 2; id <= 21; ++id) party->AddItem(id, 5);
     }
-
-    TLcfGameDatabase database;
-    NoGlyphs glyphs;
-    shell::GameFiles files;
-    shell::Cantrel cantrel;
-    TLcfgSystem system;
-    TRandom random;
-    TLcfgGameContext context;
-    std::unique_ptr<TLcfgPlayer> actors;
-    std::unique_ptr<TLcfgPartyInfo> party;
-    std::unique_ptr<TLcfgTeleport> teleport;
-    std::unique_ptr<TLcfgMonster> troop;
 };
 
 void BM_TroopChoosesActions(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "OneMapGame.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "game/GameObjects.h"
@@ -50,15 +51,7 @@ void WriteGame(const std::filesystem::path& folder) {
         item.Price = 10 * id;
     }
     for (int word = 41; word <= 95; ++word) database.Vocabulary().SetWord(word, "Word of the shop");
-    database.System().SetStartingMembers({1, 2, 3, 4});
-    database.Save((folder / TLcfGameDatabase::kFileName).string());
-    TLcfMapIndex tree;
-    tree.Obtain(1);
-    tree.StartPosition.PartyMapId = 1;
-    tree.Save((folder / TLcfMapIndex::kFileName).string());
-    TLcfMap map;
-    map.ResizeLayers();
-    map.SaveToFile((folder / "Map0001.lmu").string());
+    bench::SaveGameOnMapOne(folder, database, true);
     bench::WriteSheet(folder / "FaceSet/Faces.bmp", 192, 192, false);
     bench::WriteSheet(folder / "CharSet/Folk.bmp", 288, 256, false);
 }

@@ -56,10 +56,9 @@ void BM_OpenFonts(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFonts)->Unit(benchmark::kMillisecond);
 
-// Each iteration draws a character not drawn before: kana and the kanji of
-// both levels, spread over the whole font file.
-void BM_FirstRenderOfAGlyph(benchmark::State& state) {
-    const std::vector<std::string> characters = DoubleByteCharacters(0x82, 0xEA);
+// Each iteration draws the next of `characters` for the first time; a fresh
+// set of fonts, opened outside the timing, starts the list again.
+void FirstRenders(benchmark::State& state, const std::vector<std::string>& characters) {
     auto glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
     std::size_t next = 0;
     for (auto _ : state) {
@@ -72,24 +71,15 @@ void BM_FirstRenderOfAGlyph(benchmark::State& state) {
         benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, characters[next++]));
     }
 }
+
+// Each iteration draws a character not drawn before: kana and the kanji of
+// both levels, spread over the whole font file.
+void BM_FirstRenderOfAGlyph(benchmark::State& state) { FirstRenders(state, DoubleByteCharacters(0x82, 0xEA)); }
 BENCHMARK(BM_FirstRenderOfAGlyph)->Unit(benchmark::kMicrosecond);
 
 // Characters the bitmap fonts lack (the circled numbers and other special
 // signs of row 13) come from the outline font.
-void BM_FirstRenderOfAnOutlineGlyph(benchmark::State& state) {
-    const std::vector<std::string> characters = DoubleByteCharacters(0x87, 0x87);
-    auto glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
-    std::size_t next = 0;
-    for (auto _ : state) {
-        if (next == characters.size()) {
-            state.PauseTiming();
-            glyphs = std::make_unique<vandrel::platform::FreeTypeGlyphs>();
-            next = 0;
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(glyphs->Glyph(vandrel::platform::GlyphStyle::Gothic, characters[next++]));
-    }
-}
+void BM_FirstRenderOfAnOutlineGlyph(benchmark::State& state) { FirstRenders(state, DoubleByteCharacters(0x87, 0x87)); }
 BENCHMARK(BM_FirstRenderOfAnOutlineGlyph)->Unit(benchmark::kMicrosecond);
 
 // A translated game (code page 1251): each iteration draws a Cyrillic

@@ -165,6 +165,19 @@ protected:
         return record;
     }
 
+    // Hero and Mira (actors 1 and 2) and the monsters Ogre and Imp (1 and 2)
+    // with `maxHp`; a test sets what else its monsters need.
+    void HeroAndMiraAgainstOgreAndImp(int maxHp) {
+        ActorRecord(1, "Hero");
+        ActorRecord(2, "Mira");
+        const char* names[] = {"Ogre", "Imp"};
+        for (int id : {1, 2}) {
+            TLcfMonsterItem& monster = world.database.Monsters().Obtain(id);
+            monster.Name = names[id - 1];
+            monster.MaxHp = maxHp;
+        }
+    }
+
     // Creates the battlers: the party of `members` and a troop of `monsters`.
     void Start(const std::vector<std::uint16_t>& members, const std::vector<int>& monsters) {
         world.database.System().SetStartingMembers(members);

@@ -14,15 +14,8 @@ using Act = TLcfgUnitActItem;
 class AttackTest : public BattleActionsTest {
 protected:
     AttackTest() {
-        ActorRecord(1, "Hero");
-        ActorRecord(2, "Mira");
-        const char* names[] = {"Ogre", "Imp"};
-        for (int id : {1, 2}) {
-            TLcfMonsterItem& monster = world.database.Monsters().Obtain(id);
-            monster.Name = names[id - 1];
-            monster.MaxHp = 1000;
-            monster.Agility = 10;
-        }
+        HeroAndMiraAgainstOgreAndImp(1000);
+        for (int id : {1, 2}) world.database.Monsters().Obtain(id).Agility = 10;
     }
 
     void StartOgreAndImp() {

@@ -21,15 +21,8 @@ std::string Numbered(const std::string& name, const std::string& label, int numb
 class SkillTest : public BattleActionsTest {
 protected:
     SkillTest() {
-        ActorRecord(1, "Hero");
-        ActorRecord(2, "Mira");
-        const char* names[] = {"Ogre", "Imp"};
-        for (int id : {1, 2}) {
-            TLcfMonsterItem& monster = world.database.Monsters().Obtain(id);
-            monster.Name = names[id - 1];
-            monster.MaxHp = 500;
-            monster.MaxSp = 50;
-        }
+        HeroAndMiraAgainstOgreAndImp(500);
+        for (int id : {1, 2}) world.database.Monsters().Obtain(id).MaxSp = 50;
         poison_ = &world.NewState(50);
         poison_->Name = "Poison";
         poison_->ActorMessage = " feels sick.";
