@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "data/DataBaseObj.h"
-#include "platform/Glyphs.h"
 #include "platform/HeadlessAudio.h"
 #include "shell/Cantrel.h"
 #include "shell/GameFolder.h"
@@ -19,16 +17,9 @@
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
+#include "support/HeadlessGameHarness.h"
 
 namespace vandrel::bench {
-
-class NoGlyphs : public platform::Glyphs {
-public:
-    const platform::GlyphMask& Glyph(platform::GlyphStyle, std::string_view) override { return mask_; }
-
-private:
-    platform::GlyphMask mask_;
-};
 
 // Troop 1: `count` of monster 1 in a row.
 inline void AddRowOfMonsterOne(TLcfGameDatabase& database, int count) {
@@ -65,7 +56,7 @@ struct BattleWorld {
     }
 
     TLcfGameDatabase database;
-    NoGlyphs glyphs;
+    BoxGlyphs glyphs{false};
     shell::GameFiles files;
     shell::Cantrel cantrel;
     TLcfgSystem system;

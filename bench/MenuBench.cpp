@@ -28,23 +28,15 @@ constexpr int kItemKinds = 40;
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     TLcfGameDatabase database;
-    bench::AddMembers(database, kMembers);
-    for (int id = 1; id <= kMembers; ++id) {
-        TLcfPlayerItem& actor = database.Actors().Obtain(id);
-        actor.Title = "Title";
-        actor.FaceName = "Faces";
-        actor.FaceIndex = id;
-    }
+    bench::AddMembersWithFaces(database, kMembers);
     for (int id = 1; id <= kItemKinds; ++id) {
-        TLcfItemItem& item = database.Items().Obtain(id);
-        item.Name = "Item number " + std::to_string(id);
-        item.Description = "What item " + std::to_string(id) + " is good for";
+        TLcfItemItem& item = bench::AddNamedItem(database, id);
         item.Kind = static_cast<std::uint8_t>(id % 2 == 0 ? 1 : 6);
         item.AttackBonus = id;
     }
     for (int word = 92; word <= 153; ++word) database.Vocabulary().SetWord(word, "Word");
     bench::SaveGameOnMapOne(folder, database, true);
-    bench::WriteSheet(folder / "FaceSet/Faces.bmp", 192, 192, false);
+    bench::WriteFaceSheet(folder);
 }
 
 class MenuFrame {

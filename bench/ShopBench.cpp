@@ -30,19 +30,14 @@ constexpr int kGoods = 20;
 void WriteGame(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     TLcfGameDatabase database;
-    bench::AddMembers(database, kMembers);
+    bench::AddMembersWithFaces(database, kMembers);
     for (int id = 1; id <= kMembers; ++id) {
         TLcfPlayerItem& actor = database.Actors().Obtain(id);
-        actor.Title = "Title";
-        actor.FaceName = "Faces";
-        actor.FaceIndex = id;
         actor.CharSetName = "Folk";
         actor.CharIndex = id;
     }
     for (int id = 1; id <= kGoods; ++id) {
-        TLcfItemItem& item = database.Items().Obtain(id);
-        item.Name = "Item number " + std::to_string(id);
-        item.Description = "What item " + std::to_string(id) + " is good for";
+        TLcfItemItem& item = bench::AddNamedItem(database, id);
         // Equipment of every slot, so each highlighted item is tried on all
         // four members.
         item.Kind = static_cast<std::uint8_t>(1 + id % 5);
@@ -52,7 +47,7 @@ void WriteGame(const std::filesystem::path& folder) {
     }
     for (int word = 41; word <= 95; ++word) database.Vocabulary().SetWord(word, "Word of the shop");
     bench::SaveGameOnMapOne(folder, database, true);
-    bench::WriteSheet(folder / "FaceSet/Faces.bmp", 192, 192, false);
+    bench::WriteFaceSheet(folder);
     bench::WriteSheet(folder / "CharSet/Folk.bmp", 288, 256, false);
 }
 
