@@ -151,6 +151,7 @@ void TOrvaleDraw::ApplyScreenMode() {
     if (OnModeChange) {
         OnModeChange();
     }
+    pointerMovedAt_.reset();
     display_.SetPointerVisible(!active_);
     // The new output holds nothing yet; show the current board at once rather
     // than leave it blank until the next frame is drawn.
@@ -257,9 +258,22 @@ void TOrvaleDraw::ProcessMessages() {
     while (!terminated_ && events_.PollEvent(event)) {
         HandleEvent(event);
     }
+    HideRestingPointer();
     if (terminated_) {
         throw EOrvaleDrawAbort();
     }
+}
+
+void TOrvaleDraw::PointerMoved() {
+    if (screenMode_ != TOrvaleScreenMode::smFullScreen || !active_) return;
+    if (!pointerMovedAt_) display_.SetPointerVisible(true);
+    pointerMovedAt_ = ElapsedTime();
+}
+
+void TOrvaleDraw::HideRestingPointer() {
+    if (!pointerMovedAt_ || ElapsedTime() - *pointerMovedAt_ < kPointerRestMs) return;
+    pointerMovedAt_.reset();
+    display_.SetPointerVisible(false);
 }
 
 void TOrvaleDraw::AddEventListener(platform::EventListener& listener) { listeners_.push_back(&listener); }
@@ -275,13 +289,16 @@ void TOrvaleDraw::HandleEvent(const platform::Event& event) {
         case EventType::Quit: terminated_ = true; break;
         case EventType::FocusGained:
             active_ = true;
+            pointerMovedAt_.reset();
             display_.SetPointerVisible(false);
             break;
         case EventType::FocusLost:
             active_ = false;
             altHeld_ = false;
+            pointerMovedAt_.reset();
             display_.SetPointerVisible(true);
             break;
+        case EventType::MouseMoved: PointerMoved(); break;
         case EventType::Exposed: Present(); break;
         case EventType::KeyDown:
             if (IsAlt(event.KeyCode)) {

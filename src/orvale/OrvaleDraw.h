@@ -42,6 +42,9 @@ inline constexpr int kScreenHeight = 240;
 // largest that fits the screen.
 inline constexpr int kMaxWindowScale = 4;
 inline constexpr int kLargestWindowScale = 0;
+// In full screen the mouse pointer shows while it moves and hides once it
+// has rested this long.
+inline constexpr std::int64_t kPointerRestMs = 2000;
 
 // Where the board goes in a window zoomed `scale` times.
 [[nodiscard]] OrvaleRect WindowDestRect(int scale);
@@ -164,6 +167,9 @@ private:
     void HandleEvent(const platform::Event& event);
     void HandleKey(platform::Key key);
     [[nodiscard]] double NextFrameDue() const;
+    // Shows the pointer in full screen when it moved; hides it once it rested.
+    void PointerMoved();
+    void HideRestingPointer();
 
     platform::Display& display_;
     platform::Clock& clock_;
@@ -193,6 +199,8 @@ private:
     bool inMain_ = false;
     bool active_ = true;
     bool altHeld_ = false;
+    // When the pointer shown in full screen last moved; nothing while hidden.
+    std::optional<std::int64_t> pointerMovedAt_;
     bool terminated_ = false;
 };
 

@@ -163,6 +163,7 @@ enum class EventType : std::uint8_t {
     KeyUp,
     MouseButtonDown,
     MouseButtonUp,
+    MouseMoved,  // the pointer moved over the output
     PadButtonDown,
     PadButtonUp,
     PadAxisMotion,  // AxisValue from -32768 (left, up) to 32767 (right, down)

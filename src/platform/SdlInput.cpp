@@ -301,6 +301,9 @@ bool SdlInput::Convert(const void* sdlEvent) {
             }
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ConvertKey(&e.key);
+        // A warp of the pointer by the display reports a move too; it shows
+        // the pointer as briefly as any other.
+        case SDL_MOUSEMOTION: event.Type = EventType::MouseMoved; return push(event);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             event.Type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;

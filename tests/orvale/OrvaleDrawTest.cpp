@@ -277,6 +277,34 @@ TEST_F(OrvaleDrawTest, ZoomResizesTheWindowAndModeChangesKeepThePointerOnTheSame
     EXPECT_EQ(display.LastDest(), (platform::PixelRect{320, 60, 1600, 1020}));
 }
 
+// Two seconds of the schedule's clock, so a headless run shows it as well.
+TEST_F(OrvaleDrawTest, InFullScreenThePointerShowsWhileItMovesAndHidesAfterTwoSecondsAtRest) {
+    const auto moveAndWait = [this](int frames) {
+        events.pending.push_back(Plain(EventType::MouseMoved));
+        draw.ProcessMessages();
+        for (int frame = 0; frame < frames; ++frame) draw.WaitFrame();
+    };
+    moveAndWait(0);
+    EXPECT_FALSE(display.PointerVisible()) << "a window keeps it hidden";
+
+    draw.SetScreenMode(TOrvaleScreenMode::smFullScreen);
+    EXPECT_FALSE(display.PointerVisible());
+    moveAndWait(0);
+    EXPECT_TRUE(display.PointerVisible());
+    const std::int64_t movedAt = draw.ElapsedTime();
+    while (draw.ElapsedTime() < movedAt + kPointerRestMs - 17) draw.WaitFrame();
+    EXPECT_TRUE(display.PointerVisible()) << draw.ElapsedTime() - movedAt << " ms at rest";
+    // Moving again starts the two seconds anew.
+    moveAndWait(60);
+    EXPECT_TRUE(display.PointerVisible());
+    moveAndWait(121);
+    EXPECT_FALSE(display.PointerVisible());
+    moveAndWait(0);
+    EXPECT_TRUE(display.PointerVisible());
+    draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+    EXPECT_FALSE(display.PointerVisible()) << "leaving full screen hides it again";
+}
+
 TEST(OrvaleDrawZoom, F5CyclesThroughTheZoomsWhoseWindowFitsTheScreen) {
     struct Case {
         platform::PixelSize Desktop;
