@@ -35,6 +35,16 @@ OrvaleRect FullScreenDestRect(int outputWidth, int outputHeight) {
     return {left, top, left + width, top + height};
 }
 
+OrvaleRect FillDestRect(int outputWidth, int outputHeight) {
+    // Whichever side runs out first sets the size; the other follows at 4:3.
+    const bool wide = std::int64_t{outputWidth} * kScreenHeight >= std::int64_t{outputHeight} * kScreenWidth;
+    const int width = wide ? outputHeight * kScreenWidth / kScreenHeight : outputWidth;
+    const int height = wide ? outputHeight : outputWidth * kScreenHeight / kScreenWidth;
+    const int left = FloorDiv(outputWidth - width, 2);
+    const int top = FloorDiv(outputHeight - height, 2);
+    return {left, top, left + width, top + height};
+}
+
 OrvalePoint OutputToBoard(const OrvaleRect& dest, OrvalePoint output) {
     if (dest.IsEmpty()) {
         return output;
@@ -96,6 +106,20 @@ void TOrvaleDraw::SetScreenMode(TOrvaleScreenMode mode) {
     ResetTiming();
 }
 
+void TOrvaleDraw::SetScaling(TOrvaleScaling scaling) {
+    if (scaling == scaling_) return;
+    scaling_ = scaling;
+    if (!initialized_) return;
+    UpdateDestRect();
+    Present();
+}
+
+void TOrvaleDraw::SetFrameCounterShown(bool shown) {
+    if (shown == frameCounterShown_) return;
+    frameCounterShown_ = shown;
+    frameCounter_ = {};
+}
+
 void TOrvaleDraw::SetScreenZoom(bool zoom) { SetScreenScale(zoom ? 2 : 1); }
 
 int TOrvaleDraw::LargestWindowScale() const {
@@ -151,6 +175,7 @@ void TOrvaleDraw::ApplyScreenMode() {
     if (OnModeChange) {
         OnModeChange();
     }
+    pointerMovedAt_.reset();
     display_.SetPointerVisible(!active_);
     // The new output holds nothing yet; show the current board at once rather
     // than leave it blank until the next frame is drawn.
@@ -160,7 +185,8 @@ void TOrvaleDraw::ApplyScreenMode() {
 void TOrvaleDraw::UpdateDestRect() {
     if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
         const platform::PixelSize output = display_.OutputSize();
-        destRect_ = FullScreenDestRect(output.Width, output.Height);
+        destRect_ = scaling_ == TOrvaleScaling::Fill ? FillDestRect(output.Width, output.Height)
+                                                     : FullScreenDestRect(output.Width, output.Height);
     } else {
         destRect_ = WindowDestRect(screenScale_);
     }
@@ -173,8 +199,16 @@ void TOrvaleDraw::Present() {
     if (screenMode_ == TOrvaleScreenMode::smFullScreen) {
         UpdateDestRect();  // the desktop may have changed size
     }
-    const platform::PixelView view{screenBoard_->Pixels(), screenBoard_->Width(), screenBoard_->Height(),
-                                   screenBoard_->Pitch()};
+    const TOrvaleBoard* shown = screenBoard_.get();
+    if (frameCounterShown_) {
+        if (shownBoard_.Width() != shown->Width() || shownBoard_.Height() != shown->Height()) {
+            shownBoard_.SetSize(shown->Width(), shown->Height());
+        }
+        shownBoard_.CopyBoard(0, 0, shown->GetBounds(), *shown);
+        frameCounter_.DrawOnto(shownBoard_);
+        shown = &shownBoard_;
+    }
+    const platform::PixelView view{shown->Pixels(), shown->Width(), shown->Height(), shown->Pitch()};
     display_.Present(view, {destRect_.Left, destRect_.Top, destRect_.Right, destRect_.Bottom});
 }
 
@@ -207,6 +241,7 @@ void TOrvaleDraw::WaitFrame() {
     // the end-of-frame hook again, and a scripted key of the next frame
     // would then come back for ever.
     const std::int64_t endedFrame = framesWaited_++;
+    if (frameCounterShown_) frameCounter_.NoteFrame(ElapsedTime());
     if (OnFrameEnd) {
         OnFrameEnd(endedFrame);
     }
@@ -257,9 +292,22 @@ void TOrvaleDraw::ProcessMessages() {
     while (!terminated_ && events_.PollEvent(event)) {
         HandleEvent(event);
     }
+    HideRestingPointer();
     if (terminated_) {
         throw EOrvaleDrawAbort();
     }
+}
+
+void TOrvaleDraw::PointerMoved() {
+    if (screenMode_ != TOrvaleScreenMode::smFullScreen || !active_) return;
+    if (!pointerMovedAt_) display_.SetPointerVisible(true);
+    pointerMovedAt_ = ElapsedTime();
+}
+
+void TOrvaleDraw::HideRestingPointer() {
+    if (!pointerMovedAt_ || ElapsedTime() - *pointerMovedAt_ < kPointerRestMs) return;
+    pointerMovedAt_.reset();
+    display_.SetPointerVisible(false);
 }
 
 void TOrvaleDraw::AddEventListener(platform::EventListener& listener) { listeners_.push_back(&listener); }
@@ -275,13 +323,16 @@ void TOrvaleDraw::HandleEvent(const platform::Event& event) {
         case EventType::Quit: terminated_ = true; break;
         case EventType::FocusGained:
             active_ = true;
+            pointerMovedAt_.reset();
             display_.SetPointerVisible(false);
             break;
         case EventType::FocusLost:
             active_ = false;
             altHeld_ = false;
+            pointerMovedAt_.reset();
             display_.SetPointerVisible(true);
             break;
+        case EventType::MouseMoved: PointerMoved(); break;
         case EventType::Exposed: Present(); break;
         case EventType::KeyDown:
             if (IsAlt(event.KeyCode)) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "orvale/OrvaleFrameCounter.h"
 #include "orvale/OrvaleSheet.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -35,6 +36,10 @@ public:
 };
 
 enum class TOrvaleScreenMode { smWindow, smFullScreen };
+// How the board fills an output larger than a whole zoom of it: in whole
+// steps with black bars, or as large as 4:3 allows, each board pixel then
+// becoming a block of one of two neighbouring sizes (never blurred).
+enum class TOrvaleScaling { Whole, Fill };
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 240;
@@ -42,12 +47,18 @@ inline constexpr int kScreenHeight = 240;
 // largest that fits the screen.
 inline constexpr int kMaxWindowScale = 4;
 inline constexpr int kLargestWindowScale = 0;
+// In full screen the mouse pointer shows while it moves and hides once it
+// has rested this long.
+inline constexpr std::int64_t kPointerRestMs = 2000;
 
 // Where the board goes in a window zoomed `scale` times.
 [[nodiscard]] OrvaleRect WindowDestRect(int scale);
 // Where the board goes over a desktop of the given size: the largest whole
 // multiple of 320x240 that fits (at least 1), centred, the rest black.
 [[nodiscard]] OrvaleRect FullScreenDestRect(int outputWidth, int outputHeight);
+// Where the board goes over an output it fills: the largest 4:3 rectangle
+// that fits, centred, the rest black.
+[[nodiscard]] OrvaleRect FillDestRect(int outputWidth, int outputHeight);
 // An output pixel as a board pixel through `dest`, and back (to the top-left
 // output pixel of a board pixel). Points outside `dest` map outside the board.
 [[nodiscard]] OrvalePoint OutputToBoard(const OrvaleRect& dest, OrvalePoint output);
@@ -75,6 +86,13 @@ public:
     [[nodiscard]] bool ScreenZoom() const { return screenScale_ > 1; }
     // Zoomed is twice the size, not zoomed once.
     void SetScreenZoom(bool zoom);
+    // How full screen fills the desktop; a window is always a whole zoom.
+    [[nodiscard]] TOrvaleScaling Scaling() const { return scaling_; }
+    void SetScaling(TOrvaleScaling scaling);
+    // Whether the frame-time counter is drawn over what is shown.
+    [[nodiscard]] bool FrameCounterShown() const { return frameCounterShown_; }
+    void SetFrameCounterShown(bool shown);
+    [[nodiscard]] const TOrvaleFrameCounter& FrameCounter() const { return frameCounter_; }
     // The window's zoom, 1 to kMaxWindowScale. Setting kLargestWindowScale
     // takes the largest that fits; other values out of range are clamped.
     [[nodiscard]] int ScreenScale() const { return screenScale_; }
@@ -164,6 +182,9 @@ private:
     void HandleEvent(const platform::Event& event);
     void HandleKey(platform::Key key);
     [[nodiscard]] double NextFrameDue() const;
+    // Shows the pointer in full screen when it moved; hides it once it rested.
+    void PointerMoved();
+    void HideRestingPointer();
 
     platform::Display& display_;
     platform::Clock& clock_;
@@ -175,6 +196,11 @@ private:
     int maxLag_ = 4;
     TOrvaleScreenMode screenMode_ = TOrvaleScreenMode::smFullScreen;
     int screenScale_ = 1;
+    TOrvaleScaling scaling_ = TOrvaleScaling::Whole;
+    bool frameCounterShown_ = false;
+    TOrvaleFrameCounter frameCounter_;
+    // The screen with the counter over it, as it goes to the output.
+    TOrvaleBoard shownBoard_;
     int fastForward_ = 1;
     int subFrame_ = 0;
     std::string caption_;
@@ -193,6 +219,8 @@ private:
     bool inMain_ = false;
     bool active_ = true;
     bool altHeld_ = false;
+    // When the pointer shown in full screen last moved; nothing while hidden.
+    std::optional<std::int64_t> pointerMovedAt_;
     bool terminated_ = false;
 };
 

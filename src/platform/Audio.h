@@ -25,7 +25,8 @@ public:
 
     // The sound font for MIDI music, by path; empty for the system's
     // General MIDI font, which also stands in when this one cannot be
-    // loaded. Stops the music when the synthesiser has started already.
+    // loaded. MIDI music that plays starts again from its beginning in the
+    // new font; other music plays on.
     virtual void SetSoundFont(const std::string& path) = 0;
 
     // Wave output can be suspended (around a movie): every wave sound and

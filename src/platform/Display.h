@@ -47,8 +47,16 @@ class Display {
 public:
     virtual ~Display() = default;
     // Shows a normal window whose drawable area is exactly `clientSize`,
-    // centred on the screen; leaves full screen if needed.
+    // at the window place, else centred on the screen; leaves full screen if
+    // needed.
     virtual void ShowWindowed(PixelSize clientSize) = 0;
+    // Where the next windows put their top-left corner on the desktop;
+    // nothing centres them. A place from which the window could not be seen
+    // on any screen is passed over, and the window centred.
+    virtual void SetWindowPlace(std::optional<PixelPoint> /*topLeft*/) {}
+    // The window's top-left corner on the desktop now; nothing in full
+    // screen or where the output cannot tell.
+    [[nodiscard]] virtual std::optional<PixelPoint> WindowPlace() const { return std::nullopt; }
     // Covers the whole desktop with a borderless window; the video mode of
     // the screen is not changed.
     virtual void ShowFullScreen() = 0;
@@ -71,6 +79,10 @@ public:
     // Waits for the start of the next vertical blank where the output can
     // tell when that is; otherwise returns at once.
     virtual void WaitVerticalBlank() {}
+    // Whether presents may wait for the vertical blank, where the output
+    // finds that the screen suits the frame rate (the default); off, they
+    // never wait and the frame schedule alone paces them.
+    virtual void SetVerticalSyncAllowed(bool /*allowed*/) {}
 };
 
 }  // namespace vandrel::platform

@@ -29,6 +29,8 @@ public:
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
     [[nodiscard]] std::optional<PixelPoint> PointerPosition() const override { return pointer_; }
     void MovePointer(PixelPoint position) override { pointer_ = position; }
+    void SetVerticalSyncAllowed(bool allowed) override { verticalSyncAllowed_ = allowed; }
+    void SetWindowPlace(std::optional<PixelPoint> topLeft) override { windowPlace_ = topLeft; }
 
     [[nodiscard]] bool IsFullScreen() const { return fullScreen_; }
     [[nodiscard]] PixelSize WindowClientSize() const { return clientSize_; }
@@ -40,6 +42,9 @@ public:
     [[nodiscard]] PixelSize LastBoardSize() const { return boardSize_; }
     [[nodiscard]] const std::string& Title() const { return title_; }
     [[nodiscard]] bool PointerVisible() const { return pointerVisible_; }
+    [[nodiscard]] bool VerticalSyncAllowed() const { return verticalSyncAllowed_; }
+    // The place asked for, as asked: a headless window has no desktop.
+    [[nodiscard]] std::optional<PixelPoint> AskedWindowPlace() const { return windowPlace_; }
     // Places the pointer as a user would; nothing = outside the output.
     void SetPointer(std::optional<PixelPoint> position) { pointer_ = position; }
     void SetDesktopSize(PixelSize size) { desktopSize_ = size; }
@@ -54,6 +59,8 @@ private:
     PixelSize boardSize_{320, 240};
     std::string title_;
     bool pointerVisible_ = true;
+    bool verticalSyncAllowed_ = true;
+    std::optional<PixelPoint> windowPlace_;
     std::optional<PixelPoint> pointer_;
 };
 

@@ -163,9 +163,11 @@ enum class EventType : std::uint8_t {
     KeyUp,
     MouseButtonDown,
     MouseButtonUp,
+    MouseMoved,  // the pointer moved over the output
     PadButtonDown,
     PadButtonUp,
     PadAxisMotion,  // AxisValue from -32768 (left, up) to 32767 (right, down)
+    PadAdded,       // a game controller was plugged in (or was there at the start)
     PadRemoved,     // the game controller was unplugged: all its buttons are up
 };
 
@@ -177,6 +179,11 @@ struct Event {
     PadButton Button = PadButton::Other;
     PadAxis Axis = PadAxis::Other;
     int AxisValue = 0;
+    // Which controller a pad event comes from, for as long as it is plugged
+    // in; scripted input is all one controller.
+    int Pad = 0;
+    // How the controller of a pad event names its buttons.
+    PadLayout Layout = PadLayout::Xbox;
 };
 
 // Where the frame loop pulls window and input events from. Called on the

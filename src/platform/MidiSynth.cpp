@@ -14,7 +14,6 @@
 namespace vandrel::platform {
 namespace {
 
-constexpr const char* SoundFontFolder = "/usr/share/sounds/sf2";
 constexpr const char* PreferredSoundFonts[] = {"TimGM6mb.sf2", "default-GM.sf2", "FluidR3_GM.sf2"};
 
 // Rendering in small blocks lets a source notice the end of its file within
@@ -270,11 +269,11 @@ std::string FindGeneralMidiSoundFont() {
     namespace fs = std::filesystem;
     std::error_code error;
     for (const char* name : PreferredSoundFonts) {
-        const fs::path path = fs::path(SoundFontFolder) / name;
+        const fs::path path = fs::path(kGeneralMidiSoundFontFolder) / name;
         if (fs::is_regular_file(path, error)) return path.string();
     }
     std::vector<std::string> others;
-    for (const auto& entry : fs::directory_iterator(SoundFontFolder, error)) {
+    for (const auto& entry : fs::directory_iterator(kGeneralMidiSoundFontFolder, error)) {
         if (entry.path().extension() == ".sf2" && fs::is_regular_file(entry.path(), error)) {
             others.push_back(entry.path().string());
         }
@@ -305,7 +304,7 @@ MidiSynth::MidiSynth(const std::string& soundFont) : handles_(std::make_unique<H
     }
     AddArchiveFontLoader(settings, handles_->Synth.get());
     if (soundFont.empty()) {
-        error_ = std::string("no General MIDI sound font in ") + SoundFontFolder;
+        error_ = std::string("no General MIDI sound font in ") + kGeneralMidiSoundFontFolder;
         return;
     }
     if (fluid_synth_sfload(handles_->Synth.get(), soundFont.c_str(), 1) == FLUID_FAILED) {

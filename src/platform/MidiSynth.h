@@ -15,6 +15,9 @@
 
 namespace vandrel::platform {
 
+// Where the system keeps its General MIDI sound fonts.
+inline constexpr const char* kGeneralMidiSoundFontFolder = "/usr/share/sounds/sf2/";
+
 // The first General MIDI sound font found among the usual Debian ones, then
 // any other in the same folder; empty when there is none.
 [[nodiscard]] std::string FindGeneralMidiSoundFont();

@@ -64,11 +64,14 @@ void MixerAudio::SetSoundFont(const std::string& path) {
     Record("SetSoundFont " + path);
     if (path == soundFont_) return;
     soundFont_ = path;
-    if (!synthTried_) return;
-    // The music's source plays on the old synthesiser, so it goes first.
-    mixer_.StopMusic();
+    // MIDI music's source plays on the old synthesiser, so it goes first;
+    // it starts again at once in the new font, to be heard there.
+    const bool midiSource = synthTried_ && !midiMusic_.empty();
+    const bool replay = midiSource && mixer_.MusicPlaying();
+    if (midiSource) mixer_.StopMusic();
     synth_.reset();
     synthTried_ = false;
+    if (replay) StartMidiMusic(midiMusic_);
 }
 
 void MixerAudio::SetWaveEnabled(bool enabled) {
@@ -80,18 +83,22 @@ void MixerAudio::SetWaveEnabled(bool enabled) {
 void MixerAudio::PlayMusic(const std::string& path) {
     Record("PlayMusic " + path);
     if (!Active()) return;
+    midiMusic_.clear();
     if (IsMidiFile(path)) {
-        const auto file = ReadFileQuietly(path);
-        MidiSynth* synth = file ? Synth() : nullptr;
-        mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> {
-            return synth ? synth->CreateSource(file) : nullptr;
-        });
+        StartMidiMusic(path);
         return;
     }
     // Opened before the mixer is locked, so the output never waits for a
     // file to open.
     std::unique_ptr<SampleSource> source = waveEnabled_ ? StreamFile(path, true) : nullptr;
     mixer_.StartMusic([&]() { return std::move(source); });
+}
+
+void MixerAudio::StartMidiMusic(const std::string& path) {
+    midiMusic_ = path;
+    const auto file = ReadFileQuietly(path);
+    MidiSynth* synth = file ? Synth() : nullptr;
+    mixer_.StartMusic([&]() -> std::unique_ptr<SampleSource> { return synth ? synth->CreateSource(file) : nullptr; });
 }
 
 void MixerAudio::FadeInMusic(int milliseconds) {
@@ -120,6 +127,7 @@ void MixerAudio::SetMusicBalance(int balance) {
 
 void MixerAudio::StopMusic() {
     Record("StopMusic");
+    midiMusic_.clear();
     mixer_.StopMusic();
 }
 

@@ -51,12 +51,15 @@ private:
     // A reserved sound from memory, any other streamed from its file.
     std::unique_ptr<SampleSource> SoundSource(const std::string& path);
     MidiSynth* Synth();
+    void StartMidiMusic(const std::string& path);
 
     // Declared before the mixer: MIDI sources in the mixer use the synth, so
     // the mixer must go first.
     std::unique_ptr<MidiSynth> synth_;
     bool synthTried_ = false;
     std::string soundFont_;
+    // The MIDI file the music plays; empty while it plays another kind.
+    std::string midiMusic_;
     Mixer mixer_;
     std::map<std::string, std::shared_ptr<const PcmBuffer>> reserved_;
     bool waveEnabled_ = true;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -25,6 +26,17 @@ bool VerticalSyncSuits(int refreshHz) {
     constexpr int kFrameRate = 60;
     const int multiple = (refreshHz + kFrameRate / 2) / kFrameRate;
     return refreshHz > 0 && multiple >= 1 && std::abs(refreshHz - multiple * kFrameRate) <= 1;
+}
+
+bool WindowPlaceVisible(PixelPoint topLeft, PixelSize window, const std::vector<PixelRect>& screens) {
+    // Enough of the top edge to take hold of the window and drag it.
+    constexpr int kGrip = 64;
+    const int grip = std::min(kGrip, window.Width);
+    return std::any_of(screens.begin(), screens.end(), [&](const PixelRect& screen) {
+        const int left = std::max(screen.Left, topLeft.X);
+        const int right = std::min(screen.Right, topLeft.X + window.Width);
+        return topLeft.Y >= screen.Top && topLeft.Y < screen.Bottom && right - left >= grip;
+    });
 }
 
 void SdlDisplay::WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -87,9 +99,33 @@ void SdlDisplay::ShowWindowed(PixelSize clientSize) {
     Check(SDL_SetWindowFullscreen(window_.get(), 0));
     SDL_SetWindowBordered(window_.get(), SDL_TRUE);
     SDL_SetWindowSize(window_.get(), clientSize.Width, clientSize.Height);
-    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    PlaceWindow(clientSize);
     SDL_ShowWindow(window_.get());
     UpdateVerticalSync();
+}
+
+void SdlDisplay::PlaceWindow(PixelSize clientSize) {
+    std::vector<PixelRect> screens;
+    for (int screen = 0; screen < SDL_GetNumVideoDisplays(); ++screen) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(screen, &bounds) == 0) {
+            screens.push_back({bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+        }
+    }
+    // A screen unplugged since the place was noted must not take the window
+    // out of sight.
+    if (windowPlace_ && WindowPlaceVisible(*windowPlace_, clientSize, screens)) {
+        SDL_SetWindowPosition(window_.get(), windowPlace_->X, windowPlace_->Y);
+    } else {
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+std::optional<PixelPoint> SdlDisplay::WindowPlace() const {
+    if (IsFullScreen()) return std::nullopt;
+    PixelPoint place;
+    SDL_GetWindowPosition(window_.get(), &place.X, &place.Y);
+    return place;
 }
 
 void SdlDisplay::ShowFullScreen() {
@@ -103,8 +139,8 @@ void SdlDisplay::UpdateVerticalSync() {
     // changed, since the last present.
     const int screen = SDL_GetWindowDisplayIndex(window_.get());
     SDL_DisplayMode mode{};
-    const bool wanted =
-        screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 && VerticalSyncSuits(mode.refresh_rate);
+    const bool wanted = verticalSyncAllowed_ && screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 &&
+                        VerticalSyncSuits(mode.refresh_rate);
     if (wanted == verticalSyncWanted_) {
         return;
     }
@@ -114,6 +150,11 @@ void SdlDisplay::UpdateVerticalSync() {
     if (SDL_RenderSetVSync(renderer_.get(), wanted ? 1 : 0) == 0) {
         verticalSync_ = wanted;
     }
+}
+
+void SdlDisplay::SetVerticalSyncAllowed(bool allowed) {
+    verticalSyncAllowed_ = allowed;
+    UpdateVerticalSync();
 }
 
 PixelSize SdlDisplay::OutputSize() const {

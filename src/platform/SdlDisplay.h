@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ namespace vandrel::platform {
 // an unknown one (0), the frame schedule's own clock paces the presents.
 [[nodiscard]] bool VerticalSyncSuits(int refreshHz);
 
+// Whether a window at `topLeft` of the given size can be seen and taken
+// hold of: its top edge lies on one of the `screens`, with at least a
+// title's width of it there.
+[[nodiscard]] bool WindowPlaceVisible(PixelPoint topLeft, PixelSize window, const std::vector<PixelRect>& screens);
+
 class SdlDisplay final : public Display {
 public:
     // Opens the video subsystem and a hidden window; raises vandrel::Exception
@@ -35,6 +41,8 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     void ShowWindowed(PixelSize clientSize) override;
+    void SetWindowPlace(std::optional<PixelPoint> topLeft) override { windowPlace_ = topLeft; }
+    [[nodiscard]] std::optional<PixelPoint> WindowPlace() const override;
     void ShowFullScreen() override;
     [[nodiscard]] PixelSize OutputSize() const override;
     [[nodiscard]] std::optional<PixelSize> LargestWindowClient() const override;
@@ -46,6 +54,7 @@ public:
     // With the vertical-sync wait on, shows the last frame again, which
     // returns at a blank; otherwise returns at once.
     void WaitVerticalBlank() override;
+    void SetVerticalSyncAllowed(bool allowed) override;
 
     // For tests of the real output: the output as the last present drew it,
     // as 0xRRGGBB values, row by row.
@@ -67,6 +76,8 @@ private:
     };
 
     void EnsureTexture(int width, int height);
+    // Moves a window of that size to the window place where it can be seen.
+    void PlaceWindow(PixelSize clientSize);
     // Follows the refresh rate of the screen the window is on.
     void UpdateVerticalSync();
     // Draws the texture into the last destination over black, without showing it.
@@ -79,7 +90,9 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     PixelRect lastDest_{};
+    std::optional<PixelPoint> windowPlace_;
     bool hasFrame_ = false;
+    bool verticalSyncAllowed_ = true;
     bool verticalSyncWanted_ = false;
     bool verticalSync_ = false;
 };

@@ -66,6 +66,19 @@ PadAxis ConvertPadAxis(Uint8 axis) {
 
 }  // namespace
 
+PadLayout PadLayoutOfType(int sdlControllerType) {
+    switch (sdlControllerType) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5: return PadLayout::PlayStation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return PadLayout::Nintendo;
+        default: return PadLayout::Xbox;
+    }
+}
+
 Key KeyFromSdl(int scancode, std::int32_t keycode) {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
         return Key::None;
@@ -128,6 +141,9 @@ void SdlInput::ControllerDeleter::operator()(_SDL_GameController* controller) co
 void SdlInput::JoystickDeleter::operator()(_SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
 
 SdlInput::SdlInput() {
+    // Buttons go by their place on the pad, as the settings name them: a
+    // Nintendo pad's bottom button, labelled B, is SDL's A.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     StartSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     OpenDevices();
 }
@@ -138,17 +154,22 @@ SdlInput::~SdlInput() {
     StopSdlSubsystems(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-bool SdlInput::IsOpenController(int instanceId) const {
-    return std::any_of(controllers_.begin(), controllers_.end(), [instanceId](const auto& controller) {
+_SDL_GameController* SdlInput::OpenController(int instanceId) const {
+    const auto found = std::find_if(controllers_.begin(), controllers_.end(), [instanceId](const auto& controller) {
         return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == instanceId;
     });
+    return found == controllers_.end() ? nullptr : found->get();
 }
 
 void SdlInput::OpenDevices() {
     const int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index) {
-        if (!SDL_IsGameController(index) || IsOpenController(SDL_JoystickGetDeviceInstanceID(index))) continue;
-        if (SDL_GameController* controller = SDL_GameControllerOpen(index)) controllers_.emplace_back(controller);
+        if (!SDL_IsGameController(index) || OpenController(SDL_JoystickGetDeviceInstanceID(index)) != nullptr) continue;
+        if (SDL_GameController* controller = SDL_GameControllerOpen(index)) {
+            controllers_.emplace_back(controller);
+            Added(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)),
+                  PadLayoutOfType(SDL_GameControllerGetType(controller)));
+        }
     }
     // A joystick that SDL has no controller layout for is read by its raw
     // axes and buttons, and only while no controller is there: its button
@@ -159,6 +180,7 @@ void SdlInput::OpenDevices() {
             joystick_.reset(SDL_JoystickOpen(index));
             if (joystick_) {
                 deviceId_ = SDL_JoystickInstanceID(joystick_.get());
+                Added(deviceId_, PadLayout::Xbox);
             }
         }
     }
@@ -180,6 +202,25 @@ bool SdlInput::CloseDevice(int instanceId) {
         return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == instanceId;
     });
     return controllers_.size() != before;
+}
+
+void SdlInput::Added(int instanceId, PadLayout layout) {
+    Event event;
+    event.Type = EventType::PadAdded;
+    event.Pad = instanceId;
+    event.Layout = layout;
+    pending_.push_back(event);
+}
+
+bool SdlInput::PushPad(Event event, int instanceId) {
+    if (SDL_GameController* controller = OpenController(instanceId)) {
+        event.Layout = PadLayoutOfType(SDL_GameControllerGetType(controller));
+    } else if (!joystick_ || instanceId != deviceId_) {
+        return false;
+    }
+    event.Pad = instanceId;
+    pending_.push_back(event);
+    return true;
 }
 
 bool SdlInput::TakePending(Event& event) {
@@ -260,6 +301,9 @@ bool SdlInput::Convert(const void* sdlEvent) {
             }
         case SDL_KEYDOWN:
         case SDL_KEYUP: return ConvertKey(&e.key);
+        // A warp of the pointer by the display reports a move too; it shows
+        // the pointer as briefly as any other.
+        case SDL_MOUSEMOTION: event.Type = EventType::MouseMoved; return push(event);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             event.Type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp;
@@ -277,33 +321,30 @@ bool SdlInput::Convert(const void* sdlEvent) {
             if (!CloseDevice(which)) {
                 return false;
             }
-            OpenDevices();
             event.Type = EventType::PadRemoved;
-            return push(event);
+            event.Pad = which;
+            push(event);
+            // A plain joystick that takes over is told of after the removal.
+            OpenDevices();
+            return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (!IsOpenController(e.cbutton.which)) {
-                return false;
-            }
             event.Type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
             event.Button = ConvertPadButton(e.cbutton.button);
-            return event.Button != PadButton::Other && push(event);
+            return event.Button != PadButton::Other && PushPad(event, e.cbutton.which);
         case SDL_CONTROLLERAXISMOTION:
-            if (!IsOpenController(e.caxis.which)) {
-                return false;
-            }
             event.Type = EventType::PadAxisMotion;
             event.Axis = ConvertPadAxis(e.caxis.axis);
             event.AxisValue = e.caxis.value;
-            return event.Axis != PadAxis::Other && push(event);
+            return event.Axis != PadAxis::Other && PushPad(event, e.caxis.which);
         // A controller's device sends these too; they count only for a plain joystick.
         case SDL_JOYAXISMOTION:
             if (!joystick_ || e.jaxis.which != deviceId_) {
                 return false;
             }
             if (auto converted = PlainJoystickAxisEvent(e.jaxis.axis, e.jaxis.value)) {
-                return push(*converted);
+                return PushPad(*converted, deviceId_);
             }
             return false;
         case SDL_JOYBUTTONDOWN:
@@ -312,7 +353,7 @@ bool SdlInput::Convert(const void* sdlEvent) {
                 return false;
             }
             if (auto converted = PlainJoystickButtonEvent(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN)) {
-                return push(*converted);
+                return PushPad(*converted, deviceId_);
             }
             return false;
         case SDL_JOYHATMOTION: {
@@ -321,7 +362,7 @@ bool SdlInput::Convert(const void* sdlEvent) {
             }
             const auto converted = PlainJoystickHatEvents(hat_, e.jhat.value);
             hat_ = e.jhat.value;
-            pending_.insert(pending_.end(), converted.begin(), converted.end());
+            for (const Event& direction : converted) PushPad(direction, deviceId_);
             return !converted.empty();
         }
         default: return false;

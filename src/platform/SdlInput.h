@@ -38,6 +38,11 @@ namespace vandrel::platform {
 // position `before` to `after` (SDL's bits: 1 up, 2 right, 4 down, 8 left).
 [[nodiscard]] std::vector<Event> PlainJoystickHatEvents(int before, int after);
 
+// How a controller of SDL's controller type names its face buttons: the
+// PlayStation and Nintendo makers by their own names, every other maker as
+// Xbox pads do.
+[[nodiscard]] PadLayout PadLayoutOfType(int sdlControllerType);
+
 class SdlInput final : public EventSource {
 public:
     // Opens SDL's events and game-controller subsystems; raises
@@ -64,7 +69,12 @@ private:
     bool TakePending(Event& event);
     void OpenDevices();
     void CloseJoystick();
-    [[nodiscard]] bool IsOpenController(int instanceId) const;
+    // The open controller of that id; nullptr when there is none.
+    [[nodiscard]] _SDL_GameController* OpenController(int instanceId) const;
+    // Tells of a device opened just now.
+    void Added(int instanceId, PadLayout layout);
+    // A pad event of an open device, named by its id and its layout.
+    bool PushPad(Event event, int instanceId);
     // Closes the device if it is open; whether it was.
     bool CloseDevice(int instanceId);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "orvale/OrvaleDraw.h"
@@ -28,7 +29,7 @@ const std::array<std::vector<Row>, kSettingsPageCount> kPageRows{{
     {Row::Pages, Row::Device, Row::Decision, Row::Cancel, Row::Shift, Row::Up, Row::Down, Row::Left, Row::Right,
      Row::Screenshot, Row::FastForward},
     {Row::Pages, Row::MusicVolume, Row::SoundVolume},
-    {Row::Pages, Row::Zoom, Row::Fullscreen},
+    {Row::Pages, Row::Zoom, Row::Fullscreen, Row::Scaling, Row::VSync, Row::FrameCounter},
     {Row::Pages, Row::FastForwardSpeed, Row::FastForwardMode},
 }};
 
@@ -63,10 +64,19 @@ std::string Fitted(std::string text, int pixels) {
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(shell::PlayerSettings settings, platform::PadLayout padLayout)
-    : settings_(std::move(settings)), padLayout_(padLayout) {}
+SettingsScreen::SettingsScreen(shell::PlayerSettings settings, platform::PadLayout padLayout,
+                               std::vector<std::string> soundFonts)
+    : settings_(std::move(settings)),
+      padLayout_(padLayout),
+      soundFonts_(std::move(soundFonts)),
+      soundRows_(kPageRows[static_cast<std::size_t>(SettingsPage::Sound)]) {
+    // With one font there is nothing to choose: the system plays it.
+    if (soundFonts_.size() >= 2) soundRows_.push_back(Row::SoundFont);
+}
 
-const std::vector<SettingsRow>& SettingsScreen::Rows() const { return kPageRows[static_cast<std::size_t>(page_)]; }
+const std::vector<SettingsRow>& SettingsScreen::Rows() const {
+    return page_ == SettingsPage::Sound ? soundRows_ : kPageRows[static_cast<std::size_t>(page_)];
+}
 
 void SettingsScreen::Touch() { dirty_ = true; }
 
@@ -76,6 +86,11 @@ void SettingsScreen::SetNotice(std::string notice) {
 }
 
 void SettingsScreen::OnEvent(const Event& event) {
+    // The buttons are named as the controller in hand prints them.
+    if ((event.Type == EventType::PadAdded || event.Type == EventType::PadButtonDown) && event.Layout != padLayout_) {
+        padLayout_ = event.Layout;
+        Touch();
+    }
     const bool press = event.Type == EventType::KeyDown || event.Type == EventType::PadButtonDown;
     if (!press || closed_) return;
     notice_.clear();
@@ -159,6 +174,7 @@ void SettingsScreen::Step(int step) {
         case Row::SoundVolume:
             settings_.SoundVolume = stepped(settings_.SoundVolume, 0, shell::kMaxVolume, kVolumeStep);
             break;
+        case Row::SoundFont: StepSoundFont(step); break;
         case Row::Zoom: {
             // 1, 2, 3, 4, largest, and round again; 0 stands for largest.
             const int place = settings_.Zoom == kLargestWindowScale ? kMaxWindowScale : settings_.Zoom - 1;
@@ -167,6 +183,12 @@ void SettingsScreen::Step(int step) {
             break;
         }
         case Row::Fullscreen: settings_.Fullscreen = !settings_.Fullscreen; break;
+        case Row::Scaling:
+            settings_.Scaling =
+                settings_.Scaling == TOrvaleScaling::Whole ? TOrvaleScaling::Fill : TOrvaleScaling::Whole;
+            break;
+        case Row::VSync: settings_.VSync = !settings_.VSync; break;
+        case Row::FrameCounter: settings_.FrameCounter = !settings_.FrameCounter; break;
         case Row::FastForwardSpeed:
             settings_.FastForwardSpeed =
                 stepped(settings_.FastForwardSpeed, shell::kMinFastForwardSpeed, kMaxScreenSpeed, 1);
@@ -175,6 +197,15 @@ void SettingsScreen::Step(int step) {
         default: return;
     }
     changed_ = true;
+}
+
+// The system's choice, then each font found, and round again.
+void SettingsScreen::StepSoundFont(int step) {
+    const int count = static_cast<int>(soundFonts_.size()) + 1;
+    const auto found = std::find(soundFonts_.begin(), soundFonts_.end(), settings_.SoundFont);
+    const int place = found == soundFonts_.end() ? 0 : static_cast<int>(found - soundFonts_.begin()) + 1;
+    const int next = (place + step + count) % count;
+    settings_.SoundFont = next == 0 ? std::string() : soundFonts_[static_cast<std::size_t>(next - 1)];
 }
 
 void SettingsScreen::Decide() {
@@ -340,8 +371,12 @@ std::string SettingsScreen::Label(SettingsRow row) const {
         case Row::FastForward: return "Fast-forward";
         case Row::MusicVolume: return "Music";
         case Row::SoundVolume: return "Sounds";
+        case Row::SoundFont: return "MIDI font";
         case Row::Zoom: return "Zoom";
         case Row::Fullscreen: return "Full screen";
+        case Row::Scaling: return "Scaling";
+        case Row::VSync: return "VSync";
+        case Row::FrameCounter: return "Frame time";
         case Row::FastForwardSpeed: return "Fast speed";
         case Row::FastForwardMode: return "Fast-forward";
     }
@@ -373,9 +408,18 @@ std::string SettingsScreen::Value(SettingsRow row) const {
             return controller_ ? buttons(settings_.FastForwardButtons) : keys(settings_.FastForwardKeys);
         case Row::MusicVolume: return std::to_string(settings_.MusicVolume) + " %";
         case Row::SoundVolume: return std::to_string(settings_.SoundVolume) + " %";
+        case Row::SoundFont: {
+            if (settings_.SoundFont.empty()) return "System";
+            const std::string_view path = settings_.SoundFont;
+            const std::string_view name = path.substr(path.find_last_of('/') + 1);
+            return std::string(name.substr(0, name.find_last_of('.')));
+        }
         case Row::Zoom:
             return settings_.Zoom == kLargestWindowScale ? "Largest" : std::to_string(settings_.Zoom) + " x";
         case Row::Fullscreen: return settings_.Fullscreen ? "On" : "Off";
+        case Row::Scaling: return settings_.Scaling == TOrvaleScaling::Fill ? "Fill 4:3" : "Whole steps";
+        case Row::VSync: return settings_.VSync ? "On" : "Off";
+        case Row::FrameCounter: return settings_.FrameCounter ? "Shown" : "Hidden";
         case Row::FastForwardSpeed: return std::to_string(settings_.FastForwardSpeed) + " x";
         case Row::FastForwardMode: return settings_.FastForwardToggle ? "Press to switch" : "Hold";
         default: return {};

@@ -36,8 +36,12 @@ enum class SettingsRow : std::uint8_t {
     FastForward,
     MusicVolume,
     SoundVolume,
+    SoundFont,
     Zoom,
     Fullscreen,
+    Scaling,
+    VSync,
+    FrameCounter,
     FastForwardSpeed,
     FastForwardMode,
 };
@@ -52,7 +56,12 @@ public:
     static constexpr int kVolumeStep = 5;
     static constexpr int kMaxScreenSpeed = 8;
 
-    explicit SettingsScreen(shell::PlayerSettings settings, platform::PadLayout padLayout = platform::PadLayout::Xbox);
+    // `padLayout` names the controller's buttons until an event of another
+    // controller (plugged in, or a press) names them as that one does.
+    // `soundFonts` are the paths of the sound fonts found; with two or more
+    // the Sound page offers them, and the system's choice.
+    explicit SettingsScreen(shell::PlayerSettings settings, platform::PadLayout padLayout = platform::PadLayout::Xbox,
+                            std::vector<std::string> soundFonts = {});
 
     // Every event while the screen is open.
     void OnEvent(const platform::Event& event);
@@ -101,12 +110,15 @@ private:
     [[nodiscard]] std::string ButtonOwner(platform::PadButton button) const;
     [[nodiscard]] SettingsRow CurrentRow() const { return Rows()[static_cast<std::size_t>(row_)]; }
     void Touch();
+    void StepSoundFont(int step);
 
     void Compose(TLcfSystemGraphic& graphic);
     void ComposeWindow(TOrvaleSheet& sheet, TOrvaleSheet& empty, const OrvaleRect& rect, TLcfSystemGraphic& graphic);
 
     shell::PlayerSettings settings_;
     platform::PadLayout padLayout_;
+    std::vector<std::string> soundFonts_;
+    std::vector<SettingsRow> soundRows_;
     SettingsPage page_ = SettingsPage::Keys;
     int row_ = 0;
     bool controller_ = false;

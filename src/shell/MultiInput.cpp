@@ -78,12 +78,15 @@ bool TMultiInput::KeyNewPress(Key key) const {
 
 std::uint16_t TMultiInput::CurrentButtons() const {
     std::uint16_t buttons = 0;
-    if (padX_ < kAxisCentre - kAxisQuarter) buttons |= InputButton::Left;
-    if (padX_ > kAxisCentre + kAxisQuarter) buttons |= InputButton::Right;
-    if (padY_ < kAxisCentre - kAxisQuarter) buttons |= InputButton::Up;
-    if (padY_ > kAxisCentre + kAxisQuarter) buttons |= InputButton::Down;
+    const int padX = pads_.AxisX();
+    const int padY = pads_.AxisY();
+    if (padX < kAxisCentre - kAxisQuarter) buttons |= InputButton::Left;
+    if (padX > kAxisCentre + kAxisQuarter) buttons |= InputButton::Right;
+    if (padY < kAxisCentre - kAxisQuarter) buttons |= InputButton::Up;
+    if (padY > kAxisCentre + kAxisQuarter) buttons |= InputButton::Down;
+    const auto padButtons = pads_.Held();
     for (std::size_t button = 0; button < PadMap.size(); ++button) {
-        if (padButtons_[button]) buttons |= PadMap[button];
+        if (padButtons[button]) buttons |= PadMap[button];
     }
 
     // Alt+Enter belongs to the display; while Alt is held no key but the
@@ -112,8 +115,7 @@ void TMultiInput::ClearAll() {
     keys_.reset();
     pendingKeyPresses_.reset();
     newKeyPresses_.reset();
-    padButtons_.reset();
-    padX_ = padY_ = 0;
+    pads_.Clear();
     mouseLeft_ = mouseRight_ = false;
     sample_ = pendingPresses_ = 0;
     held_ = newPress_ = keyRepeat_ = 0;
@@ -153,18 +155,8 @@ void TMultiInput::OnEvent(const platform::Event& event) {
         }
         case EventType::PadButtonDown:
         case EventType::PadButtonUp:
-            if (event.Button != platform::PadButton::Other) {
-                padButtons_[static_cast<std::size_t>(event.Button)] = event.Type == EventType::PadButtonDown;
-            }
-            break;
         case EventType::PadAxisMotion:
-            if (event.Axis == platform::PadAxis::LeftX) padX_ = event.AxisValue;
-            if (event.Axis == platform::PadAxis::LeftY) padY_ = event.AxisValue;
-            break;
-        case EventType::PadRemoved:
-            padButtons_.reset();
-            padX_ = padY_ = 0;
-            break;
+        case EventType::PadRemoved: pads_.OnEvent(event); break;
         default: return;
     }
     Resample();

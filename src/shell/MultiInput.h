@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/InputDevice.h"
+#include "platform/PadStates.h"
 
 namespace vandrel {
 
@@ -88,9 +89,7 @@ private:
     std::bitset<platform::KeyCodeCount> keys_;
     std::bitset<platform::KeyCodeCount> pendingKeyPresses_;
     std::bitset<platform::KeyCodeCount> newKeyPresses_;
-    std::bitset<platform::PadButtonCount> padButtons_;
-    int padX_ = 0;
-    int padY_ = 0;
+    platform::PadStates pads_;
     bool mouseLeft_ = false;
     bool mouseRight_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -221,7 +222,23 @@ std::optional<int> ReadZoom(Reader& reader) {
     return std::nullopt;
 }
 
+std::optional<TOrvaleScaling> ReadScaling(Reader& reader) {
+    const auto value = reader.Value("Scaling");
+    if (!value) return std::nullopt;
+    const std::string_view text = Trimmed(*value);
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const TOrvaleScaling scaling : {TOrvaleScaling::Whole, TOrvaleScaling::Fill}) {
+        if (lower == ScalingName(scaling)) return scaling;
+    }
+    reader.Warn("Scaling", std::string("needs \"integer\" or \"fill\", not \"").append(text).append("\""));
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string_view ScalingName(TOrvaleScaling scaling) { return scaling == TOrvaleScaling::Fill ? "fill" : "integer"; }
 
 bool IsPlayerReservedKey(Key key) {
     return key == Key::F1 || key == Key::F4 || key == Key::F5 || key == Key::F12 || key == Key::LAlt ||
@@ -274,6 +291,9 @@ PlayerSettingsReading ReadPlayerSettings(const IniFile& file) {
     if (const auto toggle = reader.Flag("FastForwardToggle")) settings.FastForwardToggle = *toggle;
     if (const auto zoom = ReadZoom(reader)) settings.Zoom = *zoom;
     if (const auto fullscreen = reader.Flag("Fullscreen")) settings.Fullscreen = *fullscreen;
+    if (const auto scaling = ReadScaling(reader)) settings.Scaling = *scaling;
+    if (const auto vsync = reader.Flag("VSync")) settings.VSync = *vsync;
+    if (const auto counter = reader.Flag("FrameCounter")) settings.FrameCounter = *counter;
     // Far enough for any desktop of several screens, near enough that
     // arithmetic on it cannot overflow.
     settings.WindowX = reader.Number("WindowX", -kWindowPlaceLimit, kWindowPlaceLimit);

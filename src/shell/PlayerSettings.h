@@ -11,8 +11,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "orvale/OrvaleDraw.h"
 #include "platform/Glyphs.h"
 #include "platform/InputDevice.h"
 #include "shell/MultiInput.h"
@@ -62,6 +64,14 @@ struct PlayerSettings {
     int Zoom = 2;
     // Where neither the command line nor the editor's "Window" says.
     bool Fullscreen = true;
+    // How the picture fills a screen larger than it: whole steps with black
+    // bars, or as large as 4:3 allows.
+    TOrvaleScaling Scaling = TOrvaleScaling::Whole;
+    // Presents may wait for the screen's vertical blank (where its refresh
+    // rate suits the game's); off, they never wait.
+    bool VSync = true;
+    // The time a frame takes, in the picture's corner.
+    bool FrameCounter = false;
     // Where the window was last, its top-left corner on the desktop;
     // nothing to centre it.
     std::optional<int> WindowX;
@@ -94,6 +104,9 @@ struct PlayerSettingsReading {
     // One line per value that was not used, naming the key and the fault.
     std::vector<std::string> Warnings;
 };
+
+// The value of the Scaling key: "integer" or "fill".
+[[nodiscard]] std::string_view ScalingName(TOrvaleScaling scaling);
 
 [[nodiscard]] PlayerSettingsReading ReadPlayerSettings(const IniFile& file);
 

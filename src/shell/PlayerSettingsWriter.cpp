@@ -83,6 +83,9 @@ std::vector<OwnedValue> OwnedValues(const PlayerSettings& s) {
     add("FastForwardToggle", Flag(s.FastForwardToggle), s.FastForwardToggle == d.FastForwardToggle);
     add("Zoom", s.Zoom == 0 ? std::string("max") : std::to_string(s.Zoom), s.Zoom == d.Zoom);
     add("Fullscreen", Flag(s.Fullscreen), s.Fullscreen == d.Fullscreen);
+    add("Scaling", std::string(ScalingName(s.Scaling)), s.Scaling == d.Scaling);
+    add("VSync", Flag(s.VSync), s.VSync == d.VSync);
+    add("FrameCounter", Flag(s.FrameCounter), s.FrameCounter == d.FrameCounter);
     add("WindowX", Place(s.WindowX), !s.WindowX);
     add("WindowY", Place(s.WindowY), !s.WindowY);
     add("MusicVolume", std::to_string(s.MusicVolume), s.MusicVolume == d.MusicVolume);

@@ -277,6 +277,34 @@ TEST_F(OrvaleDrawTest, ZoomResizesTheWindowAndModeChangesKeepThePointerOnTheSame
     EXPECT_EQ(display.LastDest(), (platform::PixelRect{320, 60, 1600, 1020}));
 }
 
+// Two seconds of the schedule's clock, so a headless run shows it as well.
+TEST_F(OrvaleDrawTest, InFullScreenThePointerShowsWhileItMovesAndHidesAfterTwoSecondsAtRest) {
+    const auto moveAndWait = [this](int frames) {
+        events.pending.push_back(Plain(EventType::MouseMoved));
+        draw.ProcessMessages();
+        for (int frame = 0; frame < frames; ++frame) draw.WaitFrame();
+    };
+    moveAndWait(0);
+    EXPECT_FALSE(display.PointerVisible()) << "a window keeps it hidden";
+
+    draw.SetScreenMode(TOrvaleScreenMode::smFullScreen);
+    EXPECT_FALSE(display.PointerVisible());
+    moveAndWait(0);
+    EXPECT_TRUE(display.PointerVisible());
+    const std::int64_t movedAt = draw.ElapsedTime();
+    while (draw.ElapsedTime() < movedAt + kPointerRestMs - 17) draw.WaitFrame();
+    EXPECT_TRUE(display.PointerVisible()) << draw.ElapsedTime() - movedAt << " ms at rest";
+    // Moving again starts the two seconds anew.
+    moveAndWait(60);
+    EXPECT_TRUE(display.PointerVisible());
+    moveAndWait(121);
+    EXPECT_FALSE(display.PointerVisible());
+    moveAndWait(0);
+    EXPECT_TRUE(display.PointerVisible());
+    draw.SetScreenMode(TOrvaleScreenMode::smWindow);
+    EXPECT_FALSE(display.PointerVisible()) << "leaving full screen hides it again";
+}
+
 TEST(OrvaleDrawZoom, F5CyclesThroughTheZoomsWhoseWindowFitsTheScreen) {
     struct Case {
         platform::PixelSize Desktop;
@@ -406,6 +434,23 @@ TEST(OrvaleDrawRects, FullScreenUsesTheLargestWholeScaleCentred) {
     EXPECT_EQ(WindowDestRect(4), (OrvaleRect{0, 0, 1280, 960}));
 }
 
+TEST(OrvaleDrawRects, FillTakesTheLargestFourByThreeRectangleCentred) {
+    struct Case {
+        int Width, Height;
+        OrvaleRect Dest;
+    };
+    for (const Case& c : std::vector<Case>{
+             {640, 480, {0, 0, 640, 480}},
+             {1000, 700, {33, 0, 966, 700}},      // 933.3 wide: the third is dropped
+             {1920, 1080, {240, 0, 1680, 1080}},  // 4.5 times
+             {1280, 1024, {0, 32, 1280, 992}},    // taller than 4:3: bars above and below
+             {1366, 768, {171, 0, 1195, 768}},    // 3.2 times
+             {700, 1000, {0, 237, 700, 762}},     // upright screen
+         }) {
+        EXPECT_EQ(FillDestRect(c.Width, c.Height), c.Dest) << c.Width << "x" << c.Height;
+    }
+}
+
 TEST(OrvaleDrawRects, MousePositionsMapBetweenOutputAndBoard) {
     struct Case {
         OrvaleRect Dest;
@@ -440,6 +485,52 @@ TEST_F(OrvaleDrawTest, PresentShowsTheBoardUntilTheWindowCloses) {
     EXPECT_EQ(draw.ScreenBoard(), nullptr);
     draw.Present();
     EXPECT_EQ(display.PresentCount(), before + 1);
+}
+
+TEST_F(OrvaleDrawTest, FullScreenScalingFollowsTheChoiceAndAWindowStaysAWholeZoom) {
+    draw.SetScaling(TOrvaleScaling::Fill);
+    EXPECT_EQ(display.LastDest(), (platform::PixelRect{0, 0, 640, 480}));
+    draw.SetScreenMode(TOrvaleScreenMode::smFullScreen);
+    EXPECT_EQ(display.LastDest(), (platform::PixelRect{240, 0, 1680, 1080}));
+    draw.SetScaling(TOrvaleScaling::Whole);
+    EXPECT_EQ(display.LastDest(), (platform::PixelRect{320, 60, 1600, 1020}));
+}
+
+// The counter is on the picture that goes out, never on the screen the game
+// draws, so that screenshots taken from the screen show the game alone.
+TEST_F(OrvaleDrawTest, TheFrameCounterIsDrawnOverWhatIsShownOnly) {
+    draw.ScreenBoard()->FillRectColor(draw.ScreenBoard()->GetBounds(), 0, 0, 255);
+    draw.SetFrameCounterShown(true);
+    for (int frame = 0; frame < 40; ++frame) {
+        draw.Present();
+        draw.WaitFrame();
+    }
+    draw.Present();
+    // The frames of the virtual clock end 16 or 17 ms apart.
+    EXPECT_EQ(draw.FrameCounter().Text(), "16.7");
+    const OrvaleRect area = draw.FrameCounter().Area();
+    EXPECT_EQ(area, (OrvaleRect{1, 1, 18, 8}));  // four characters of 3+1 pixels and a border
+    const std::vector<std::uint16_t>& shown = display.LastBoard();
+    int white = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint16_t pixel = shown[static_cast<std::size_t>(y * kScreenWidth + x)];
+            const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+            if (!inside) {
+                ASSERT_EQ(pixel, 0x001F) << x << "," << y;
+            } else {
+                ASSERT_TRUE(pixel == 0x0000 || pixel == 0xFFFF) << x << "," << y;
+                white += pixel == 0xFFFF ? 1 : 0;
+            }
+        }
+    }
+    // 1, 6, the point and 7 of the 3x5 digits: 8 + 12 + 1 + 7 pixels.
+    EXPECT_EQ(white, 28);
+    EXPECT_EQ(draw.ScreenBoard()->Pixels()[2 * kScreenWidth + 2], 0x001F);
+
+    draw.SetFrameCounterShown(false);
+    draw.Present();
+    EXPECT_EQ(display.LastBoard()[2 * kScreenWidth + 2], 0x001F);
 }
 
 TEST_F(OrvaleDrawTest, ResetRestartsTheMainRoutineAndClosingEndsTheRunQuietly) {

@@ -306,5 +306,26 @@ TEST_F(AudioFormatsTest, TheChosenSoundFontPlaysFromTheDiskOrFromInsideAnArchive
     }
 }
 
+// Chosen while MIDI music plays, a font is heard at once: the music starts
+// again in it. Music of another kind is no business of the font and plays on.
+TEST_F(AudioFormatsTest, ASoundFontChosenDuringTheMusicIsHeardAtOnce) {
+    constexpr double fontA4 = 1000;
+    const std::string sine = temp_.Write("Sine.sf2", testing::SineSoundFont(fontA4));
+    audio_.PlayMusic(temp_.Write("plain.mid", TwoNoteMidi(false)));
+    Run(5);
+    const std::vector<float> before = Run(20);
+    EXPECT_GT(ToneAmplitude(before, 0, testing::A4), 4 * ToneAmplitude(before, 0, fontA4)) << "the system's font";
+    audio_.SetSoundFont(sine);
+    Run(5);
+    const std::vector<float> after = Run(20);
+    EXPECT_GT(ToneAmplitude(after, 0, fontA4), 4 * ToneAmplitude(after, 0, testing::A4)) << "the chosen font";
+
+    audio_.PlayMusic(WriteTone(AudioFormatNamed("wave PCM 16-bit"), 2.0));
+    Run(5);
+    audio_.SetSoundFont("");
+    EXPECT_TRUE(audio_.MusicPlaying());
+    ExpectPitch(Run(20), Pitch, "the wave music goes on");
+}
+
 }  // namespace
 }  // namespace vandrel::platform

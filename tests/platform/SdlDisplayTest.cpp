@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vandrel {
 namespace {
 
@@ -35,6 +37,35 @@ TEST(SdlDisplayTest, PresentsWaitForTheBlankOnlyAtSixtyHertzOrAMultiple) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::VerticalSyncSuits(c.refreshHz), c.expected);
     }
+}
+
+// Two screens side by side: 1920x1080 on the left, 1280x1024 to its right.
+TEST(SdlDisplayTest, AWindowPlaceCountsOnlyWhereTheWindowCanBeTakenHoldOf) {
+    const std::vector<platform::PixelRect> screens{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    const platform::PixelSize window{640, 480};
+    const struct {
+        const char* name;
+        platform::PixelPoint place;
+        bool expected;
+    } cases[] = {
+        {"on the first screen", {100, 50}, true},
+        {"on the second screen", {2000, 500}, true},
+        {"across both", {1600, 300}, true},
+        {"top edge on the last row", {100, 1079}, true},
+        {"below the first screen", {100, 1080}, false},
+        {"below the shorter second screen", {2000, 1030}, false},
+        {"above every screen", {100, -1}, false},
+        {"64 pixels in from the left", {-576, 100}, true},
+        {"63 pixels in from the left", {-577, 100}, false},
+        {"63 pixels in from the right", {3137, 100}, false},
+        {"where a third screen was unplugged", {3300, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::WindowPlaceVisible(c.place, window, screens), c.expected);
+    }
+    EXPECT_FALSE(platform::WindowPlaceVisible({0, 0}, window, {})) << "no screen at all";
+    EXPECT_TRUE(platform::WindowPlaceVisible({1900, 0}, {20, 20}, screens)) << "a window narrower than the grip";
 }
 
 }  // namespace

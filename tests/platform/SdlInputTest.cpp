@@ -1,8 +1,11 @@
 #include "platform/SdlInput.h"
 
+#include "platform/PadStates.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ std::string Describe(const Event& event) {
         case EventType::PadAxisMotion:
             return std::string(event.Axis == platform::PadAxis::LeftX ? "x " : "y ") + std::to_string(event.AxisValue);
         case EventType::PadRemoved: return "removed";
+        case EventType::PadAdded: return "added";
         case EventType::FocusLost: return "focus lost";
         default: return "other";
     }
@@ -145,6 +149,18 @@ protected:
         SDL_PushEvent(&event);
     }
 
+    // A controller SDL has a layout for; its device index, -1 on failure.
+    static int AttachController() {
+        return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+    }
+    // Unplugs the virtual device of that id, wherever its index has moved.
+    static void DetachById(SDL_JoystickID id) {
+        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+        }
+    }
+
     platform::SdlInput input;
 };
 
@@ -179,7 +195,7 @@ TEST_F(SdlInputEventsTest, AJoystickWithoutAControllerLayoutIsReadByItsAxesButto
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 1);
     ASSERT_GE(index, 0) << SDL_GetError();
     ASSERT_FALSE(SDL_IsGameController(index)) << "the virtual joystick must have no controller layout";
-    EXPECT_EQ(Drain(), std::vector<std::string>{});
+    EXPECT_EQ(Drain(), std::vector<std::string>{"added"});
     SDL_Joystick* device = SDL_JoystickOpen(index);
     ASSERT_NE(device, nullptr) << SDL_GetError();
     Drain();  // SDL reports the resting axes once the device is open
@@ -235,14 +251,10 @@ TEST_F(SdlInputEventsTest, AControllerWithALayoutGivesEachPressOnce) {
 // Two controllers, both plugged in while the game runs: each drives it, and
 // unplugging one leaves the other working.
 TEST_F(SdlInputEventsTest, SeveralControllersPluggedInDuringPlayAllDriveTheGame) {
-    const auto attach = [] {
-        return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                         SDL_CONTROLLER_BUTTON_MAX, 0);
-    };
-    const int first = attach();
+    const int first = AttachController();
     ASSERT_GE(first, 0) << SDL_GetError();
     Drain();
-    const int second = attach();
+    const int second = AttachController();
     ASSERT_GE(second, 0) << SDL_GetError();
     Drain();
     const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
@@ -268,10 +280,119 @@ TEST_F(SdlInputEventsTest, SeveralControllersPluggedInDuringPlayAllDriveTheGame)
     EXPECT_EQ(Drain(), (std::vector<std::string>{"up B", "down Y"}));
 
     SDL_JoystickClose(two);
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == secondId) SDL_JoystickDetachVirtual(index);
-    }
+    DetachById(secondId);
     Drain();
+}
+
+// Each event says which controller it came from, so unplugging one lets go
+// of what it held and nothing that the other holds.
+TEST_F(SdlInputEventsTest, UnpluggingOneControllerReleasesOnlyItsOwnButtons) {
+    platform::PadStates pads;
+    std::vector<Event> events;
+    const auto take = [&] {
+        Event event;
+        events.clear();
+        while (input.PollEvent(event)) {
+            pads.OnEvent(event);
+            events.push_back(event);
+        }
+    };
+    const int first = AttachController();
+    ASSERT_GE(first, 0) << SDL_GetError();
+    const SDL_JoystickID firstId = SDL_JoystickGetDeviceInstanceID(first);
+    const int second = AttachController();
+    ASSERT_GE(second, 0) << SDL_GetError();
+    const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
+    SDL_Joystick* one = SDL_JoystickOpen(first);
+    SDL_Joystick* two = SDL_JoystickOpen(second);
+    ASSERT_NE(one, nullptr) << SDL_GetError();
+    ASSERT_NE(two, nullptr) << SDL_GetError();
+    take();
+
+    SDL_JoystickSetVirtualButton(one, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(two, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(one, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    take();
+    // SDL reports each device's changes together, not in the order made.
+    const auto padOf = [&events](EventType type, platform::PadButton button) {
+        const auto found = std::find_if(events.begin(), events.end(), [&](const Event& event) {
+            return event.Type == type && (type != EventType::PadButtonDown || event.Button == button);
+        });
+        return found == events.end() ? -1 : found->Pad;
+    };
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(padOf(EventType::PadButtonDown, platform::PadButton::DpadUp), secondId);
+    EXPECT_EQ(padOf(EventType::PadAxisMotion, platform::PadButton::Other), firstId);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.Pad == firstId; }), 2);
+    EXPECT_EQ(pads.AxisX(), -32768);
+
+    // SDL itself lets go of the first one's A before it reports it gone,
+    // with the id the removal names; the second one's A stays held.
+    SDL_JoystickClose(one);
+    SDL_JoystickDetachVirtual(first);
+    take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Type, EventType::PadRemoved);
+    EXPECT_EQ(events.back().Pad, firstId);
+    std::bitset<platform::PadButtonCount> held;
+    held.set(static_cast<std::size_t>(platform::PadButton::A));
+    held.set(static_cast<std::size_t>(platform::PadButton::DpadUp));
+    EXPECT_EQ(pads.Held(), held);
+    EXPECT_EQ(pads.AxisX(), 0);
+
+    SDL_JoystickClose(two);
+    DetachById(secondId);
+    take();
+    EXPECT_EQ(pads.Held().none(), true);
+}
+
+// The maker's ids of a controller tell SDL its type, and the type how its
+// face buttons are named; the plug-in event and each press carry it.
+TEST_F(SdlInputEventsTest, AControllersTypeNamesItsLayout) {
+    const struct {
+        const char* Name;
+        Uint16 Vendor;
+        Uint16 Product;
+        platform::PadLayout Layout;
+    } cases[] = {
+        {"Xbox 360 pad", 0x045e, 0x028e, platform::PadLayout::Xbox},
+        {"DualShock 4", 0x054c, 0x09cc, platform::PadLayout::PlayStation},
+        {"DualSense", 0x054c, 0x0ce6, platform::PadLayout::PlayStation},
+        {"Switch Pro pad", 0x057e, 0x2009, platform::PadLayout::Nintendo},
+        {"a maker SDL does not know", 0x1234, 0x5678, platform::PadLayout::Xbox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.vendor_id = c.Vendor;
+        desc.product_id = c.Product;
+        desc.name = c.Name;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        SDL_Joystick* device = SDL_JoystickOpen(index);
+        ASSERT_NE(device, nullptr) << SDL_GetError();
+        Event event;
+        std::vector<Event> events;
+        while (input.PollEvent(event)) events.push_back(event);
+        const auto added =
+            std::find_if(events.begin(), events.end(), [](const Event& e) { return e.Type == EventType::PadAdded; });
+        ASSERT_NE(added, events.end());
+        EXPECT_EQ(added->Pad, id);
+        EXPECT_EQ(added->Layout, c.Layout);
+        SDL_JoystickSetVirtualButton(device, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+        ASSERT_TRUE(input.PollEvent(event));
+        EXPECT_EQ(event.Button, platform::PadButton::A) << "the bottom button, whatever its label";
+        EXPECT_EQ(event.Layout, c.Layout);
+        SDL_JoystickClose(device);
+        SDL_JoystickDetachVirtual(index);
+        Drain();
+    }
 }
 
 }  // namespace

@@ -104,15 +104,36 @@ TEST(SettingsScreenTest, ControllerButtonsAreNamedByTheLayoutAndAddedByPressingT
     PressAll(screen, {Press(Key::Down), Press(Key::Right), Press(Key::Down)});
     ASSERT_TRUE(screen.ControllerRows());
     EXPECT_EQ(screen.Value(SettingsRow::Decision), "Cross, Square");
-    PressAll(screen, {Press(PadButton::A), Press(PadButton::Y)});
+    // Presses of the PlayStation pad say so themselves.
+    const auto pad = [](PadButton button) {
+        Event event = Press(button);
+        event.Layout = platform::PadLayout::PlayStation;
+        return event;
+    };
+    PressAll(screen, {pad(PadButton::A), pad(PadButton::Y)});
     EXPECT_EQ(screen.Value(SettingsRow::Decision), "Cross, Square, Triangle");
     EXPECT_EQ(screen.Settings().PadMap[static_cast<std::size_t>(PadButton::Y)], InputButton::Decision);
     // The fast-forward shoulder button is not the game's to take.
-    PressAll(screen, {Press(PadButton::A), Press(PadButton::RightShoulder)});
+    PressAll(screen, {pad(PadButton::A), pad(PadButton::RightShoulder)});
     EXPECT_EQ(screen.HelpLine(), "Fast-forward has RightShoulder already.");
-    PressAll(screen, {Press(PadButton::X), Press(PadButton::X)});
+    PressAll(screen, {pad(PadButton::X), pad(PadButton::X)});
     EXPECT_EQ(screen.Value(SettingsRow::Decision), "Cross");
     EXPECT_TRUE(screen.Changed());
+}
+
+TEST(SettingsScreenTest, TheControllerInHandNamesTheButtons) {
+    SettingsScreen screen{shell::PlayerSettings{}};
+    PressAll(screen, {Press(Key::Down), Press(Key::Right), Press(Key::Down)});
+    EXPECT_EQ(screen.Value(SettingsRow::Decision), "A, X");
+    Event plugged;
+    plugged.Type = EventType::PadAdded;
+    plugged.Layout = platform::PadLayout::Nintendo;
+    screen.OnEvent(plugged);
+    EXPECT_EQ(screen.Value(SettingsRow::Decision), "B, Y");
+    Event press = Press(PadButton::DpadUp);
+    press.Layout = platform::PadLayout::PlayStation;
+    screen.OnEvent(press);
+    EXPECT_EQ(screen.Value(SettingsRow::Decision), "Cross, Square");
 }
 
 TEST(SettingsScreenTest, ValuesStepWithinTheirRange) {
@@ -139,8 +160,22 @@ TEST(SettingsScreenTest, ValuesStepWithinTheirRange) {
           Press(Key::Return)},
          [](const shell::PlayerSettings& s) { EXPECT_EQ(s.Zoom, 1); }},
         {"full screen",
-         {Press(Key::Left), Press(Key::Left), Press(Key::Up), Press(Key::Return)},
+         {Press(Key::Left), Press(Key::Left), Press(Key::Down), Press(Key::Down), Press(Key::Return)},
          [](const shell::PlayerSettings& s) { EXPECT_FALSE(s.Fullscreen); }},
+        {"scaling fills and goes back to whole steps",
+         {Press(Key::Right), Press(Key::Right), Press(Key::Up), Press(Key::Up), Press(Key::Up), Press(Key::Right)},
+         [](const shell::PlayerSettings& s) { EXPECT_EQ(s.Scaling, TOrvaleScaling::Fill); }},
+        {"scaling twice",
+         {Press(Key::Right), Press(Key::Right), Press(Key::Up), Press(Key::Up), Press(Key::Up), Press(Key::Right),
+          Press(Key::Left)},
+         [](const shell::PlayerSettings& s) { EXPECT_EQ(s.Scaling, TOrvaleScaling::Whole); }},
+        {"vertical sync off and frame counter on",
+         {Press(Key::Right), Press(Key::Right), Press(Key::Up), Press(Key::Return), Press(Key::Up), Press(Key::Return)},
+         [](const shell::PlayerSettings& s) {
+             EXPECT_TRUE(s.FrameCounter);
+             EXPECT_FALSE(s.VSync);
+             EXPECT_TRUE(s.Fullscreen);
+         }},
         {"speed stops at 8",
          {Press(Key::Left), Press(Key::Down), Press(Key::Right), Press(Key::Right), Press(Key::Right),
           Press(Key::Right), Press(Key::Right)},
@@ -155,6 +190,30 @@ TEST(SettingsScreenTest, ValuesStepWithinTheirRange) {
         PressAll(screen, c.Presses);
         c.Check(screen.Settings());
     }
+}
+
+TEST(SettingsScreenTest, TheSoundFontIsOfferedWhenThereIsAChoice) {
+    const std::vector<Event> toFontRow{Press(Key::Right), Press(Key::Up)};
+    SettingsScreen single{shell::PlayerSettings{}, platform::PadLayout::Xbox, {"/sf2/Only.sf2"}};
+    PressAll(single, toFontRow);
+    EXPECT_EQ(single.Rows().back(), SettingsRow::SoundVolume) << "one font is no choice";
+
+    SettingsScreen screen{shell::PlayerSettings{}, platform::PadLayout::Xbox, {"/sf2/TimGM6mb.sf2", "/my/Concert.sf2"}};
+    PressAll(screen, toFontRow);
+    ASSERT_EQ(screen.Rows()[static_cast<std::size_t>(screen.RowIndex())], SettingsRow::SoundFont);
+    const std::vector<std::pair<Event, std::string>> steps{
+        {Press(Key::Right), "/sf2/TimGM6mb.sf2"},
+        {Press(Key::Return), "/my/Concert.sf2"},
+        {Press(Key::Right), ""},  // round to the system's own choice
+        {Press(Key::Left), "/my/Concert.sf2"},
+    };
+    EXPECT_EQ(screen.Value(SettingsRow::SoundFont), "System");
+    for (const auto& [press, font] : steps) {
+        screen.OnEvent(press);
+        EXPECT_EQ(screen.Settings().SoundFont, font);
+    }
+    EXPECT_EQ(screen.Value(SettingsRow::SoundFont), "Concert");
+    EXPECT_TRUE(screen.Changed());
 }
 
 TEST(SettingsScreenTest, EscapeF1AndTheControllersBCloseIt) {
@@ -180,15 +239,21 @@ TEST(SettingsScreenTest, Pages) {
     } cases[] = {
         {"settings_keys", kToDecisionRow, SettingsPage::Keys, {20, 56, 300, 72}},
         {"settings_sound",
-         {Press(Key::Right), Press(Key::Down), Press(Key::Left)},
+         {Press(Key::Right), Press(Key::Down), Press(Key::Left), Press(Key::Up), Press(Key::Up), Press(Key::Left)},
          SettingsPage::Sound,
-         {20, 40, 300, 56}},
-        {"settings_display", {Press(Key::Right), Press(Key::Right)}, SettingsPage::Display, {148, 8, 212, 24}},
+         {20, 72, 300, 88}},
+        {"settings_display",
+         {Press(Key::Right), Press(Key::Right), Press(Key::Down), Press(Key::Down), Press(Key::Down),
+          Press(Key::Return)},
+         SettingsPage::Display,
+         {20, 72, 300, 88}},
         {"settings_speed", {Press(Key::Left), Press(Key::Up)}, SettingsPage::Speed, {20, 56, 300, 72}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Golden);
-        SettingsScreen screen{shell::PlayerSettings{}};
+        SettingsScreen screen{shell::PlayerSettings{},
+                              platform::PadLayout::Xbox,
+                              {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/home/ana/fonts/Concert.sf2"}};
         PressAll(screen, c.Presses);
         EXPECT_EQ(screen.Page(), c.Page);
         EXPECT_EQ(screen.CursorRect(), c.Cursor);

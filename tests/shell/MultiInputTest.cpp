@@ -38,6 +38,10 @@ Event Pad(EventType type, platform::PadButton button) {
     e.Button = button;
     return e;
 }
+Event OnPad(Event e, int pad) {
+    e.Pad = pad;
+    return e;
+}
 Event Axis(platform::PadAxis axis, int value) {
     Event e = Plain(EventType::PadAxisMotion);
     e.Axis = axis;
@@ -124,6 +128,17 @@ TEST(MultiInputTest, SetsPerFrame) {
            B::Cancel,
            6},
           {{Plain(EventType::PadRemoved)}, 0, 0, 0, 0}}},
+        {"unplugging one of two controllers lets go of its buttons only",
+         {{{OnPad(Pad(EventType::PadButtonDown, PadButton::A), 1),
+            OnPad(Pad(EventType::PadButtonDown, PadButton::B), 2), OnPad(Axis(PadAxis::LeftY, 20000), 2)},
+           B::Down | B::Decision | B::Cancel,
+           B::Down | B::Decision | B::Cancel,
+           B::Cancel,
+           2},
+          {{OnPad(Plain(EventType::PadRemoved), 2)}, B::Decision, 0, 0, 0},
+          // The same button let go of on a third controller is no release.
+          {{OnPad(Pad(EventType::PadButtonUp, PadButton::A), 3)}, B::Decision, 0, 0, 0},
+          {{OnPad(Plain(EventType::PadRemoved), 1)}, 0, 0, 0, 0}}},
     };
     for (const auto& c : cases) {
         TMultiInput input;

@@ -195,6 +195,31 @@ TEST(PlayerSettingsTest, GoodAndBadValues) {
          {"[Player] Fullscreen: needs 0 or 1, not \"yes\"",
           "[Player] WindowY: needs a whole number from -100000 to 100000, not \"1e9\"",
           "[Player] MusicVolume: needs a whole number from 0 to 100, not \"101\""}},
+        {"picture: fill, no vertical sync, the frame counter",
+         "Scaling = Fill\nVSync = 0\nFrameCounter = 1",
+         [](const PlayerSettings& s) {
+             EXPECT_EQ(s.Scaling, TOrvaleScaling::Fill);
+             EXPECT_FALSE(s.VSync);
+             EXPECT_TRUE(s.FrameCounter);
+         },
+         {}},
+        {"picture defaults",
+         "Scaling = integer",
+         [](const PlayerSettings& s) {
+             EXPECT_EQ(s.Scaling, TOrvaleScaling::Whole);
+             EXPECT_TRUE(s.VSync);
+             EXPECT_FALSE(s.FrameCounter);
+         },
+         {}},
+        {"picture values that cannot be used",
+         "Scaling = stretch\nVSync = on\nFrameCounter = 2",
+         [](const PlayerSettings& s) {
+             EXPECT_EQ(s.Scaling, TOrvaleScaling::Whole);
+             EXPECT_TRUE(s.VSync);
+             EXPECT_FALSE(s.FrameCounter);
+         },
+         {"[Player] Scaling: needs \"integer\" or \"fill\", not \"stretch\"",
+          "[Player] VSync: needs 0 or 1, not \"on\"", "[Player] FrameCounter: needs 0 or 1, not \"2\""}},
         {"a font and its size",
          "Font = /usr/share/fonts/My Font.ttf \nFontSize = 8",
          [](const PlayerSettings& s) {

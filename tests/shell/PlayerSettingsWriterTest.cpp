@@ -62,6 +62,13 @@ TEST(PlayerSettingsWriterTest, SetsOwnKeysAndKeepsEverythingElse) {
              s.Fullscreen = false;
          },
          "[Player]\nWindowX = -20\nZoom = max\nFullscreen = 0\nWindowY = 30\n"},
+        {"the picture's scaling, vertical sync and frame counter", "[Player]\nVSync = 1\n",
+         [](PlayerSettings& s) {
+             s.Scaling = TOrvaleScaling::Fill;
+             s.VSync = false;
+             s.FrameCounter = true;
+         },
+         "[Player]\nVSync = 0\nScaling = fill\nFrameCounter = 1\n"},
         {"a place no longer known is removed", "[Player]\nWindowX = 5\nZoom=1\n", nothing, "[Player]\nZoom = 2\n"},
         {"Windows line ends are read", "[Player]\r\nZoom=3\r\n; note\r\n", nothing, "[Player]\r\nZoom = 2\n; note\r\n"},
     };
@@ -82,6 +89,7 @@ TEST(PlayerSettingsWriterTest, WhatIsWrittenReadsBackTheSame) {
     settings.Zoom = 3;
     settings.SoundVolume = 0;
     settings.SoundFont = "/fonts/My Font.sf2";
+    settings.Scaling = TOrvaleScaling::Fill;
     const PlayerSettingsReading read = ReadPlayerSettings(IniFile::Parse(ComposePlayerSettings("", settings)));
     EXPECT_TRUE(read.Warnings.empty());
     EXPECT_EQ(read.Settings.KeyMap, settings.KeyMap);
@@ -91,6 +99,7 @@ TEST(PlayerSettingsWriterTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(read.Settings.Zoom, 3);
     EXPECT_EQ(read.Settings.SoundVolume, 0);
     EXPECT_EQ(read.Settings.SoundFont, "/fonts/My Font.sf2");
+    EXPECT_EQ(read.Settings.Scaling, TOrvaleScaling::Fill);
 }
 
 std::string Contents(const std::string& path) {

@@ -48,6 +48,7 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     draw_->SetFrameRate(60);
     draw_->SetMaxLag(20);
     draw_->SetScreenScale(options_.Zoom.value_or(controls_.Settings.Zoom));
+    ApplyPictureSettings(controls_.Settings);
     const bool fullScreen =
         options_.Windowed ? !*options_.Windowed : !options_.WindowArgument && controls_.Settings.Fullscreen;
     draw_->SetScreenMode(options_.Headless || !fullScreen ? TOrvaleScreenMode::smWindow
@@ -60,6 +61,9 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
     };
     draw_->OnFrameEnd = [this](std::int64_t frame) { EndOfFrame(frame); };
     script_.QueueFrame(0, scriptedEvents_);
+    if (controls_.Settings.WindowX && controls_.Settings.WindowY) {
+        display_->SetWindowPlace(platform::PixelPoint{*controls_.Settings.WindowX, *controls_.Settings.WindowY});
+    }
     draw_->Initialize();
     NoteWindow();
 }
@@ -67,6 +71,7 @@ DisplayHost::DisplayHost(const PlayerOptions& options, const platform::Backends&
 void DisplayHost::NoteWindow() {
     appliedScale_ = draw_->ScreenScale();
     appliedMode_ = draw_->ScreenMode();
+    appliedPlace_ = display_->WindowPlace();
 }
 
 std::optional<shell::PlayerSettings> DisplayHost::WindowChanges() const {
@@ -74,9 +79,15 @@ std::optional<shell::PlayerSettings> DisplayHost::WindowChanges() const {
     const bool scaleChanged = draw_->ScreenScale() != appliedScale_;
     // A headless run is always in a window, whatever the settings say.
     const bool modeChanged = !options_.Headless && draw_->ScreenMode() != appliedMode_;
-    if (!scaleChanged && !modeChanged) return std::nullopt;
+    const auto place = display_->WindowPlace();
+    const bool placeChanged = place && place != appliedPlace_;
+    if (!scaleChanged && !modeChanged && !placeChanged) return std::nullopt;
     if (scaleChanged) settings.Zoom = draw_->ScreenScale();
     if (modeChanged) settings.Fullscreen = draw_->ScreenMode() == TOrvaleScreenMode::smFullScreen;
+    if (placeChanged) {
+        settings.WindowX = place->X;
+        settings.WindowY = place->Y;
+    }
     return settings;
 }
 
@@ -90,11 +101,18 @@ void DisplayHost::ApplySettings(const shell::PlayerSettings& settings) {
     keys_.Apply(settings);
     draw_->SetFastForward(1);
     if (settings.Zoom != oldZoom) draw_->SetScreenScale(settings.Zoom);
+    ApplyPictureSettings(settings);
     // A headless run has no desktop to fill.
     const auto mode =
         settings.Fullscreen && !options_.Headless ? TOrvaleScreenMode::smFullScreen : TOrvaleScreenMode::smWindow;
     if (draw_->ScreenMode() != mode) draw_->SetScreenMode(mode);
     NoteWindow();
+}
+
+void DisplayHost::ApplyPictureSettings(const shell::PlayerSettings& settings) {
+    draw_->SetScaling(settings.Scaling);
+    draw_->SetFrameCounterShown(settings.FrameCounter);
+    display_->SetVerticalSyncAllowed(settings.VSync);
 }
 
 void DisplayHost::TakeScreenshot(const TOrvaleBoard& board) {

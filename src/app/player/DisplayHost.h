@@ -49,17 +49,20 @@ public:
     DisplayHost& operator=(const DisplayHost&) = delete;
 
     [[nodiscard]] TOrvaleDraw& Draw() { return *draw_; }
+    [[nodiscard]] platform::Display& Output() { return *display_; }
     [[nodiscard]] TMultiInput& Input() { return input_; }
     [[nodiscard]] const PlayerKeys& Keys() const { return keys_; }
     [[nodiscard]] PlayerKeys& Keys() { return keys_; }
 
     // The player's settings as they stand, and new ones to act on at once:
-    // keys and buttons, fast-forward, zoom and full screen.
+    // keys and buttons, fast-forward, zoom, full screen, scaling, vertical
+    // sync and the frame-time counter.
     [[nodiscard]] const shell::PlayerSettings& Settings() const { return controls_.Settings; }
     void ApplySettings(const shell::PlayerSettings& settings);
-    // The settings with the window's zoom and mode as they are now, when F5,
-    // F4 or Alt+Enter changed them since the settings were last applied;
-    // nothing otherwise. The window remembers them for the next run.
+    // The settings with the window's zoom, mode and place as they are now,
+    // when F5, F4, Alt+Enter or the user's moving the window changed them
+    // since the settings were last applied; nothing otherwise. The window
+    // remembers them for the next run.
     [[nodiscard]] std::optional<shell::PlayerSettings> WindowChanges() const;
 
     // Runs `main` as the display's main routine until the window closes, the
@@ -72,6 +75,8 @@ public:
 
 private:
     void EndOfFrame(std::int64_t frame);
+    // Scaling, vertical sync and the frame-time counter.
+    void ApplyPictureSettings(const shell::PlayerSettings& settings);
     void TakeScreenshot(const TOrvaleBoard& board);
     [[nodiscard]] int Finish(int status);
 
@@ -91,6 +96,7 @@ private:
 
     int appliedScale_ = 0;
     TOrvaleScreenMode appliedMode_ = TOrvaleScreenMode::smWindow;
+    std::optional<platform::PixelPoint> appliedPlace_;
     std::int64_t framesRun_ = 0;
     std::size_t screenshotsTaken_ = 0;
 };

@@ -71,7 +71,7 @@ void RememberWindow(const DisplayHost& host, const std::string& settingsFile, st
     try {
         shell::SavePlayerSettings(settingsFile, *changed);
     } catch (const Exception& error) {
-        err << "vandrel: the window's zoom is not remembered: " << error.what() << "\n";
+        err << "vandrel: the window's zoom and place are not remembered: " << error.what() << "\n";
     }
 }
 
@@ -225,7 +225,7 @@ int RunPlayer(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return host->Draw().HandleError(std::current_exception());
     }
     PlayerSettingsTarget settingsTarget(*host);
-    settingsTarget.SetAudio(&game->Audio());
+    settingsTarget.SetAudio(&game->Audio(), startup->Files().GameFolder());
     SettingsOverlay settingsScreen(host->Draw(), host->Input(), game->System().SystemGraphic, settingsTarget,
                                    settingsFile);
     // Every frame wait, also inside blocking effects, is one frame of sound.

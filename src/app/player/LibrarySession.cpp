@@ -110,13 +110,13 @@ void LibrarySession::PlayGame(const std::string& path) {
 
 void LibrarySession::RunGame() {
     auto audio = std::make_unique<shell::Cantrel>(player_.Backends.CreateAudio());
-    audio->Backend().SetSoundFont(ChooseSoundFont(startup_->Files().GameFolder(), player_.SettingsSoundFont));
+    audio->Backend().SetSoundFont(ChooseSoundFont(startup_->Files().GameFolder(), host_.Settings().SoundFont));
     if (const auto& recording = player_.Options.RecordAudioFile) audio->Backend().RecordTo(*recording);
     auto glyphs = std::make_unique<platform::FreeTypeGlyphs>(player_.FontFiles);
     host_.Draw().SetCaption(startup_->GameTitle);
     game_ = std::make_unique<GameObjects>(startup_->Files(), startup_->Flags, host_.Draw(), host_.Input(),
                                           std::move(audio), std::move(glyphs));
-    settingsTarget_.SetAudio(&game_->Audio());
+    settingsTarget_.SetAudio(&game_->Audio(), startup_->Files().GameFolder());
     gameSettings_ = std::make_unique<SettingsOverlay>(host_.Draw(), host_.Input(), game_->System().SystemGraphic,
                                                       settingsTarget_, player_.SettingsFile);
     PrepareGame(*game_, player_.MessageBox);
@@ -186,7 +186,6 @@ int RunLibrary(const PlayerOptions& options, const shell::UserFolders& userFolde
     platform::GlyphFontFiles fontFiles = platform::GlyphFontFiles::Installed();
     fontFiles.Chosen = settings.Settings.Font;
     fontFiles.ChosenSize = settings.Settings.FontSize;
-    std::string soundFont = settings.Settings.SoundFont;
 
     std::unique_ptr<LibrarySession> session;
     PlayerControls controls;
@@ -203,7 +202,7 @@ int RunLibrary(const PlayerOptions& options, const shell::UserFolders& userFolde
     GameLibrary library(userFolders, shell::LibraryFolders(userFolders, settingsIni, options.LibraryFolders));
     try {
         session = std::make_unique<LibrarySession>(LibraryPlayer{options, *backends, *messageBox, userFolders,
-                                                                 fontFiles, soundFont, settingsFile, err},
+                                                                 fontFiles, settingsFile, err},
                                                    library, *host);
     } catch (...) {
         return host->Draw().HandleError(std::current_exception());

@@ -31,7 +31,6 @@ struct LibraryPlayer {
     platform::MessageBox& MessageBox;
     shell::UserFolders UserFolders;
     platform::GlyphFontFiles FontFiles;
-    std::string SettingsSoundFont;
     // The per-user settings file the settings screen writes.
     std::string SettingsFile;
     std::ostream& Errors;

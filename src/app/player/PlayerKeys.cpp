@@ -27,7 +27,7 @@ void PlayerKeys::Apply(const shell::PlayerSettings& settings) {
     fastForwardKeySet_.reset();
     fastForwardButtonSet_.reset();
     fastForwardKeys_.reset();
-    fastForwardButtons_.reset();
+    pads_.Clear();
     toggle_ = settings.FastForwardToggle;
     toggledOn_ = false;
     for (Key key : settings.ScreenshotKeys) screenshotKeys_.set(static_cast<std::size_t>(key));
@@ -66,14 +66,13 @@ void PlayerKeys::OnEvent(const Event& event) {
     const bool wasHeld = FastForwardHeld();
     switch (event.Type) {
         case EventType::FocusLost:
-        case EventType::PadRemoved:
             // Keys let go of while the window is away never send their release.
-            if (event.Type == EventType::FocusLost) {
-                fastForwardKeys_.reset();
-                altHeld_ = false;
-            }
-            fastForwardButtons_.reset();
+            fastForwardKeys_.reset();
+            altHeld_ = false;
+            pads_.Clear();
             break;
+        case EventType::PadRemoved: pads_.OnEvent(event); break;
+        case EventType::PadAdded: controllerLayout_ = event.Layout; break;
         case EventType::KeyDown:
         case EventType::KeyUp: {
             const bool down = event.Type == EventType::KeyDown;
@@ -83,7 +82,7 @@ void PlayerKeys::OnEvent(const Event& event) {
             if (press && Has(screenshotKeys_, event.KeyCode)) screenshotRequested_ = true;
             if (press && event.KeyCode == Key::F1) settingsRequested_ = true;
             if (Has(fastForwardKeySet_, event.KeyCode)) {
-                if (down && !event.Repeat && !fastForwardKeys_.any() && !fastForwardButtons_.any()) {
+                if (down && !event.Repeat && !fastForwardKeys_.any() && !FastForwardButtonHeld()) {
                     toggledOn_ = !toggledOn_;
                 }
                 fastForwardKeys_.set(static_cast<std::size_t>(event.KeyCode), down);
@@ -93,11 +92,12 @@ void PlayerKeys::OnEvent(const Event& event) {
         case EventType::PadButtonDown:
         case EventType::PadButtonUp: {
             const bool down = event.Type == EventType::PadButtonDown;
+            if (down) controllerLayout_ = event.Layout;
             if (down && Has(screenshotButtons_, event.Button)) screenshotRequested_ = true;
             if (Has(fastForwardButtonSet_, event.Button)) {
-                if (down && !fastForwardKeys_.any() && !fastForwardButtons_.any()) toggledOn_ = !toggledOn_;
-                fastForwardButtons_.set(static_cast<std::size_t>(event.Button), down);
+                if (down && !fastForwardKeys_.any() && !FastForwardButtonHeld()) toggledOn_ = !toggledOn_;
             }
+            pads_.OnEvent(event);
             break;
         }
         default: break;

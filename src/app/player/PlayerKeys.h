@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/InputDevice.h"
+#include "platform/PadStates.h"
 #include "shell/PlayerSettings.h"
 
 namespace vandrel::player {
@@ -24,7 +25,7 @@ public:
     // Whether fast-forward is on now: a key or button held, or in toggle
     // mode switched on by the last press.
     [[nodiscard]] bool FastForwardHeld() const {
-        return toggle_ ? toggledOn_ : fastForwardKeys_.any() || fastForwardButtons_.any();
+        return toggle_ ? toggledOn_ : fastForwardKeys_.any() || FastForwardButtonHeld();
     }
     // Whether the screenshot key or button went down since the last call.
     [[nodiscard]] bool TakeScreenshotRequest();
@@ -34,20 +35,25 @@ public:
     // must not count as "any key" (a movie's abort, for example).
     [[nodiscard]] bool IsOwnEvent(const platform::Event& event) const;
 
+    // How the controller plugged in or pressed last names its buttons.
+    [[nodiscard]] platform::PadLayout ControllerLayout() const { return controllerLayout_; }
+
     // Called whenever FastForwardHeld changes.
     std::function<void(bool held)> FastForwardChanged;
 
 private:
     [[nodiscard]] bool IsScreenshot(const platform::Event& event) const;
     [[nodiscard]] bool IsFastForward(const platform::Event& event) const;
+    [[nodiscard]] bool FastForwardButtonHeld() const { return (pads_.Held() & fastForwardButtonSet_).any(); }
 
     std::bitset<platform::KeyCodeCount> screenshotKeys_;
     std::bitset<platform::PadButtonCount> screenshotButtons_;
     std::bitset<platform::KeyCodeCount> fastForwardKeySet_;
     std::bitset<platform::PadButtonCount> fastForwardButtonSet_;
-    // Which fast-forward keys and buttons are down now.
+    // Which fast-forward keys are down now, and what each controller holds.
     std::bitset<platform::KeyCodeCount> fastForwardKeys_;
-    std::bitset<platform::PadButtonCount> fastForwardButtons_;
+    platform::PadStates pads_;
+    platform::PadLayout controllerLayout_ = platform::PadLayout::Xbox;
     bool altHeld_ = false;
     bool screenshotRequested_ = false;
     bool settingsRequested_ = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/player/SoundFontChoice.h"
 #include "platform/Exception.h"
 #include "resources/GR_System.h"
 #include "shell/Cantrel.h"
@@ -53,7 +54,8 @@ void SettingsOverlay::OnEvent(const platform::Event& event) {
 void SettingsOverlay::Run() {
     TOrvaleBoard* board = draw_.ScreenBoard();
     if (screen_ || board == nullptr) return;
-    screen_ = std::make_unique<SettingsScreen>(target_.CurrentSettings());
+    screen_ =
+        std::make_unique<SettingsScreen>(target_.CurrentSettings(), target_.ControllerLayout(), target_.SoundFonts());
     saveFailed_ = false;
     struct Closer {
         std::unique_ptr<SettingsScreen>& Screen;
@@ -97,8 +99,9 @@ bool SettingsOverlay::SaveOnClose() {
     }
 }
 
-void PlayerSettingsTarget::SetAudio(shell::Cantrel* audio) {
+void PlayerSettingsTarget::SetAudio(shell::Cantrel* audio, std::string gameFolder) {
     audio_ = audio;
+    gameFolder_ = std::move(gameFolder);
     if (audio_ == nullptr) return;
     const shell::PlayerSettings& settings = host_.Settings();
     audio_->Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
@@ -107,8 +110,15 @@ void PlayerSettingsTarget::SetAudio(shell::Cantrel* audio) {
 const shell::PlayerSettings& PlayerSettingsTarget::CurrentSettings() const { return host_.Settings(); }
 
 void PlayerSettingsTarget::ApplySettings(const shell::PlayerSettings& settings) {
+    const bool fontChanged = settings.SoundFont != host_.Settings().SoundFont;
     host_.ApplySettings(settings);
-    if (audio_ != nullptr) audio_->Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
+    if (audio_ == nullptr) return;
+    audio_->Backend().SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
+    if (fontChanged) audio_->Backend().SetSoundFont(ChooseSoundFont(gameFolder_, settings.SoundFont));
+}
+
+std::vector<std::string> PlayerSettingsTarget::SoundFonts() const {
+    return SoundFontChoices(SoundFontFolders(), host_.Settings().SoundFont);
 }
 
 }  // namespace vandrel::player

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/player/DisplayHost.h"
 #include "orvale/OrvaleDraw.h"
@@ -31,6 +32,10 @@ public:
     virtual ~SettingsTarget() = default;
     [[nodiscard]] virtual const shell::PlayerSettings& CurrentSettings() const = 0;
     virtual void ApplySettings(const shell::PlayerSettings& settings) = 0;
+    // How the controller in use names its buttons.
+    [[nodiscard]] virtual platform::PadLayout ControllerLayout() const { return platform::PadLayout::Xbox; }
+    // The sound fonts to choose from, by path.
+    [[nodiscard]] virtual std::vector<std::string> SoundFonts() const { return {}; }
 };
 
 // The running player: the window and keys of the display host, and the
@@ -38,15 +43,19 @@ public:
 class PlayerSettingsTarget final : public SettingsTarget {
 public:
     explicit PlayerSettingsTarget(DisplayHost& host) : host_(host) {}
-    // The audio the volumes act on from now, which takes the settings'
-    // volumes at once; nullptr when no game runs.
-    void SetAudio(shell::Cantrel* audio);
+    // The audio the volumes and the sound font act on from now, which takes
+    // the settings' volumes at once; nullptr when no game runs. The game in
+    // `gameFolder` may bring a sound font of its own, which stays.
+    void SetAudio(shell::Cantrel* audio, std::string gameFolder = {});
     [[nodiscard]] const shell::PlayerSettings& CurrentSettings() const override;
     void ApplySettings(const shell::PlayerSettings& settings) override;
+    [[nodiscard]] platform::PadLayout ControllerLayout() const override { return host_.Keys().ControllerLayout(); }
+    [[nodiscard]] std::vector<std::string> SoundFonts() const override;
 
 private:
     DisplayHost& host_;
     shell::Cantrel* audio_ = nullptr;
+    std::string gameFolder_;
 };
 
 class SettingsOverlay final : public platform::EventListener {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/MidiSynth.h"
 
 namespace vandrel::player {
 namespace {
@@ -27,6 +29,34 @@ std::string ChooseSoundFont(const std::string& gameFolder, const std::string& se
     }
     if (fonts.empty()) return settingsSoundFont;
     return gameFolder + *std::min_element(fonts.begin(), fonts.end());
+}
+
+std::vector<std::string> SoundFontFolders() {
+    return {platform::kGeneralMidiSoundFontFolder, platform::UserDataHome() + "/vandrel/soundfonts/"};
+}
+
+std::vector<std::string> SoundFontChoices(const std::vector<std::string>& folders, const std::string& current) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> fonts;
+    std::vector<fs::path> files;
+    // A distribution links its default font to one of the others.
+    const auto add = [&](const std::string& path) {
+        std::error_code error;
+        fs::path file = fs::canonical(path, error);
+        if (error || !fs::is_regular_file(file, error)) return;
+        if (std::find(files.begin(), files.end(), file) != files.end()) return;
+        files.push_back(std::move(file));
+        fonts.push_back(path);
+    };
+    for (const std::string& folder : folders) {
+        std::vector<std::string> entries = platform::FolderEntries(folder);
+        std::sort(entries.begin(), entries.end());
+        for (const std::string& entry : entries) {
+            if (HasSoundFontExtension(entry)) add(folder + entry);
+        }
+    }
+    if (!current.empty()) add(current);
+    return fonts;
 }
 
 }  // namespace vandrel::player

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/TestHelpers.h"
 #include "shell/PlayerSettings.h"
 
@@ -252,6 +253,47 @@ TEST(DisplayHostTest, RemappedKeysReachTheGame) {
     }),
               0);
     EXPECT_EQ(presses, (std::vector<int>{0, InputButton::Decision, 0, InputButton::Decision}));
+}
+
+TEST(DisplayHostTest, ThePicturesSettingsActAtTheStartAndWhenApplied) {
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    PlayerControls controls;
+    controls.Settings.Scaling = TOrvaleScaling::Fill;
+    controls.Settings.VSync = false;
+    controls.Settings.FrameCounter = true;
+    DisplayHost host(Headless(), Backends(), "Game", box, controls);
+    const auto& output = dynamic_cast<const platform::HeadlessDisplay&>(host.Output());
+    EXPECT_EQ(host.Draw().Scaling(), TOrvaleScaling::Fill);
+    EXPECT_FALSE(output.VerticalSyncAllowed());
+    EXPECT_TRUE(host.Draw().FrameCounterShown());
+
+    host.ApplySettings(shell::PlayerSettings{});
+    EXPECT_EQ(host.Draw().Scaling(), TOrvaleScaling::Whole);
+    EXPECT_TRUE(output.VerticalSyncAllowed());
+    EXPECT_FALSE(host.Draw().FrameCounterShown());
+}
+
+TEST(DisplayHostTest, TheSettingsPlaceTheWindowOnlyWithBothCoordinates) {
+    const struct {
+        std::optional<int> X, Y;
+        std::optional<platform::PixelPoint> Place;
+    } cases[] = {
+        {-40, 100, platform::PixelPoint{-40, 100}},
+        {-40, std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    for (const auto& c : cases) {
+        PlayerControls controls;
+        controls.Settings.WindowX = c.X;
+        controls.Settings.WindowY = c.Y;
+        DisplayHost host(Headless(), Backends(), "Game", box, controls);
+        EXPECT_EQ(dynamic_cast<const platform::HeadlessDisplay&>(host.Output()).AskedWindowPlace(), c.Place)
+            << c.X.value_or(0) << "," << c.Y.value_or(0);
+        EXPECT_FALSE(host.WindowChanges().has_value()) << "a window without a desktop has no place to remember";
+    }
 }
 
 TEST(DisplayHostTest, TheCommandLinesZoomWinsOverTheSettings) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/HeadlessAudio.h"
 #include "platform/TestHelpers.h"
 #include "resources/FakeGlyphs.h"
 #include "resources/GR_System.h"
+#include "shell/Cantrel.h"
 
 namespace vandrel::player {
 namespace {
@@ -77,6 +79,36 @@ TEST(SettingsOverlayTest, ChoicesActAtOnceAndAreSavedWhenItCloses) {
         EXPECT_EQ(target.Applied, std::vector<int>{95});
         EXPECT_EQ(closedAfter, c.ClosedAfterFrames);
         EXPECT_EQ(ReadText(settingsFile), c.File);
+    }
+}
+
+// A font chosen on the screen goes to the running game's audio at once,
+// unless the game brings its own, which stays.
+TEST(SettingsOverlayTest, TheChosenSoundFontReachesTheAudioUnlessTheGameHasItsOwn) {
+    testing::TempFolder folder;
+    const std::string plainGame = folder / "plain/";
+    const std::string ownFont = folder.Write("own/Orchestra.sf2", "font");
+    const std::string gameWithFont = folder / "own/";
+    std::ostringstream err;
+    platform::StreamMessageBox box(err);
+    const auto backends = platform::Backends::Create(platform::kHeadlessBackends);
+    PlayerOptions options;
+    options.Headless = true;
+    for (const auto& [game, heard] :
+         {std::pair{plainGame, std::string("/fonts/Concert.sf2")}, std::pair{gameWithFont, ownFont}}) {
+        DisplayHost host(options, *backends, "Game", box);
+        auto backend = std::make_unique<platform::HeadlessAudio>();
+        platform::HeadlessAudio& calls = *backend;
+        shell::Cantrel audio(std::move(backend));
+        PlayerSettingsTarget target(host);
+        target.SetAudio(&audio, game);
+        shell::PlayerSettings settings = target.CurrentSettings();
+        settings.MusicVolume = 50;
+        target.ApplySettings(settings);
+        EXPECT_EQ(calls.Calls(), std::vector<std::string>{}) << "the font did not change";
+        settings.SoundFont = "/fonts/Concert.sf2";
+        target.ApplySettings(settings);
+        EXPECT_EQ(calls.Calls(), std::vector<std::string>{"SetSoundFont " + heard});
     }
 }
 

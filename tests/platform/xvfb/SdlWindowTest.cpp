@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +134,72 @@ TEST_F(SdlWindowTest, LargerOutputIsLetterboxedAtAWholeScaleInBlack) {
               std::vector<std::string>{});
 }
 
+// Filling keeps 4:3 at a factor that is no whole number: each board pixel
+// becomes a block 2 or 3 output pixels wide, of its own colour, never a blend
+// of its neighbours. As above, a large window stands in for full screen.
+TEST_F(SdlWindowTest, FillingAtANonWholeFactorKeepsFourByThreeAndSharpPixels) {
+    platform::SdlDisplay display("fill");
+    const platform::PixelSize output{1000, 700};
+    display.ShowWindowed(output);
+    ASSERT_EQ(display.OutputSize(), output);
+    const OrvaleRect dest = FillDestRect(output.Width, output.Height);
+    ASSERT_EQ(dest, (OrvaleRect{33, 0, 966, 700}));
+    const auto board = PatternBoard();
+    display.Present({board.data(), 320, 240, 320}, {dest.Left, dest.Top, dest.Right, dest.Bottom});
+    const auto pixels = display.ReadOutputPixels();
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * output.Width + x)]; };
+    std::vector<std::string> wrong;
+    const auto report = [&wrong](int x, int y, std::uint32_t actual, const char* what) {
+        if (wrong.size() >= 5) return;
+        std::ostringstream text;
+        text << "pixel " << x << "," << y << " is " << std::hex << actual << ": " << what;
+        wrong.push_back(text.str());
+    };
+    for (int y = 0; y < output.Height; ++y) {
+        for (int x = 0; x < output.Width; ++x) {
+            const std::uint32_t actual = at(x, y);
+            if (x < dest.Left || x >= dest.Right) {
+                if (!SameColour(actual, 0)) report(x, y, actual, "not a black bar");
+            } else if (std::none_of(std::begin(kColoursRgb), std::end(kColoursRgb),
+                                    [actual](std::uint32_t c) { return SameColour(actual, c); })) {
+                report(x, y, actual, "a blend");
+            }
+        }
+    }
+    // The middle of each board pixel on the output shows that pixel.
+    for (int by = 0; by < 240; ++by) {
+        for (int bx = 0; bx < 320; ++bx) {
+            const int x = dest.Left + (2 * bx + 1) * dest.Width() / 640;
+            const int y = dest.Top + (2 * by + 1) * dest.Height() / 480;
+            if (!SameColour(at(x, y), kColoursRgb[ColourAt(bx, by)])) report(x, y, at(x, y), "not its board pixel");
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// The X server's one screen is 1280x1024; without a window manager a window
+// stands exactly where it is put.
+TEST_F(SdlWindowTest, AWindowGoesToItsPlaceUnlessThatIsOffEveryScreen) {
+    const struct {
+        const char* name;
+        std::optional<platform::PixelPoint> place;
+        platform::PixelPoint expected;
+    } cases[] = {
+        {"no place: centred", std::nullopt, {480, 392}},
+        {"its place", platform::PixelPoint{100, 50}, {100, 50}},
+        {"partly off the right edge", platform::PixelPoint{1200, 700}, {1200, 700}},
+        {"off to the right", platform::PixelPoint{5000, 100}, {480, 392}},
+        {"above the screen", platform::PixelPoint{100, -300}, {480, 392}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SdlDisplay display("place");
+        display.SetWindowPlace(c.place);
+        display.ShowWindowed({320, 240});
+        EXPECT_EQ(display.WindowPlace(), c.expected);
+    }
+}
+
 TEST_F(SdlWindowTest, PresentsWaitForTheBlankOnlyWhereTheScreenSuitsTheFrameRate) {
     platform::SdlDisplay display("vsync");
     display.ShowWindowed({320, 240});
@@ -142,6 +210,8 @@ TEST_F(SdlWindowTest, PresentsWaitForTheBlankOnlyWhereTheScreenSuitsTheFrameRate
     if (!platform::VerticalSyncSuits(mode.refresh_rate)) {
         EXPECT_FALSE(display.VerticalSync()) << mode.refresh_rate << " Hz";
     }
+    display.SetVerticalSyncAllowed(false);
+    EXPECT_FALSE(display.VerticalSync()) << "turned off, presents never wait";
     // Presents go on either way.
     EXPECT_EQ(PresentAndCompare(display, board, {0, 0, 320, 240},
                                 [](int x, int y) { return kColoursRgb[ColourAt(x, y)]; }),
