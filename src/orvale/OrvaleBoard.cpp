@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "orvale/OrvaleOverlay.h"
 #include "orvale/OrvaleSheet.h"
@@ -24,27 +23,24 @@ enum class BlitMode { Opaque, OpaqueKeyed, Blended, BlendedKeyed };
 constexpr std::uint32_t SpreadRedBlue(std::uint32_t p) { return (p & 0x001F) | ((p & 0xF800) << 5); }
 constexpr std::uint32_t Green(std::uint32_t p) { return (p >> 5) & 0x3F; }
 
-struct BlendTable {
-    std::array<std::uint32_t, 256> redBlue;  // a·new, spread
-    std::array<std::uint32_t, 256> green;    // a·new
-    std::uint32_t keep;                      // k
+// The weights of the new and the old colour, out of 256. Worked out per
+// pixel rather than through a table of the 256 weighted colours: most
+// blended draws (rain, fading characters) cover fewer pixels than such a
+// table has entries.
+struct BlendWeights {
+    std::uint32_t add = 0;
+    std::uint32_t keep = 0;
 };
 
-inline std::uint16_t BlendPixel(const BlendTable& t, std::uint8_t c, std::uint16_t old) {
-    const std::uint32_t rb = (t.redBlue[c] + SpreadRedBlue(old) * t.keep) >> 8;
-    const std::uint32_t g = (t.green[c] + Green(old) * t.keep) >> 8;
+inline std::uint16_t BlendPixel(BlendWeights w, std::uint16_t color, std::uint16_t old) {
+    const std::uint32_t rb = (SpreadRedBlue(color) * w.add + SpreadRedBlue(old) * w.keep) >> 8;
+    const std::uint32_t g = (Green(color) * w.add + Green(old) * w.keep) >> 8;
     return static_cast<std::uint16_t>(((rb >> 5) & 0xF800) | (g << 5) | (rb & 0x1F));
 }
 
-BlendTable MakeBlendTable(const TOrvaleSheet& sheet) {
-    BlendTable t{};
-    const std::uint32_t add = static_cast<std::uint32_t>(sheet.Opacity()) + 1;
-    t.keep = 256 - static_cast<std::uint32_t>(sheet.Opacity());
-    for (int c = 0; c < 256; ++c) {
-        t.redBlue[c] = SpreadRedBlue(sheet.ColorTable[c]) * add;
-        t.green[c] = Green(sheet.ColorTable[c]) * add;
-    }
-    return t;
+BlendWeights WeightsOf(const TOrvaleSheet& sheet) {
+    const auto opacity = static_cast<std::uint32_t>(sheet.Opacity());
+    return {opacity + 1, 256 - opacity};
 }
 
 BlitMode ModeOf(const TOrvaleSheet& sheet) {
@@ -57,19 +53,16 @@ struct Painter {
     BlitMode mode;
     const std::uint16_t* table;
     bool vectorRows;
-    // Built only for the blended modes, so that the many small opaque draws
-    // of a map do not pay for filling it.
-    std::optional<BlendTable> blend;
+    BlendWeights blend;
 
     explicit Painter(TOrvaleSheet& sheet, int boardBrightness)
-        : mode(BlitMode::Opaque), table(nullptr), vectorRows(VectorRowsAvailable()) {
+        : mode(BlitMode::Opaque), table(nullptr), vectorRows(VectorRowsAvailable()), blend(WeightsOf(sheet)) {
         if (sheet.TableBrightness != boardBrightness) {
             sheet.TableBrightness = boardBrightness;
             sheet.RebuildColorTable();
         }
         mode = ModeOf(sheet);
         table = sheet.ColorTable.data();
-        if (mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed) blend = MakeBlendTable(sheet);
     }
 
     // Eight indices read at once, then eight look-ups and plain stores: the
@@ -155,11 +148,11 @@ struct Painter {
             case BlitMode::Opaque: OpaqueRun(source, dest, count); break;
             case BlitMode::OpaqueKeyed: KeyedRun(source, dest, count); break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, source[i], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, table[source[i]], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(*blend, c, dest[i]);
+                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(blend, table[c], dest[i]);
                 }
                 break;
         }
@@ -177,11 +170,11 @@ struct Painter {
                 }
                 break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, sourceRow[columns[i]], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, table[sourceRow[columns[i]]], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(*blend, c, dest[i]);
+                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(blend, table[c], dest[i]);
                 }
                 break;
         }
@@ -193,9 +186,9 @@ struct Painter {
             case BlitMode::OpaqueKeyed:
                 if (c) dest = table[c];
                 break;
-            case BlitMode::Blended: dest = BlendPixel(*blend, c, dest); break;
+            case BlitMode::Blended: dest = BlendPixel(blend, table[c], dest); break;
             case BlitMode::BlendedKeyed:
-                if (c) dest = BlendPixel(*blend, c, dest);
+                if (c) dest = BlendPixel(blend, table[c], dest);
                 break;
         }
     }
