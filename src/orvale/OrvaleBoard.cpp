@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "orvale/OrvaleBlend.h"
 #include "orvale/OrvaleOverlay.h"
 #include "orvale/OrvaleSheet.h"
 #include "orvale/OrvaleVectorRows.h"
@@ -17,31 +18,10 @@ namespace {
 
 enum class BlitMode { Opaque, OpaqueKeyed, Blended, BlendedKeyed };
 
-// Blending works on red and blue spread into one 32-bit word (blue in bits
-// 0-12, red from bit 16) and green on its own, so each channel gets
-// (a·new + k·old) div 256 exactly.
-constexpr std::uint32_t SpreadRedBlue(std::uint32_t p) { return (p & 0x001F) | ((p & 0xF800) << 5); }
-constexpr std::uint32_t Green(std::uint32_t p) { return (p >> 5) & 0x3F; }
-
-// The weights of the new and the old colour, out of 256. Worked out per
-// pixel rather than through a table of the 256 weighted colours: most
-// blended draws (rain, fading characters) cover fewer pixels than such a
-// table has entries.
-struct BlendWeights {
-    std::uint32_t add = 0;
-    std::uint32_t keep = 0;
-};
-
-inline std::uint16_t BlendPixel(BlendWeights w, std::uint16_t color, std::uint16_t old) {
-    const std::uint32_t rb = (SpreadRedBlue(color) * w.add + SpreadRedBlue(old) * w.keep) >> 8;
-    const std::uint32_t g = (Green(color) * w.add + Green(old) * w.keep) >> 8;
-    return static_cast<std::uint16_t>(((rb >> 5) & 0xF800) | (g << 5) | (rb & 0x1F));
-}
-
-BlendWeights WeightsOf(const TOrvaleSheet& sheet) {
-    const auto opacity = static_cast<std::uint32_t>(sheet.Opacity());
-    return {opacity + 1, 256 - opacity};
-}
+// Blended pixels are weighed as they are drawn rather than through a table
+// of the 256 weighted colours: most blended draws (rain, fading characters)
+// cover fewer pixels than such a table has entries.
+BlendWeights WeightsOf(const TOrvaleSheet& sheet) { return WeightsOfOpacity(sheet.Opacity()); }
 
 BlitMode ModeOf(const TOrvaleSheet& sheet) {
     if (sheet.Opacity() >= 255) return sheet.Transparent ? BlitMode::OpaqueKeyed : BlitMode::Opaque;
@@ -128,8 +108,14 @@ struct Painter {
 
     // h rows of w consecutive source pixels, the mode chosen once for all.
     void Rows(const std::uint8_t* source, int sourcePitch, std::uint16_t* dest, int destPitch, int w, int h) const {
-        if (vectorRows && (mode == BlitMode::Opaque || mode == BlitMode::OpaqueKeyed)) {
-            DrawPaletteRows({source, sourcePitch, dest, destPitch, w, h}, table, mode == BlitMode::OpaqueKeyed);
+        if (vectorRows) {
+            const PaletteRowBlock block{source, sourcePitch, dest, destPitch, w, h};
+            const bool keyed = mode == BlitMode::OpaqueKeyed || mode == BlitMode::BlendedKeyed;
+            if (mode == BlitMode::Opaque || mode == BlitMode::OpaqueKeyed) {
+                DrawPaletteRows(block, table, keyed);
+            } else {
+                BlendPaletteRows(block, table, keyed, blend);
+            }
             return;
         }
         const auto rows = [&](auto run) {
@@ -566,6 +552,12 @@ void DrawSheetOver(TOrvaleBoard& board, int x, int y, TOrvaleSheet& over, const 
     const Painter bottom(under, board.Brightness());
     const int underX = underOrigin.X + area.sourceX - overRect.Left;
     const int underY = underOrigin.Y + area.sourceY - overRect.Top;
+    if (top.vectorRows) {
+        DrawPaletteRowsOver({over.ScanLine(area.sourceY) + area.sourceX, over.Width(),
+                             board.ScanLine(area.destY) + area.destX, board.Width(), area.w, area.h},
+                            top.table, under.ScanLine(underY) + underX, under.Width(), bottom.table);
+        return;
+    }
     for (int row = 0; row < area.h; ++row) {
         OverRun(top, bottom, over.ScanLine(area.sourceY + row) + area.sourceX, under.ScanLine(underY + row) + underX,
                 board.ScanLine(area.destY + row) + area.destX, area.w);
