@@ -28,6 +28,11 @@ BlitMode ModeOf(const TOrvaleSheet& sheet) {
     return sheet.Transparent ? BlitMode::BlendedKeyed : BlitMode::Blended;
 }
 
+// Narrower blended rows, such as rain drops, fill a quarter of a vector at
+// most and are mostly transparent: the plain loop, which skips index 0
+// pixel by pixel, measured faster on the map screen.
+constexpr int kMinVectorBlendWidth = 8;
+
 // Everything a blit needs from the sheet, prepared once per call.
 struct Painter {
     BlitMode mode;
@@ -108,13 +113,14 @@ struct Painter {
 
     // h rows of w consecutive source pixels, the mode chosen once for all.
     void Rows(const std::uint8_t* source, int sourcePitch, std::uint16_t* dest, int destPitch, int w, int h) const {
-        if (vectorRows) {
+        const bool blended = mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed;
+        if (vectorRows && (!blended || w >= kMinVectorBlendWidth)) {
             const PaletteRowBlock block{source, sourcePitch, dest, destPitch, w, h};
             const bool keyed = mode == BlitMode::OpaqueKeyed || mode == BlitMode::BlendedKeyed;
-            if (mode == BlitMode::Opaque || mode == BlitMode::OpaqueKeyed) {
-                DrawPaletteRows(block, table, keyed);
-            } else {
+            if (blended) {
                 BlendPaletteRows(block, table, keyed, blend);
+            } else {
+                DrawPaletteRows(block, table, keyed);
             }
             return;
         }
@@ -510,11 +516,23 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
         const int shift = TruncToInt(swing * SineTable()[index]);
         // Columns i whose destination left + shift + i lies on the board.
         const std::int64_t rowLeft = std::int64_t{left} + shift;
-        const std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
+        std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
         const std::int64_t endColumn = std::min<std::int64_t>(drawnWidth, width_ - rowLeft);
         if (firstColumn >= endColumn) continue;
         const std::uint8_t* sourceRow = sheet.ScanLine(static_cast<int>(sourceY));
         std::uint16_t* destRow = ScanLine(static_cast<int>(destTop + j));
+        if (sourceWidth == spanX) {
+            // Unzoomed, as pictures mostly are: the columns within the source
+            // are one run. Those past it repeat its last column, below.
+            const std::int64_t from = std::max<std::int64_t>(firstColumn, -std::int64_t{sourceRect.Left});
+            const std::int64_t to =
+                std::min<std::int64_t>({endColumn, sourceWidth, std::int64_t{sheet.Width()} - sourceRect.Left});
+            if (from < to) {
+                painter.Rows(sourceRow + sourceRect.Left + from, 0, destRow + rowLeft + from, 0,
+                             static_cast<int>(to - from), 1);
+            }
+            firstColumn = std::max<std::int64_t>(firstColumn, sourceWidth);
+        }
         // Source column sourceWidth·i div spanX stepped without per-pixel
         // multiplication: quotient and remainder advance together.
         std::int64_t quotient = sourceWidth * firstColumn / spanX;
