@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
+#include "orvale/OrvaleBlend.h"
 #include "orvale/OrvaleOverlay.h"
 #include "orvale/OrvaleSheet.h"
 #include "orvale/OrvaleVectorRows.h"
@@ -18,58 +18,36 @@ namespace {
 
 enum class BlitMode { Opaque, OpaqueKeyed, Blended, BlendedKeyed };
 
-// Blending works on red and blue spread into one 32-bit word (blue in bits
-// 0-12, red from bit 16) and green on its own, so each channel gets
-// (a·new + k·old) div 256 exactly.
-constexpr std::uint32_t SpreadRedBlue(std::uint32_t p) { return (p & 0x001F) | ((p & 0xF800) << 5); }
-constexpr std::uint32_t Green(std::uint32_t p) { return (p >> 5) & 0x3F; }
-
-struct BlendTable {
-    std::array<std::uint32_t, 256> redBlue;  // a·new, spread
-    std::array<std::uint32_t, 256> green;    // a·new
-    std::uint32_t keep;                      // k
-};
-
-inline std::uint16_t BlendPixel(const BlendTable& t, std::uint8_t c, std::uint16_t old) {
-    const std::uint32_t rb = (t.redBlue[c] + SpreadRedBlue(old) * t.keep) >> 8;
-    const std::uint32_t g = (t.green[c] + Green(old) * t.keep) >> 8;
-    return static_cast<std::uint16_t>(((rb >> 5) & 0xF800) | (g << 5) | (rb & 0x1F));
-}
-
-BlendTable MakeBlendTable(const TOrvaleSheet& sheet) {
-    BlendTable t{};
-    const std::uint32_t add = static_cast<std::uint32_t>(sheet.Opacity()) + 1;
-    t.keep = 256 - static_cast<std::uint32_t>(sheet.Opacity());
-    for (int c = 0; c < 256; ++c) {
-        t.redBlue[c] = SpreadRedBlue(sheet.ColorTable[c]) * add;
-        t.green[c] = Green(sheet.ColorTable[c]) * add;
-    }
-    return t;
-}
+// Blended pixels are weighed as they are drawn rather than through a table
+// of the 256 weighted colours: most blended draws (rain, fading characters)
+// cover fewer pixels than such a table has entries.
+BlendWeights WeightsOf(const TOrvaleSheet& sheet) { return WeightsOfOpacity(sheet.Opacity()); }
 
 BlitMode ModeOf(const TOrvaleSheet& sheet) {
     if (sheet.Opacity() >= 255) return sheet.Transparent ? BlitMode::OpaqueKeyed : BlitMode::Opaque;
     return sheet.Transparent ? BlitMode::BlendedKeyed : BlitMode::Blended;
 }
 
+// Narrower blended rows, such as rain drops, fill a quarter of a vector at
+// most and are mostly transparent: the plain loop, which skips index 0
+// pixel by pixel, measured faster on the map screen.
+constexpr int kMinVectorBlendWidth = 8;
+
 // Everything a blit needs from the sheet, prepared once per call.
 struct Painter {
     BlitMode mode;
     const std::uint16_t* table;
     bool vectorRows;
-    // Built only for the blended modes, so that the many small opaque draws
-    // of a map do not pay for filling it.
-    std::optional<BlendTable> blend;
+    BlendWeights blend;
 
     explicit Painter(TOrvaleSheet& sheet, int boardBrightness)
-        : mode(BlitMode::Opaque), table(nullptr), vectorRows(VectorRowsAvailable()) {
+        : mode(BlitMode::Opaque), table(nullptr), vectorRows(VectorRowsAvailable()), blend(WeightsOf(sheet)) {
         if (sheet.TableBrightness != boardBrightness) {
             sheet.TableBrightness = boardBrightness;
             sheet.RebuildColorTable();
         }
         mode = ModeOf(sheet);
         table = sheet.ColorTable.data();
-        if (mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed) blend = MakeBlendTable(sheet);
     }
 
     // Eight indices read at once, then eight look-ups and plain stores: the
@@ -135,8 +113,15 @@ struct Painter {
 
     // h rows of w consecutive source pixels, the mode chosen once for all.
     void Rows(const std::uint8_t* source, int sourcePitch, std::uint16_t* dest, int destPitch, int w, int h) const {
-        if (vectorRows && (mode == BlitMode::Opaque || mode == BlitMode::OpaqueKeyed)) {
-            DrawPaletteRows({source, sourcePitch, dest, destPitch, w, h}, table, mode == BlitMode::OpaqueKeyed);
+        const bool blended = mode == BlitMode::Blended || mode == BlitMode::BlendedKeyed;
+        if (vectorRows && (!blended || w >= kMinVectorBlendWidth)) {
+            const PaletteRowBlock block{source, sourcePitch, dest, destPitch, w, h};
+            const bool keyed = mode == BlitMode::OpaqueKeyed || mode == BlitMode::BlendedKeyed;
+            if (blended) {
+                BlendPaletteRows(block, table, keyed, blend);
+            } else {
+                DrawPaletteRows(block, table, keyed);
+            }
             return;
         }
         const auto rows = [&](auto run) {
@@ -155,11 +140,11 @@ struct Painter {
             case BlitMode::Opaque: OpaqueRun(source, dest, count); break;
             case BlitMode::OpaqueKeyed: KeyedRun(source, dest, count); break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, source[i], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, table[source[i]], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(*blend, c, dest[i]);
+                    if (const std::uint8_t c = source[i]) dest[i] = BlendPixel(blend, table[c], dest[i]);
                 }
                 break;
         }
@@ -177,11 +162,11 @@ struct Painter {
                 }
                 break;
             case BlitMode::Blended:
-                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(*blend, sourceRow[columns[i]], dest[i]);
+                for (int i = 0; i < count; ++i) dest[i] = BlendPixel(blend, table[sourceRow[columns[i]]], dest[i]);
                 break;
             case BlitMode::BlendedKeyed:
                 for (int i = 0; i < count; ++i) {
-                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(*blend, c, dest[i]);
+                    if (const std::uint8_t c = sourceRow[columns[i]]) dest[i] = BlendPixel(blend, table[c], dest[i]);
                 }
                 break;
         }
@@ -193,9 +178,9 @@ struct Painter {
             case BlitMode::OpaqueKeyed:
                 if (c) dest = table[c];
                 break;
-            case BlitMode::Blended: dest = BlendPixel(*blend, c, dest); break;
+            case BlitMode::Blended: dest = BlendPixel(blend, table[c], dest); break;
             case BlitMode::BlendedKeyed:
-                if (c) dest = BlendPixel(*blend, c, dest);
+                if (c) dest = BlendPixel(blend, table[c], dest);
                 break;
         }
     }
@@ -531,11 +516,23 @@ void TOrvaleBoard::DrawSheetWaved(double cx, double cy, double zoom, int phase, 
         const int shift = TruncToInt(swing * SineTable()[index]);
         // Columns i whose destination left + shift + i lies on the board.
         const std::int64_t rowLeft = std::int64_t{left} + shift;
-        const std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
+        std::int64_t firstColumn = std::max<std::int64_t>(0, -rowLeft);
         const std::int64_t endColumn = std::min<std::int64_t>(drawnWidth, width_ - rowLeft);
         if (firstColumn >= endColumn) continue;
         const std::uint8_t* sourceRow = sheet.ScanLine(static_cast<int>(sourceY));
         std::uint16_t* destRow = ScanLine(static_cast<int>(destTop + j));
+        if (sourceWidth == spanX) {
+            // Unzoomed, as pictures mostly are: the columns within the source
+            // are one run. Those past it repeat its last column, below.
+            const std::int64_t from = std::max<std::int64_t>(firstColumn, -std::int64_t{sourceRect.Left});
+            const std::int64_t to =
+                std::min<std::int64_t>({endColumn, sourceWidth, std::int64_t{sheet.Width()} - sourceRect.Left});
+            if (from < to) {
+                painter.Rows(sourceRow + sourceRect.Left + from, 0, destRow + rowLeft + from, 0,
+                             static_cast<int>(to - from), 1);
+            }
+            firstColumn = std::max<std::int64_t>(firstColumn, sourceWidth);
+        }
         // Source column sourceWidth·i div spanX stepped without per-pixel
         // multiplication: quotient and remainder advance together.
         std::int64_t quotient = sourceWidth * firstColumn / spanX;
@@ -573,6 +570,12 @@ void DrawSheetOver(TOrvaleBoard& board, int x, int y, TOrvaleSheet& over, const 
     const Painter bottom(under, board.Brightness());
     const int underX = underOrigin.X + area.sourceX - overRect.Left;
     const int underY = underOrigin.Y + area.sourceY - overRect.Top;
+    if (top.vectorRows) {
+        DrawPaletteRowsOver({over.ScanLine(area.sourceY) + area.sourceX, over.Width(),
+                             board.ScanLine(area.destY) + area.destX, board.Width(), area.w, area.h},
+                            top.table, under.ScanLine(underY) + underX, under.Width(), bottom.table);
+        return;
+    }
     for (int row = 0; row < area.h; ++row) {
         OverRun(top, bottom, over.ScanLine(area.sourceY + row) + area.sourceX, under.ScanLine(underY + row) + underX,
                 board.ScanLine(area.destY + row) + area.destX, area.w);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "orvale/OrvaleBlend.h"
+
 namespace vandrel {
 
 // w × h pixels: source rows `sourcePitch` indices apart, destination rows
@@ -24,10 +26,22 @@ struct PaletteRowBlock {
 // 256-bit forms). The answer is the same for the whole run.
 [[nodiscard]] bool VectorRowsAvailable();
 
+// Every function below handles any width, reads and writes nothing outside
+// its blocks, and where VectorRowsAvailable is false is a plain loop, so a
+// call is never wrong, only slower. The colour table is read once per call,
+// so a call of many rows pays for it once.
+
 // Writes table[index] for every pixel of the block; with `keyed`, pixels of
-// index 0 keep what was there. Any width is handled, and nothing outside
-// the block is read or written. Where VectorRowsAvailable is false this is
-// a plain loop, so a call is never wrong, only slower.
+// index 0 keep what was there.
 void DrawPaletteRows(const PaletteRowBlock& block, const std::uint16_t* table, bool keyed);
+
+// The same, each written pixel blended with what was there by `weights`.
+void BlendPaletteRows(const PaletteRowBlock& block, const std::uint16_t* table, bool keyed, BlendWeights weights);
+
+// A keyed block over an opaque one of the same size, rows `lowerPitch`
+// indices apart from `lower`: where the upper index is 0 the lower pixel's
+// colour is written, elsewhere the upper one's.
+void DrawPaletteRowsOver(const PaletteRowBlock& upper, const std::uint16_t* upperTable, const std::uint8_t* lower,
+                         int lowerPitch, const std::uint16_t* lowerTable);
 
 }  // namespace vandrel

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "orvale/OrvaleBlend.h"
 #include "orvale/OrvaleSheet.h"
 
 namespace vandrel {
@@ -119,18 +120,27 @@ TEST(OrvaleBoardTest, LongRowsKeepEveryPixelOfTheirGroupsOfEight) {
         sheet.ScanLine(0)[x] = hole ? 0 : static_cast<std::uint8_t>(x + 1);
     }
     for (int c = 0; c < 256; ++c) sheet.ColorTable[c] = Entry(c);
-    for (const bool transparent : {false, true}) {
-        sheet.Transparent = transparent;
-        for (int start = 0; start < 9; ++start) {
-            SCOPED_TRACE((transparent ? "transparent from " : "opaque from ") + std::to_string(start));
-            TOrvaleBoard board(kWidth + 2, 1);
-            Fill(board, kBackground);
-            board.DrawSheet(1, 0, sheet, {start, 0, kWidth, 1});
-            for (int x = 0; x < board.Width(); ++x) {
-                const int sx = x - 1 + start;
-                const bool drawn = x >= 1 && sx < kWidth && !(transparent && sheet.ScanLine(0)[sx] == 0);
-                const std::uint16_t expected = drawn ? Entry(sheet.ScanLine(0)[sx]) : kBackground;
-                ASSERT_EQ(board.ScanLine(0)[x], expected) << "at " << x;
+    // Blended rows too, whose colours follow the rule the single pixels of
+    // TransparencyAndOpacity check.
+    for (const int opacity : {255, 128}) {
+        sheet.SetOpacity(opacity);
+        const auto colour = [opacity](std::uint8_t index) {
+            return opacity == 255 ? Entry(index) : BlendPixel(WeightsOfOpacity(opacity), Entry(index), kBackground);
+        };
+        for (const bool transparent : {false, true}) {
+            sheet.Transparent = transparent;
+            for (int start = 0; start < 9; ++start) {
+                SCOPED_TRACE((transparent ? "transparent from " : "opaque from ") + std::to_string(start) +
+                             ", opacity " + std::to_string(opacity));
+                TOrvaleBoard board(kWidth + 2, 1);
+                Fill(board, kBackground);
+                board.DrawSheet(1, 0, sheet, {start, 0, kWidth, 1});
+                for (int x = 0; x < board.Width(); ++x) {
+                    const int sx = x - 1 + start;
+                    const bool drawn = x >= 1 && sx < kWidth && !(transparent && sheet.ScanLine(0)[sx] == 0);
+                    const std::uint16_t expected = drawn ? colour(sheet.ScanLine(0)[sx]) : kBackground;
+                    ASSERT_EQ(board.ScanLine(0)[x], expected) << "at " << x;
+                }
             }
         }
     }
@@ -411,6 +421,30 @@ TEST(OrvaleBoardTest, WavedRowsFollowTheSineAndTheVerticalClip) {
             sy = c.sourceRows[static_cast<std::size_t>(j)];
             return sx >= 0 && sx < 4;
         });
+    }
+}
+
+TEST(OrvaleBoardTest, WavedColumnsPastAZoomedSourceRepeatItsLastColumn) {
+    // Zoom 2 with half extents of 1: a 4-pixel span, one source column per
+    // board column, but 8 columns drawn, the last 4 from source column 3.
+    TOrvaleSheet sheet;
+    Number(sheet, 4, 4);
+    for (const int opacity : {255, 128}) {
+        SCOPED_TRACE("opacity " + std::to_string(opacity));
+        sheet.SetOpacity(opacity);
+        TOrvaleBoard board(12, 8);
+        Fill(board, kBackground);
+        board.DrawSheetWaved(4.0, 3.0, 2.0, 0, 1, 0.0, 1.0, 1.0, sheet.GetBounds(), sheet);
+        for (int y = 0; y < board.Height(); ++y) {
+            for (int x = 0; x < board.Width(); ++x) {
+                std::uint16_t expected = kBackground;
+                if (x >= 2 && x < 10 && y >= 1 && y < 5) {
+                    expected = Entry(sheet.ScanLine(y - 1)[std::min(3, x - 2)]);
+                    if (opacity != 255) expected = BlendPixel(WeightsOfOpacity(opacity), expected, kBackground);
+                }
+                ASSERT_EQ(board.ScanLine(y)[x], expected) << "at " << x << "," << y;
+            }
+        }
     }
 }
 
