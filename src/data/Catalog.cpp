@@ -119,6 +119,30 @@ void ReadPlainPayload(const PayloadTarget& field, const std::uint8_t* bytes, std
     }
 }
 
+// ReadPlainPayload of a one-byte payload, for a field that takes one.
+void ReadOneByte(const TChunkField& field, std::byte* target, std::uint8_t byte) {
+    switch (field.OneByte) {
+        case TChunkByte::Integer:
+            // A byte with bit 7 set announces a longer integer than the chunk holds.
+            if ((byte & 0x80u) == 0) *reinterpret_cast<std::int32_t*>(target) = byte;
+            break;
+        case TChunkByte::Byte: *reinterpret_cast<std::uint8_t*>(target) = byte; break;
+        case TChunkByte::Bool: *reinterpret_cast<bool*>(target) = byte != 0; break;
+        case TChunkByte::Other: break;
+    }
+}
+
+TChunkByte OneByteForm(const TCatalogVarData& data) {
+    switch (data.Kind) {
+        case TChunkKind::ckInteger: return TChunkByte::Integer;
+        case TChunkKind::ckFlag:
+            if (data.Size != 1) return TChunkByte::Other;
+            return data.FlagIsBool ? TChunkByte::Bool : TChunkByte::Byte;
+        case TChunkKind::ckBlock: return data.Size == 1 ? TChunkByte::Byte : TChunkByte::Other;
+        default: return TChunkByte::Other;
+    }
+}
+
 bool IsLeftOut(const TCatalogVarData& data) {
     switch (data.Kind) {
         case TChunkKind::ckNone: return true;
@@ -218,9 +242,10 @@ void SkipRecord(ByteStream& stream) {
 
 }  // namespace
 
-void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
-    const TChunkTable* table = LoadingTable();
+void TCatalogBaseItem::ReadChunks(ByteStream& stream, const TChunkTable* table) {
     auto* const start = reinterpret_cast<std::byte*>(this);
+    const TChunkField* const fields = table != nullptr ? table->Fields() : nullptr;
+    const std::uint32_t fieldCount = table != nullptr ? table->Count() : 0;
     // The chunks are read from the bytes directly and the stream is told
     // where reading stands only around nested objects and odd headers: the
     // stream's own checked reads cost as much again.
@@ -247,14 +272,13 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
             if (id == 0) break;
         }
         PayloadTarget target;
-        const TChunkField* field = table != nullptr ? table->Find(id) : nullptr;
+        const TChunkField* const field =
+            static_cast<std::uint32_t>(id) < fieldCount ? &fields[static_cast<std::size_t>(id)] : nullptr;
+        if (field != nullptr && length == 1 && field->OneByte != TChunkByte::Other) {
+            ReadOneByte(*field, start + field->Offset, bytes[position++]);
+            continue;
+        }
         if (field != nullptr && !field->AskRecord) {
-            // The commonest chunk of all: an integer below 128 in one byte.
-            if (field->Kind == TChunkKind::ckInteger && length == 1) {
-                const std::uint8_t byte = bytes[position++];
-                if ((byte & 0x80u) == 0) *reinterpret_cast<std::int32_t*>(start + field->Offset) = byte;
-                continue;
-            }
             target = {field->Kind, field->FlagIsBool, field->Size, start + field->Offset};
         } else {
             TCatalogVarData data;
@@ -279,7 +303,6 @@ void TCatalogBaseItem::LoadChunks(ByteStream& stream) {
         }
     }
     stream.SetPosition(position);
-    AfterLoad();
 }
 
 TChunkTable::TChunkTable(TCatalogBaseItem& record, const void* recordStart, std::size_t recordSize) {
@@ -300,7 +323,10 @@ TChunkTable::TChunkTable(TCatalogBaseItem& record, const void* recordStart, std:
         const auto low = reinterpret_cast<std::uintptr_t>(first);
         const std::ptrdiff_t offset = target - base;
         field.AskRecord = address < low || address >= low + recordSize || offset < INT32_MIN || offset > INT32_MAX;
-        if (!field.AskRecord) field.Offset = static_cast<std::int32_t>(offset);
+        if (!field.AskRecord) {
+            field.Offset = static_cast<std::int32_t>(offset);
+            field.OneByte = OneByteForm(data);
+        }
         fields_.resize(static_cast<std::size_t>(id) + 1);
         fields_[static_cast<std::size_t>(id)] = field;
     }
@@ -423,9 +449,7 @@ void TCatalog::ItemDeleter::operator()(TCatalogItem* item) const {
     }
 }
 
-void TCatalog::Clear() {
-    // Every element created for loading clears its nested lists first.
-    if (items_.capacity() == 0 && items_.get_allocator().Arena == nullptr && !arena_) return;
+void TCatalog::Release() {
     // The elements go first, then the arena they were built in; the table
     // goes back to the heap.
     items_ = ItemTable();
@@ -491,17 +515,26 @@ void TCatalog::LoadElements(ByteStream& stream, TCatalogArena& arena) {
         // general search, which costs a twentieth of the whole load.
         if (items_.empty() || id > items_.back()->Id) {
             items_.push_back(CreateItemForLoading(id, arena));
-            items_.back()->LoadNewFromStream(stream);
+            LoadNewElement(*items_.back(), stream);
             continue;
         }
         bool created = false;
         const int index = ObtainIndex(id, created, &arena);
         if (created) {
-            items_[static_cast<std::size_t>(index)]->LoadNewFromStream(stream);
+            LoadNewElement(*items_[static_cast<std::size_t>(index)], stream);
         } else {
             LoadItem(index, stream);
         }
     }
+}
+
+void TCatalog::ResetToOneDefault() {
+    if (items_.size() == 1 && items_.front()->Id == 1) {
+        items_.front()->Reset();
+        return;
+    }
+    Clear();
+    Append();
 }
 
 void TCatalog::SaveToStream(ByteStream& stream) {
@@ -550,12 +583,6 @@ int TCatalog::ObtainIndex(std::int32_t id, bool& created, TCatalogArena* arena) 
     }
     items_.push_back(create());
     return Count() - 1;
-}
-
-TCatalog::ItemPtr TCatalog::CreateItemForLoading(std::int32_t id, TCatalogArena& arena) {
-    ItemPtr item(PlaceItemForLoading(arena.Allocate(class_->Size), id));
-    item->inArena_ = true;
-    return item;
 }
 
 TCatalogItem& TCatalog::Obtain(std::int32_t id) {

@@ -185,6 +185,10 @@ inline void TCatalogVarData::Generic(TChunkKind kind, void* target, std::int32_t
     Name = name;
 }
 
+// How a field takes a payload of one byte, the commonest chunk of all: an
+// integer below 128, a flag or a one-byte block.
+enum class TChunkByte : std::uint8_t { Other, Integer, Byte, Bool };
+
 // Where loading puts one chunk of a record class: the kind of field and
 // its place from the start of the record (see TChunkTable).
 struct TChunkField {
@@ -193,6 +197,8 @@ struct TChunkField {
     // The field lies outside the record (in storage it points to): each
     // record is asked, as for a class without a table.
     bool AskRecord = false;
+    // Other when AskRecord is set.
+    TChunkByte OneByte = TChunkByte::Other;
     std::int32_t Size = 0;
     std::int32_t Offset = 0;
 };
@@ -207,10 +213,10 @@ public:
     // `recordStart`, about every id as loading would.
     TChunkTable(TCatalogBaseItem& record, const void* recordStart, std::size_t recordSize);
 
-    // The field of `id`, or nullptr for an id the table cannot answer for.
-    [[nodiscard]] const TChunkField* Find(std::int32_t id) const {
-        return static_cast<std::uint32_t>(id) < count_ ? &fields_[static_cast<std::size_t>(id)] : nullptr;
-    }
+    // The fields by id, Count() of them; ids from Count() on are ones the
+    // table cannot answer for.
+    [[nodiscard]] const TChunkField* Fields() const { return fields_.data(); }
+    [[nodiscard]] std::uint32_t Count() const { return count_; }
 
 private:
     std::vector<TChunkField> fields_;
@@ -285,11 +291,16 @@ public:
     // the record about each chunk. A class may return ChunkTableOf(*this)
     // only while its DescribeChunk, when reading, names for each id the same
     // member of the record whatever the record holds, and does nothing else.
+    // A list asks only the first element of its class it loads and keeps
+    // the answer for every later one.
     [[nodiscard]] virtual const TChunkTable* LoadingTable() { return nullptr; }
 
 protected:
     // LoadFromStream without the reset: chunks until the closing 00, then AfterLoad.
-    void LoadChunks(ByteStream& stream);
+    void LoadChunks(ByteStream& stream) {
+        ReadChunks(stream, LoadingTable());
+        AfterLoad();
+    }
 
     // Saving learns once per class which ids its records describe, by asking
     // the first record it saves about every id: a class that describes an id
@@ -299,6 +310,11 @@ protected:
     [[nodiscard]] virtual std::span<const std::int16_t> ChunkIdsDescribedSometimes() const { return {}; }
 
 private:
+    friend class TCatalog;
+    // LoadChunks without AfterLoad, by `table` (LoadingTable() of this record,
+    // which a list asks once for all its elements).
+    void ReadChunks(ByteStream& stream, const TChunkTable* table);
+
     // The ids 1..999, ascending, that records of this one's class may
     // describe for writing.
     [[nodiscard]] const std::vector<std::int16_t>& SavedChunkIds();
@@ -415,6 +431,13 @@ public:
         std::unique_ptr<TCatalogItem> (*Create)(std::int32_t id);
         TCatalogItem* (*Place)(void* storage, std::int32_t id);
         std::size_t Size;
+        // Set for a class whose new elements load as the base's
+        // LoadNewFromStream loads them: the class's chunk table, asked of
+        // one element for all, or nullptr for a class without one.
+        const TChunkTable* (*LoadingTable)(TCatalogItem& element) = nullptr;
+        const std::type_info* Type = nullptr;
+        // Loading may skip AfterLoad when the class keeps the base's.
+        bool HasAfterLoad = true;
     };
 
     explicit TCatalog(const ItemClass& itemClass) : class_(&itemClass) {}
@@ -439,8 +462,24 @@ public:
     // Count, then each element's id and record in list order.
     virtual void SaveToStream(ByteStream& stream);
 
-    void Clear();
+    void Clear() {
+        // Most lists cleared are the still empty lists of a new element.
+        if (items_.capacity() != 0 || items_.get_allocator().Arena != nullptr || arena_) Release();
+    }
     [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+    // Whether LoadFromStream filled the list (perhaps with no element) and
+    // nothing cleared it since.
+    [[nodiscard]] bool LoadedFromStream() const { return items_.get_allocator().Arena != nullptr; }
+
+    // For a list that holds one default element (id 1) until a stream says
+    // otherwise. Resetting keeps that element instead of allocating it anew:
+    // records are reset when created and again when loaded.
+    void ResetToOneDefault();
+    // After its record was loaded blank (see PlaceItemForLoading): the
+    // default element, unless the stream held the list.
+    void AddDefaultUnlessLoaded() {
+        if (!LoadedFromStream() && items_.empty()) Append();
+    }
     // The element at 0-based position `index`, or nullptr when out of range.
     [[nodiscard]] TCatalogItem* Items(int index);
     [[nodiscard]] const TCatalogItem* Items(int index) const;
@@ -464,8 +503,10 @@ public:
 protected:
     // Builds the element about to be loaded from a stream in `storage`. A
     // list whose elements build costly defaults that loading replaces anyway
-    // may build a blank one here; the element's LoadNewFromStream must then
-    // still leave every field that the stream does not hold at its default.
+    // may build a blank one here; the element's LoadNewFromStream (or its
+    // AfterLoad) must then still leave every field that the stream does not
+    // hold at its default. An element of a class derived from the list's
+    // (of the same size) loads by its own LoadNewFromStream.
     virtual TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const {
         return class_->Place(storage, id);
     }
@@ -496,8 +537,23 @@ private:
     // absent; `created` tells which. While loading, elements are built in
     // `arena`.
     int ObtainIndex(std::int32_t id, bool& created, TCatalogArena* arena = nullptr);
-    [[nodiscard]] ItemPtr CreateItemForLoading(std::int32_t id, TCatalogArena& arena);
+    [[nodiscard]] ItemPtr CreateItemForLoading(std::int32_t id, TCatalogArena& arena) {
+        ItemPtr item(PlaceItemForLoading(arena.Allocate(class_->Size), id));
+        item->inArena_ = true;
+        return item;
+    }
     void LoadElements(ByteStream& stream, TCatalogArena& arena);
+    void LoadNewElement(TCatalogItem& item, ByteStream& stream) const {
+        // A list may place elements of another class than its own (see
+        // PlaceItemForLoading); those load as they choose.
+        if (class_->LoadingTable == nullptr || typeid(item) != *class_->Type) {
+            item.LoadNewFromStream(stream);
+            return;
+        }
+        item.ReadChunks(stream, class_->LoadingTable(item));
+        if (class_->HasAfterLoad) item.AfterLoad();
+    }
+    void Release();
 
     const ItemClass* class_;
     // Declared before items_ so that the elements go before their storage.
@@ -524,7 +580,16 @@ public:
 protected:
     [[nodiscard]] static std::unique_ptr<TCatalogItem> Create(std::int32_t id) { return std::make_unique<TItem>(id); }
     [[nodiscard]] static TCatalogItem* Place(void* storage, std::int32_t id) { return new (storage) TItem(id); }
-    static constexpr ItemClass Class{&Create, &Place, sizeof(TItem)};
+    [[nodiscard]] static const TChunkTable* LoadingTableOf(TCatalogItem& element) {
+        static const TChunkTable* const table = static_cast<TItem&>(element).TItem::LoadingTable();
+        return table;
+    }
+    // A member function the item class inherits from the base has the base's type.
+    static constexpr bool LoadsLikeBase =
+        std::is_same_v<decltype(&TItem::LoadNewFromStream), void (TCatalogBaseItem::*)(ByteStream&)>;
+    static constexpr bool HasAfterLoad = !std::is_same_v<decltype(&TItem::AfterLoad), void (TCatalogBaseItem::*)()>;
+    static constexpr ItemClass Class{
+        &Create, &Place, sizeof(TItem), LoadsLikeBase ? &LoadingTableOf : nullptr, &typeid(TItem), HasAfterLoad};
 
     // For the checked lookups of concrete lists ("Invalid Switch", ...).
     [[nodiscard]] TItem& FindOrRaise(std::int32_t id, const char* message) {

@@ -106,18 +106,19 @@ void TLcfBattleEventPageItem::DescribeChunk(int id, TCatalogVarData& data, bool)
 
 TLcfMonGroupItem::TLcfMonGroupItem(std::int32_t id) : TCatalogItem(id) { TLcfMonGroupItem::Reset(); }
 
-void TLcfMonGroupItem::Reset() {
+TLcfMonGroupItem::TLcfMonGroupItem(std::int32_t id, WithoutPages) : TCatalogItem(id) { ResetFields(); }
+
+void TLcfMonGroupItem::ResetFields() {
     TCatalogItem::Reset();
     Members.Clear();
     Terrains.Clear();
-    // As for monster actions: keep the default page object across the
-    // resets of creating and loading.
-    if (Pages.Count() == 1 && Pages.Items(0)->Id == 1) {
-        Pages.Items(0)->Reset();
-    } else {
-        Pages.Clear();
-        Pages.Append();
-    }
+}
+
+void TLcfMonGroupItem::AfterLoad() { Pages.AddDefaultUnlessLoaded(); }
+
+void TLcfMonGroupItem::Reset() {
+    ResetFields();
+    Pages.ResetToOneDefault();
 }
 
 void TLcfMonGroupItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
@@ -136,6 +137,10 @@ const TLcfMonGroupMonsterItem* TLcfMonGroupItem::Member(std::int32_t index) cons
 }
 
 const TLcfBattleEventPageItem* TLcfMonGroupItem::Page(std::int32_t id) const { return Pages.Find(id); }
+
+TCatalogItem* TLcfMonGroup::PlaceItemForLoading(void* storage, std::int32_t id) const {
+    return new (storage) TLcfMonGroupItem(id, TLcfMonGroupItem::WithoutPages{});
+}
 
 const TLcfMonGroupItem& TLcfMonGroup::Group(std::int32_t id) const {
     return FindOrRaise(id, Messages::InvalidMonstersGroup);

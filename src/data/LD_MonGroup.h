@@ -107,18 +107,31 @@ public:
     void DescribeChunk(int id, TCatalogVarData& data, bool reading) override;
     const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
+    void AfterLoad() override;
 
     [[nodiscard]] bool CanMeetOn(std::int32_t terrainId) const { return Terrains.At(terrainId) != 0; }
     // The member at a 0-based position, or nothing.
     [[nodiscard]] const TLcfMonGroupMonsterItem* Member(std::int32_t index) const;
     // The page with that id, or nothing.
     [[nodiscard]] const TLcfBattleEventPageItem* Page(std::int32_t id) const;
+
+private:
+    friend class TLcfMonGroup;
+    struct WithoutPages {};
+    // Created by the list just before it is loaded: the default page is
+    // added after loading, and only when the stream holds no pages.
+    TLcfMonGroupItem(std::int32_t id, WithoutPages);
+
+    void ResetFields();
 };
 
 class TLcfMonGroup : public TCatalogOf<TLcfMonGroupItem> {
 public:
     // Raises "Invalid Monsters Group" when no troop has that id.
     [[nodiscard]] const TLcfMonGroupItem& Group(std::int32_t id) const;
+
+protected:
+    TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
 };
 
 }  // namespace vandrel

@@ -95,7 +95,16 @@ bool TLcfMonsterActItem::ConditionHolds(const TMonsterActFacts& facts) const {
 
 TLcfMonsterItem::TLcfMonsterItem(std::int32_t id) : TCatalogItem(id) { TLcfMonsterItem::Reset(); }
 
+TLcfMonsterItem::TLcfMonsterItem(std::int32_t id, WithoutActions) : TCatalogItem(id) { ResetFields(); }
+
 void TLcfMonsterItem::Reset() {
+    ResetFields();
+    Actions.ResetToOneDefault();
+}
+
+void TLcfMonsterItem::AfterLoad() { Actions.AddDefaultUnlessLoaded(); }
+
+void TLcfMonsterItem::ResetFields() {
     TCatalogItem::Reset();
     PictureName.clear();
     Hue = 0;
@@ -116,14 +125,6 @@ void TLcfMonsterItem::Reset() {
     Unused28 = false;
     StateRanks.Clear();
     AttributeRanks.Clear();
-    // A monster is reset when created and again when loaded: keep the one
-    // default action object instead of allocating it anew.
-    if (Actions.Count() == 1 && Actions.Items(0)->Id == 1) {
-        Actions.Items(0)->Reset();
-    } else {
-        Actions.Clear();
-        Actions.Append();
-    }
 }
 
 void TLcfMonsterItem::DescribeChunk(int id, TCatalogVarData& data, bool) {
@@ -169,6 +170,10 @@ double TLcfMonsterItem::CriticalChance() const {
 void TLcfMonsterItem::CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount) {
     StateRanks.Cut(stateCount);
     AttributeRanks.Cut(attributeCount);
+}
+
+TCatalogItem* TLcfMonster::PlaceItemForLoading(void* storage, std::int32_t id) const {
+    return new (storage) TLcfMonsterItem(id, TLcfMonsterItem::WithoutActions{});
 }
 
 const TLcfMonsterItem& TLcfMonster::Monster(std::int32_t id) const {

@@ -110,6 +110,7 @@ public:
     const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
     void Reset() override;
     void BeforeSave() override;
+    void AfterLoad() override;
 
     [[nodiscard]] std::int32_t StateRank(std::int32_t stateId) const { return StateRanks.At(stateId); }
     [[nodiscard]] std::int32_t AttributeRank(std::int32_t attributeId) const { return AttributeRanks.At(attributeId); }
@@ -118,6 +119,15 @@ public:
     [[nodiscard]] std::int32_t HitRate() const { return MissesOften != 0 ? 70 : 90; }
 
     void CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount);
+
+private:
+    friend class TLcfMonster;
+    struct WithoutActions {};
+    // Created by the list just before it is loaded: the default action is
+    // added after loading, and only when the stream holds no actions.
+    TLcfMonsterItem(std::int32_t id, WithoutActions);
+
+    void ResetFields();
 };
 
 class TLcfMonster : public TCatalogOf<TLcfMonsterItem> {
@@ -125,6 +135,9 @@ public:
     // Raises "Invalid Monster Chara" when no monster has that id.
     [[nodiscard]] const TLcfMonsterItem& Monster(std::int32_t id) const;
     void CutIdArrays(std::int32_t stateCount, std::int32_t attributeCount);
+
+protected:
+    TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override;
 };
 
 }  // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -329,6 +330,78 @@ TYPED_TEST(RecordLoading, FixedSizeFieldsReadOnlyFromChunksOfTheirSize) {
         record.LoadFromStream(in);
         EXPECT_EQ(record.Enabled, c.enabled) << c.name;
         EXPECT_EQ(record.Rate, c.rate) << c.name;
+        EXPECT_EQ(in.Remaining(), 0u) << c.name;
+    }
+}
+
+// A field of each kind that a payload of one byte can fill.
+class OneByteRecord : public TCatalogBaseItem {
+public:
+    OneByteRecord() { OneByteRecord::Reset(); }
+    void Reset() override {
+        Number = 9;
+        Shade = 3;
+        Shown = true;
+        Kind = 4;
+    }
+    void DescribeChunk(int id, TCatalogVarData& data, bool) override {
+        switch (id) {
+            case 1: data.Integer(&Number, 9, "number"); break;
+            case 2: data.Flag(&Shade, 3, "shade"); break;
+            case 3: data.Flag(&Shown, true, "shown"); break;
+            case 4: data.Block(&Kind, 1, "kind"); break;
+        }
+    }
+    std::int32_t Number = 9;
+    std::uint8_t Shade = 3;
+    bool Shown = true;
+    std::uint8_t Kind = 4;
+};
+
+class TabledOneByteRecord : public OneByteRecord {
+public:
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
+};
+
+template <class TRecord>
+class OneBytePayloads : public testing::Test {};
+using OneByteReadings = testing::Types<OneByteRecord, TabledOneByteRecord>;
+TYPED_TEST_SUITE(OneBytePayloads, OneByteReadings);
+
+TYPED_TEST(OneBytePayloads, EachKindTakesTheByteItsOwnWay) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::int32_t number;
+        std::uint8_t shade;
+        bool shown;
+        std::uint8_t kind;
+    };
+    const Case cases[] = {
+        {"bytes below 128",
+         {0x01, 0x01, 0x05, 0x02, 0x01, 0x07, 0x03, 0x01, 0x00, 0x04, 0x01, 0x06, 0x00},
+         5,
+         7,
+         false,
+         6},
+        // An integer byte with bit 7 set announces more bytes than the
+        // chunk holds; the flag and the block take the byte whole.
+        {"bytes of 128 and above",
+         {0x01, 0x01, 0x85, 0x02, 0x01, 0xFF, 0x03, 0x01, 0x80, 0x04, 0x01, 0x80, 0x00},
+         9,
+         0xFF,
+         true,
+         0x80},
+        {"zero bytes", {0x01, 0x01, 0x00, 0x02, 0x01, 0x00, 0x03, 0x01, 0x00, 0x04, 0x01, 0x00, 0x00}, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        TypeParam record;
+        ByteStream in(c.bytes);
+        record.LoadFromStream(in);
+        EXPECT_EQ(record.Number, c.number) << c.name;
+        EXPECT_EQ(record.Shade, c.shade) << c.name;
+        EXPECT_EQ(record.Shown, c.shown) << c.name;
+        EXPECT_EQ(record.Kind, c.kind) << c.name;
         EXPECT_EQ(in.Remaining(), 0u) << c.name;
     }
 }
@@ -666,6 +739,72 @@ TEST(Catalog, ElementsTheListDoesNotHoldArePassedOverUnbuilt) {
     ByteStream refused(listed);
     EXPECT_THROW(list.LoadFromStream(refused), EReadError);
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A list element read by its class's table that finishes loading in AfterLoad.
+class TabledItem : public SampleItem {
+public:
+    using SampleItem::SampleItem;
+    const TChunkTable* LoadingTable() override { return ChunkTableOf(*this); }
+    void AfterLoad() override { Doubled = Value * 2; }
+    std::int32_t Doubled = 0;
+};
+
+// Of the same size, but takes its value from chunk 3: a table of TabledItem
+// would pass that chunk over.
+class ThirdChunkItem : public TabledItem {
+public:
+    using TabledItem::TabledItem;
+    void DescribeChunk(int id, TCatalogVarData& data, bool reading) override {
+        if (id == 3) {
+            data.Integer(&Value, 0, "value");
+        } else {
+            TabledItem::DescribeChunk(id, data, reading);
+        }
+    }
+};
+
+class ThirdChunkList : public TCatalogOf<TabledItem> {
+protected:
+    TCatalogItem* PlaceItemForLoading(void* storage, std::int32_t id) const override {
+        static_assert(sizeof(ThirdChunkItem) == sizeof(TabledItem));
+        return new (storage) ThirdChunkItem(id);
+    }
+};
+
+TEST(Catalog, ElementsReadByTheirClassTableStillFinishInAfterLoad) {
+    const Bytes listed = {
+        0x02,                                            // count
+        0x01, 0x02, 0x01, 0x05, 0x00,                    // id 1, value 5
+        0x02, 0x01, 0x01, 0x41, 0x02, 0x01, 0x06, 0x00,  // id 2, name "A", value 6
+    };
+    TCatalogOf<TabledItem> list;
+    ByteStream in(listed);
+    list.LoadFromStream(in);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0)->Doubled, 10);
+    EXPECT_EQ(list.Items(1)->Name, "A");
+    EXPECT_EQ(list.Items(1)->Doubled, 12);
+}
+
+TEST(Catalog, ElementsOfAnotherClassThanTheListsAreReadTheirOwnWay) {
+    const Bytes listed = {0x01, 0x01, 0x03, 0x01, 0x07, 0x00};  // count 1, id 1, chunk 3 = 7
+    ThirdChunkList list;
+    ByteStream in(listed);
+    list.LoadFromStream(in);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->Value, 7);
+    EXPECT_EQ(list.Items(0)->Doubled, 14);
+}
+
+TEST(Catalog, LoadedFromStreamTellsALoadedEmptyListFromACleared) {
+    SampleList list;
+    EXPECT_FALSE(list.LoadedFromStream());
+    ByteStream empty(Bytes{0x00});
+    list.LoadFromStream(empty);
+    EXPECT_TRUE(list.LoadedFromStream());
+    list.Clear();
+    EXPECT_FALSE(list.LoadedFromStream());
 }
 
 TEST(Catalog, EmptyListSavesAsOneZeroByte) {

@@ -10,6 +10,8 @@ namespace {
 
 using testing::Bytes;
 using testing::ChunkIds;
+using testing::IdsOf;
+using testing::LoadAsOnlyElement;
 using testing::LoadFromBytes;
 using testing::RawRecord;
 using testing::RoundTrip;
@@ -25,6 +27,29 @@ TEST(LD_MonGroup, NewTroopHasOnePageThatNeverStarts) {
     EXPECT_EQ(page->Script.Line(0).Code, 0);
     EXPECT_FALSE(page->Trigger.Holds({.SwitchAOn = true, .SwitchBOn = true, .Turn = 1}));
     EXPECT_EQ(troop.Page(2), nullptr);
+}
+
+// As for monster actions: loading keeps the default page only when the
+// stream names no pages at all.
+TEST(LD_MonGroup, LoadedPagesReplaceTheDefaultOnlyWhenPresent) {
+    struct Case {
+        const char* name;
+        Bytes record;
+        std::vector<std::int32_t> pageIds;
+    };
+    const Case cases[] = {
+        {"no pages chunk", {0x00}, {1}},
+        {"an empty page list", {0x0B, 0x01, 0x00, 0x00}, {}},  // chunk 11, count 0
+        {"one page with id 2", {0x0B, 0x03, 0x01, 0x02, 0x00, 0x00}, {2}},
+    };
+    for (const Case& c : cases) {
+        TLcfMonGroupItem alone(1);
+        LoadFromBytes(alone, c.record);
+        EXPECT_EQ(IdsOf(alone.Pages), c.pageIds) << c.name << ", alone";
+        TLcfMonGroup troops;
+        LoadAsOnlyElement(troops, c.record);
+        EXPECT_EQ(IdsOf(troops.Group(1).Pages), c.pageIds) << c.name << ", in a list";
+    }
 }
 
 TEST(LD_MonGroup, TerrainArrayDefaultsToYesAndIsKeptAsRead) {

@@ -12,6 +12,8 @@ namespace {
 
 using testing::Bytes;
 using testing::ChunkIds;
+using testing::IdsOf;
+using testing::LoadAsOnlyElement;
 using testing::LoadFromBytes;
 using testing::RoundTrip;
 
@@ -43,6 +45,33 @@ TEST(LD_Monster, NewMonsterHasOneDefaultAction) {
     ASSERT_EQ(monster.Actions.Count(), 1);
     EXPECT_EQ(monster.Actions.Items(0)->Id, 1);
     EXPECT_EQ(monster.Actions.Items(0)->Rating, 50);
+}
+
+// A monster loaded alone or in a list keeps the default action only when
+// the stream names no actions at all.
+TEST(LD_Monster, LoadedActionsReplaceTheDefaultOnlyWhenPresent) {
+    struct Case {
+        const char* name;
+        Bytes record;
+        std::vector<std::int32_t> actionIds;
+    };
+    const Case cases[] = {
+        {"no actions chunk", {0x00}, {1}},
+        {"an empty action list", {0x2A, 0x01, 0x00, 0x00}, {}},  // chunk 42, count 0
+        {"one action with id 3", {0x2A, 0x03, 0x01, 0x03, 0x00, 0x00}, {3}},
+    };
+    for (const Case& c : cases) {
+        TLcfMonsterItem alone(1);
+        LoadFromBytes(alone, c.record);
+        EXPECT_EQ(IdsOf(alone.Actions), c.actionIds) << c.name << ", alone";
+        TLcfMonster monsters;
+        LoadAsOnlyElement(monsters, c.record);
+        const TLcfMonsterAct& actions = monsters.Monster(1).Actions;
+        EXPECT_EQ(IdsOf(actions), c.actionIds) << c.name << ", in a list";
+        if (const auto* action = actions.Find(1)) {
+            EXPECT_EQ(action->Rating, 50) << c.name;
+        }
+    }
 }
 
 TEST(LD_Monster, CriticalChanceAndHitRate) {

@@ -33,6 +33,21 @@ void LoadFromBytes(TRecord& record, const Bytes& bytes) {
     record.LoadFromStream(stream);
 }
 
+// Loads `record` as the one element (id 1) of `list`, as a file lists it.
+template <class TList>
+void LoadAsOnlyElement(TList& list, const Bytes& record) {
+    Bytes listed = {0x01, 0x01};  // count 1, id 1
+    listed.insert(listed.end(), record.begin(), record.end());
+    LoadFromBytes(list, listed);
+}
+
+// The ids of a list's elements in list order.
+inline std::vector<std::int32_t> IdsOf(const TCatalog& list) {
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < list.Count(); ++i) ids.push_back(list.Items(i)->Id);
+    return ids;
+}
+
 // Saves `original`, loads the bytes into `copy`, and returns what `copy`
 // saves; equal to the first save when every field survived.
 template <class TRecord>
