@@ -81,6 +81,45 @@
     canvas.focus();
   });
 
+  // The touch pad sends the keys the keyboard would: the cursor keys, Z
+  // for decision and X for cancel. A key is held while the finger stays.
+  const keyCodes = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, KeyZ: 90, KeyX: 88 };
+  function sendKey(type, code) {
+    const key = code.startsWith('Key') ? code.slice(3).toLowerCase() : code;
+    const event = new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true });
+    // The player reads the legacy key number, which a made event lacks.
+    Object.defineProperty(event, 'keyCode', { get: () => keyCodes[code] });
+    Object.defineProperty(event, 'which', { get: () => keyCodes[code] });
+    window.dispatchEvent(event);
+  }
+  function setUpTouchPad() {
+    const pad = document.getElementById('pad');
+    for (const button of pad.querySelectorAll('button')) {
+      const code = button.dataset.key;
+      const release = (event) => {
+        event.preventDefault();
+        if (!button.classList.contains('held')) return;
+        button.classList.remove('held');
+        sendKey('keyup', code);
+      };
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        button.setPointerCapture(event.pointerId);
+        button.classList.add('held');
+        sendKey('keydown', code);
+      });
+      button.addEventListener('pointerup', release);
+      button.addEventListener('pointercancel', release);
+      button.addEventListener('contextmenu', (event) => event.preventDefault());
+    }
+    const showPad = () => {
+      if (!headless) pad.hidden = false;
+    };
+    if (navigator.maxTouchPoints > 0) showPad();
+    window.addEventListener('touchstart', showPad, { once: true, passive: true });
+  }
+  setUpTouchPad();
+
   function playerArguments() {
     const args = [];
     if (headless) {
