@@ -10,6 +10,12 @@ set -euo pipefail
 page=$1 site=$2 demo=$3
 packager=/usr/share/emscripten/tools/file_packager
 
+# The packager reminds every caller of a link option the player has.
+package() {
+  "$packager" "$@" 2> >(grep -v "Remember to build the main file" >&2) >/dev/null
+}
+
+mkdir -p "$site/games"
 cp "$page"/* "$site"/
 
 # The Shinonome bitmap fonts draw every game's text, and the Unicode bitmap
@@ -22,7 +28,6 @@ for font in shnm6x12r shnmk12 shnmk12min; do
   font_files+=(--preload "$fonts/$font.pcf.gz@$fonts/$font.pcf.gz")
 done
 if [ -f "$fonts/b12.pcf.gz" ]; then font_files+=(--preload "$fonts/b12.pcf.gz@$fonts/b12.pcf.gz"); fi
-"$packager" "$site/fonts.data" "${font_files[@]}" --js-output="$site/fonts.js" >/dev/null
+package "$site/fonts.data" "${font_files[@]}" --js-output="$site/fonts.js"
 
-mkdir -p "$site/games"
-"$packager" "$site/games/demo.data" --preload "$demo@/demo" --js-output="$site/games/demo.js" >/dev/null
+package "$site/games/demo.data" --preload "$demo@/demo" --js-output="$site/games/demo.js"
