@@ -17,9 +17,12 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 set(vandrel_platform_folders src/platform src/platform/web)
-# src/platform/web has the web's own Parallel.cpp and ZipArchive.cpp.
+# src/platform/web has the web's own versions of the files named here that
+# the player needs: the sleep that yields to the browser, the message box in
+# the page, the folder sync into the browser's storage, and stand-ins for
+# what has no library yet.
 set(vandrel_platform_native_only
     Parallel.cpp MidiSynth.cpp FfmpegMovie.cpp FfmpegHandles.cpp AudioFileDecoder.cpp VorbisFileDecoder.cpp
-    ZipArchive.cpp)
+    ZipArchive.cpp SteadySleep.cpp SdlMessageBox.cpp FolderSync.cpp)
 list(TRANSFORM vandrel_platform_native_only PREPEND src/platform/)
 set(vandrel_platform_deps PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::INIH ZLIB::ZLIB)

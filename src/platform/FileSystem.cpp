@@ -14,6 +14,7 @@
 
 #include "platform/ArchiveMounts.h"
 #include "platform/Exception.h"
+#include "platform/FolderSync.h"
 #include "platform/TextCodec.h"
 
 namespace vandrel::platform {
@@ -167,16 +168,6 @@ WriteOutcome AtStep(WriteStep step, const std::string& path) {
     const WriteOutcome outcome = writeSeam(step, path);
     if (outcome == WriteOutcome::Fail) errno = EIO;
     return outcome;
-}
-
-// Flushes the folder's entry of a renamed file; a folder that cannot be
-// opened for it is left to the system's own schedule.
-void SyncFolderOf(const std::string& path) {
-    const std::string folder = fs::path(path).parent_path().string();
-    const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) return;
-    (void)::fsync(handle);
-    ::close(handle);
 }
 
 }  // namespace

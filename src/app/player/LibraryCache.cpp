@@ -59,7 +59,7 @@ public:
     std::string Text() {
         const std::uint64_t size = Number();
         if (!Take(size)) return {};
-        return {reinterpret_cast<const char*>(bytes_.data()) + (at_ - size), size};
+        return {reinterpret_cast<const char*>(bytes_.data()) + (at_ - size), static_cast<std::size_t>(size)};
     }
     platform::FileStamp Stamp() {
         platform::FileStamp stamp;
