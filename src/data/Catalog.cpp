@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/BitCast.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/SpanReader.h"
@@ -104,7 +105,7 @@ void ReadPlainPayload(const PayloadTarget& field, const std::uint8_t* bytes, std
             break;
         case TChunkKind::ckDouble:
             if (static_cast<std::int64_t>(length) != field.Size || length < 8) break;
-            *static_cast<double*>(field.Target) = std::bit_cast<double>(platform::LoadU64LE(bytes));
+            *static_cast<double*>(field.Target) = platform::BitCast<double>(platform::LoadU64LE(bytes));
             break;
         case TChunkKind::ckBlock:
             if (static_cast<std::int64_t>(length) == field.Size) std::memcpy(field.Target, bytes, length);

@@ -1,5 +1,7 @@
 #include "orvale/OrvaleVectorRows.h"
 
+#include <cstddef>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANDREL_VECTOR_ROWS 1
 #include <immintrin.h>
