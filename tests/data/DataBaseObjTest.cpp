@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "data/ForeignDatabaseFixture.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
+#include "platform/TestHelpers.h"
 
 namespace vandrel {
 namespace {
@@ -340,12 +340,7 @@ TEST(Vocabulary, WritesEveryStringEvenWhenEmpty) {
 
 class DatabaseFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vandrel-db-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = testing::CreateUniqueTempFolder("vandrel-db-"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string File() const { return (folder_ / "VANDREL.ldb").string(); }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -14,6 +13,7 @@
 #include "data/DataBaseObj.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
+#include "platform/TestHelpers.h"
 
 namespace vandrel {
 namespace {
@@ -92,11 +92,7 @@ TEST(LD_DatabaseLists, SavingCutsPerIdArraysToTheDatabaseCounts) {
 
 class LD_DatabaseFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vandrel-lists-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = testing::CreateUniqueTempFolder("vandrel-lists-"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string File() const { return (folder_ / "VANDREL.ldb").string(); }
 

@@ -3,7 +3,6 @@
 // the offending include directly, also for headers that only declare.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/TestHelpers.h"
 
 namespace vandrel {
 namespace {
@@ -93,8 +94,7 @@ TEST(LayerIncludesTest, NoFileIncludesAHigherLayer) {
 // The check itself finds an upward include, an include between the two
 // leaves, and one between the two programs, and lets the allowed ones pass.
 TEST(LayerIncludesTest, CheckFindsUpwardIncludes) {
-    const fs::path root = fs::temp_directory_path() / ("vandrel-layers-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const fs::path root = testing::CreateUniqueTempFolder("vandrel-layers-");
     const struct {
         const char* file;
         const char* include;

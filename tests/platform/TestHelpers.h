@@ -7,18 +7,35 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace vandrel::testing {
+
+// Creates a folder of its own under the temporary folder, named `prefix`
+// and a random suffix. Neither the process id nor the C library's mkdtemp
+// tells processes apart on the web (every one is process 42, and mkdtemp
+// names by the millisecond and by addresses that are the same in each), so
+// tests that run together would share folders; a fresh random suffix and a
+// folder that did not exist before keep them apart everywhere.
+inline std::filesystem::path CreateUniqueTempFolder(std::string_view prefix) {
+    std::random_device entropy;
+    std::uniform_int_distribution<unsigned long long> suffix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto folder =
+            std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(suffix(entropy)));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) return folder;
+        if (error) std::abort();
+    }
+    std::abort();
+}
 
 // A fresh temporary folder, removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
+    TempFolder() : path_(CreateUniqueTempFolder("vandrel-test-")) {}
     ~TempFolder() {
         std::error_code error;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, error);

@@ -47,19 +47,26 @@ protected:
             EXPECT_EQ(mkfifo((inside / "trap.wav").c_str(), 0600), 0);
             fs::create_directories(inside / "folder.png");
         }
+        // Where the file system has no FIFOs (the web's), mkfifo makes an
+        // empty file, which is an ordinary picture or sound to open.
+        haveFifos_ = fs::is_fifo(game_.Path() / "System" / "trap.png");
         StartSystem();
         audio_->ClearCalls();
     }
 
-    testing::TempFolder outside_;
-};
+    // Climbing out by "..", as an absolute name, through a link (named with
+    // and without its extension), a FIFO, and a folder with an image's name.
+    [[nodiscard]] std::vector<std::string> HostileNames(const std::string& extension) const {
+        std::vector<std::string> names = {"../../outside",  "../../outside." + extension, "/tmp/outside",
+                                          "link",           "link." + extension,          "folder",
+                                          "..\\..\\outside"};
+        if (haveFifos_) names.insert(names.end(), {"trap", "trap." + extension});
+        return names;
+    }
 
-// Climbing out by "..", as an absolute name, through a link (named with and
-// without its extension), a FIFO, and a folder with an image's name.
-std::vector<std::string> HostileNames(const std::string& extension) {
-    return {"../../outside", "../../outside." + extension, "/tmp/outside", "link",           "link." + extension,
-            "trap",          "trap." + extension,          "folder",       "..\\..\\outside"};
-}
+    testing::TempFolder outside_;
+    bool haveFifos_ = false;
+};
 
 TEST_F(HostileResourceNamesTest, ImagesRaiseTheMissingFileErrorNamingTheFileAsWritten) {
     const struct {

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
+#include "platform/TestHelpers.h"
 #include "scenes/LS_Field.h"
 #include "script/EventCode.h"
 #include "shell/Cantrel.h"
@@ -108,11 +108,9 @@ public:
                         std::unique_ptr<platform::Glyphs> glyphs = std::make_unique<BoxGlyphs>(),
                         shell::RunFlags flags = {.Seed = 7})
         : flags_(std::move(flags)),
-          folder_(std::filesystem::temp_directory_path() /
-                  ("vandrel-" + std::string(name) + "-" + std::to_string(::getpid()))),
+          folder_(testing::CreateUniqueTempFolder("vandrel-" + std::string(name) + "-")),
           box_(messages_),
           draw_(display_, clock_, events_, box_) {
-        std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "game");
         writeGame(folder_ / "game");
         std::ofstream(folder_ / "game/VANDREL.ini") << "[VANDREL]\nFullPackageFlag=1\n";
